@@ -1,14 +1,14 @@
+#include "app/Application.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QLabel>
-#include <QMainWindow>
 #include <QTimer>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velmora"));
-    QApplication::setApplicationVersion(QStringLiteral("1.7.1"));
+    QApplication::setApplicationVersion(QString::fromLatin1(velmora::Application::Version));
 
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -24,13 +24,9 @@ int main(int argc, char *argv[])
     parser.addOptions({homeOption, libraryOption, quitAfterOption});
     parser.process(app);
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("velmora"));
-    window.setCentralWidget(new QLabel(QStringLiteral("velmora")));
-    window.resize(800, 600);
-    window.show();
-
+    velmora::Application application(
+        {parser.value(homeOption), parser.value(libraryOption)});
     if (parser.isSet(quitAfterOption))
         QTimer::singleShot(parser.value(quitAfterOption).toInt(), &app, &QApplication::quit);
-    return app.exec();
+    return application.run();
 }

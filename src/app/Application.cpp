@@ -1,0 +1,330 @@
+#include "app/Application.h"
+
+#include "addition/TAdditionManager.h"
+#include "addition/TadditionImpl.h"
+#include "app/MainWindowPlaceholder.h"
+#include "config/SettingsStore.h"
+#include "gateway/Gateway.h"
+#include "gateway/LibraryLoader.h"
+#include "session/LoginSequence.h"
+#include "session/SessionContext.h"
+#include "session/TFrmLogin.h"
+#include "session/WidgetPrompter.h"
+#include "session/worker/ConnectionState.h"
+#include "session/worker/MainWindowMessage.h"
+#include "session/worker/ThdAccount.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QMainWindow>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace velmora {
+
+namespace {
+
+constexpr std::chrono::milliseconds kWorkerStopWait(ShutdownSequence::WorkerWaitRounds
+                                                    * ShutdownSequence::WorkerWaitMilliseconds);
+
+// Stops the worker within the shutdown's bound; a worker that does not end is left behind
+// (destroying it would wait for it) and goes with the process.
+void stopWorker(std::unique_ptr<ThdAccount> &worker)
+{
+    if (!worker)
+        return;
+    if (worker->stop(kWorkerStopWait))
+        worker.reset();
+    else
+        (void)worker.release();
+}
+
+} // namespace
+
+Application::Application(Options options)
+    : m_options(std::move(options)), m_processEnd([](int code) {
+          std::fflush(nullptr);
+          std::_Exit(code);
+      })
+{
+}
+
+Application::~Application()
+{
+    // a run that ended without the shutdown (cancelled login, a test): quiet down in order
+    if (m_gateway) {
+        m_gateway->flags().quitting.store(true);
+        m_gateway->control().destroyAndQuit();
+    }
+    stopWorker(m_worker);
+    TAdditionManager::free();
+    m_mainWindow.reset();
+    m_login.reset();
+}
+
+Prompter &Application::prompter()
+{
+    if (m_prompterOverride)
+        return *m_prompterOverride;
+    if (!m_widgetPrompter)
+        m_widgetPrompter = std::make_unique<WidgetPrompter>();
+    return *m_widgetPrompter;
+}
+
+TFrmLogin *Application::loginWindow() const
+{
+    return m_login.get();
+}
+
+int Application::run()
+{
+    startAdditionHost();
+    if (!prepare()) {
+        TAdditionManager::free();
+        return 1;
+    }
+    if (!login()) {
+        endLoginPhase();
+        return 0;
+    }
+    createMainWindow();
+    m_login.reset();
+    m_mainWindow->show();
+    return QCoreApplication::exec();
+}
+
+bool Application::startAdditionHost()
+{
+    auto host = std::make_unique<TadditionImpl>();
+    TadditionImpl::Services &services = host->services();
+    services.activeAccountIds = [this] {
+        return m_session ? m_session->accounts().activeAccountIds() : QStringList();
+    };
+    services.clearPosition = [this](const QString &accountId, int flag, int priceMode,
+                                    int value) {
+        return m_gateway ? m_gateway->control().ClearPosition(accountId, flag, priceMode, value)
+                         : 0;
+    };
+    const QString folder = QDir(QCoreApplication::applicationDirPath()).absolutePath();
+    if (!TAdditionManager::start(std::move(host), QString::fromLatin1(Version), folder)) {
+        prompter().error(QStringLiteral("插件管理器初始化失败"), QStringLiteral("插件管理问题"));
+        return false;
+    }
+    if (m_reorderStarter)
+        m_reorderStarter(&velmoraAdditionCommand);
+    return true;
+}
+
+bool Application::prepare()
+{
+    m_home = HomeFolder::resolve(m_options.home);
+    m_home.ensureFolders();
+    m_store = std::make_unique<SettingsStore>(m_settings, m_home);
+
+    const TraderApiTable *table = m_tableOverride;
+    if (!table) {
+        m_loader = std::make_unique<LibraryLoader>();
+        if (!m_loader->load(m_options.traderApi)) {
+            prompter().error(QStringLiteral("交易接口加载失败") + QLatin1Char('\n')
+                             + m_loader->errorString());
+            return false;
+        }
+        table = m_loader->table();
+        // the simulated broker keeps its books below the home folder
+        if (LibraryLoader::SetDataDirectoryFn setDirectory = m_loader->setDataDirectory())
+            setDirectory(QFile::encodeName(m_home.root()).constData());
+    }
+    m_gateway = std::make_unique<Gateway>(table);
+
+    m_session = std::make_unique<SessionContext>(m_home, m_settings, m_store.get());
+    const QString shipped = m_shippedAddressBook.isEmpty()
+                                ? QCoreApplication::applicationDirPath()
+                                      + QStringLiteral("/Server.dat")
+                                : m_shippedAddressBook;
+    m_session->prepare(shipped);
+
+    SessionFlags &flags = m_gateway->flags();
+    m_connection = std::make_unique<ConnectionState>(
+        flags,
+        [this] {
+            QList<ConnectionState::AccountState> states;
+            const TAccountlist &accounts = m_session->accounts();
+            for (int i = 0; i < accounts.size(); ++i) {
+                const TAccount *account = accounts.at(i);
+                states.append({account->accountId(), account->isActive(), account->loginState()});
+            }
+            return states;
+        },
+        [this](std::uint16_t message, const QString &accountId) {
+            postToMainWindow(message, accountId);
+        });
+
+    m_sequence = std::make_unique<LoginSequence>(*m_session, *m_gateway);
+    LoginSequence::Hooks hooks;
+    hooks.createWorker = [this] { return createWorker(); };
+    hooks.postToMainWindow = [this](std::uint16_t message, const QString &accountId) {
+        postToMainWindow(message, accountId);
+    };
+    hooks.loginReply = [this](const CThostFtdcRspUserLoginField &reply, const QDateTime &arrival) {
+        m_clocks.setLoginReply(reply, arrival);
+    };
+    hooks.testOnline = [this] { m_connection->testOnline(); };
+    m_sequence->setHooks(std::move(hooks));
+    m_sequence->installHooks();
+    m_gateway->callback().updateHooks([this](DeliveryHooks &deliveryHooks) {
+        deliveryHooks.postToMainWindow = [this](std::uint16_t message, const QString &accountId) {
+            postToMainWindow(message, accountId);
+        };
+        deliveryHooks.exchangeStatus = [this](const DeliveryItem &delivery) {
+            m_connection->exchangeStatus(delivery);
+        };
+    });
+
+    m_login = std::make_unique<TFrmLogin>(*m_session, *m_sequence, prompter());
+    if (auto *widgetPrompter = dynamic_cast<WidgetPrompter *>(&prompter()))
+        widgetPrompter->setOwner(m_login.get());
+    return true;
+}
+
+bool Application::login()
+{
+    int result = QDialog::Rejected;
+    try {
+        result = m_login->exec();
+    } catch (...) {
+        // never on to the trading phase without a finished login
+        prompter().error(QStringLiteral("登录窗口出错,系统将退出"));
+        result = QDialog::Rejected;
+    }
+    return result == QDialog::Accepted;
+}
+
+void Application::endLoginPhase()
+{
+    if (m_gateway) {
+        m_gateway->flags().quitting.store(true);
+        m_gateway->control().destroyAndQuit();
+    }
+    stopWorker(m_worker);
+    TAdditionManager::free();
+}
+
+bool Application::createWorker()
+{
+    if (m_worker)
+        return true;
+    auto worker = std::make_unique<ThdAccount>(
+        m_gateway->queues(), m_gateway->flags(), m_consumers,
+        [this](MessageEnvelope *envelope) { m_gateway->control().FreeMessageData(envelope); },
+        this);
+    worker->setPluginTick([] { TAdditionManager::fire(AdditionEventWorkerRound, 0); });
+    worker->start();
+    m_worker = std::move(worker);
+    return true;
+}
+
+void Application::postToMainWindow(std::uint16_t message, const QString &accountId)
+{
+    // from the library's threads: the handler runs on the GUI thread
+    QMetaObject::invokeMethod(
+        this,
+        [this, message, accountId] {
+            if (m_messageHandler && m_mainWindow)
+                m_messageHandler(message, accountId);
+        },
+        Qt::QueuedConnection);
+}
+
+void Application::createMainWindow()
+{
+    m_services = std::unique_ptr<Services>(new Services{
+        *m_session, *m_gateway, m_settings, *m_store, prompter(), m_shutdown, m_clocks,
+        *m_connection,
+        [this](DeliveryConsumers *consumers) { m_consumers.setTarget(consumers); },
+        [this](MessageHandler handler) { m_messageHandler = std::move(handler); },
+        [](std::function<QMenu *(int)> menus) {
+            if (TAdditionManager *manager = TAdditionManager::instance()) {
+                if (auto *host = dynamic_cast<TadditionImpl *>(manager->host()))
+                    host->services().menu = std::move(menus);
+            }
+        }});
+    const QString caption = m_settings.caption.sysCaption;
+    if (m_mainWindowFactory) {
+        m_mainWindow = m_mainWindowFactory(*m_services);
+    } else {
+        m_store->loadAll();
+        m_mainWindow = std::make_unique<MainWindowPlaceholder>(*m_session, caption);
+    }
+    m_mainWindow->setWindowTitle(caption);
+    m_mainWindow->installEventFilter(this);
+    m_gateway->flags().mainWindowExists.store(true);
+    if (auto *widgetPrompter = dynamic_cast<WidgetPrompter *>(&prompter()))
+        widgetPrompter->setOwner(m_mainWindow.get());
+    if (!m_session->noticeText().isEmpty())
+        postToMainWindow(MsgShowNotice, QString());
+    fillShutdownSteps();
+}
+
+void Application::fillShutdownSteps()
+{
+    m_shutdown.addToStep(ShutdownSequence::SaveSettings, [this] { m_store->saveAll(); });
+    m_shutdown.addToStep(ShutdownSequence::DestroyLibrary,
+                         [this] { m_gateway->control().destroyAndQuit(); });
+    m_shutdown.addToStep(ShutdownSequence::StopWorker, [this] { stopWorker(m_worker); });
+    m_shutdown.addToStep(ShutdownSequence::FreeAdditionHost, [] { TAdditionManager::free(); });
+}
+
+bool Application::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_mainWindow && watched == m_mainWindow.get()) {
+        if (event->type() == QEvent::Show && !m_mainWindowShown) {
+            m_mainWindowShown = true;
+            // after the show event: changing window flags re-creates the window
+            QTimer::singleShot(0, this, [this] { mainWindowFirstShown(); });
+        } else if (event->type() == QEvent::Close) {
+            event->ignore();
+            requestClose();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Application::mainWindowFirstShown()
+{
+    if (!m_mainWindow)
+        return;
+    if (m_settings.base.windowsTop) {
+        m_mainWindow->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        m_mainWindow->show();
+    }
+    m_gateway->flags().mainWindowShown.store(true);
+    if (m_worker)
+        m_worker->wake();
+    void *handle = reinterpret_cast<void *>(m_mainWindow->winId());
+    for (const QString &accountId : m_session->accounts().activeAccountIds())
+        m_gateway->control().setMessageHandle(accountId, handle);
+}
+
+bool Application::requestClose()
+{
+    if (m_shuttingDown)
+        return true;
+    if (!ShutdownSequence::confirmExit(prompter(), m_settings.caption.sysCaption))
+        return false;
+    m_shuttingDown = true;
+    if (m_mainWindow)
+        m_mainWindow->hide();
+    if (m_gateway)
+        m_gateway->flags().quitting.store(true);
+    m_shutdown.run();
+    m_processEnd(0);
+    return true;
+}
+
+} // namespace velmora

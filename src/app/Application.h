@@ -1,0 +1,155 @@
+#pragma once
+
+#include "addition/AdditionCommands.h"
+#include "app/ForwardingConsumers.h"
+#include "app/ShutdownSequence.h"
+#include "config/HomeFolder.h"
+#include "config/Settings.h"
+#include "gateway/TraderApi.h"
+#include "session/worker/ExchangeClocks.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QMainWindow;
+class QMenu;
+
+namespace velmora {
+
+class ConnectionState;
+class Gateway;
+class LibraryLoader;
+class LoginSequence;
+class Prompter;
+class SessionContext;
+class SettingsStore;
+class TFrmLogin;
+class ThdAccount;
+
+// The process phases: preparation and login, trading, shutdown.
+//
+// run() performs start-up in order: the plug-in host, the program-wide objects (home folder,
+// settings, trading library, address book, account list), the login window shown modally,
+// then the main window and the message loop. Closing the main window asks the exit question
+// and runs the shutdown, which ends the process at once.
+class Application : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char *Version = "1.7.1";
+
+    struct Options
+    {
+        QString home;      // --home; empty: VELMORA_HOME, beside the executable, XDG
+        QString traderApi; // --traderapi; empty: VELMORA_TRADERAPI, beside the executable
+    };
+
+    // Handles a message posted to the main window (numbers of MainWindowMessage).
+    using MessageHandler = std::function<void(std::uint16_t message, const QString &accountId)>;
+
+    // What the main window is made with.
+    struct Services
+    {
+        SessionContext &session;
+        Gateway &gateway;
+        Settings &settings;
+        SettingsStore &store;
+        Prompter &prompter;
+        ShutdownSequence &shutdown;
+        ExchangeClocks &clocks;
+        ConnectionState &connection;
+        // The stores the session worker hands its records to.
+        std::function<void(DeliveryConsumers *consumers)> setConsumers;
+        // The receiver of the main window's messages (1155, 1157, 1247, 1248, 1825-1829).
+        std::function<void(MessageHandler handler)> setMessageHandler;
+        // The menus plug-ins may add items to (selector 0: the funds grid's context menu).
+        std::function<void(std::function<QMenu *(int selector)> menus)> setAdditionMenus;
+    };
+    // The one place where the real main window is plugged in. The window loads the settings
+    // files (store.loadAll()) at the point of its creation where they belong, and adds its own
+    // steps (timers, layouts, event log, mouse hook, its objects, tray icon) to the shutdown.
+    // The application filters the window's first show and its close, so the window needs to
+    // do nothing for the start-up step 7 or the exit question.
+    using MainWindowFactory = std::function<std::unique_ptr<QMainWindow>(Services &services)>;
+    // The automatic re-order manager, started with the plug-in command entry.
+    using ReorderStarter = std::function<void(VelmoraAdditionCommandEntry entry)>;
+
+    explicit Application(Options options);
+    ~Application() override;
+
+    void setMainWindowFactory(MainWindowFactory factory) { m_mainWindowFactory = std::move(factory); }
+    void setReorderStarter(ReorderStarter starter) { m_reorderStarter = std::move(starter); }
+    // For tests: another message box layer, another function table, another process end.
+    void setPrompter(Prompter *prompter) { m_prompterOverride = prompter; }
+    void setTraderApiTable(const TraderApiTable *table) { m_tableOverride = table; }
+    void setProcessEnd(std::function<void(int code)> end) { m_processEnd = std::move(end); }
+    void setShippedAddressBook(const QString &path) { m_shippedAddressBook = path; }
+
+    // All phases; returns the exit code when the process is not ended by the shutdown.
+    int run();
+
+    // The phases one by one (run() calls them in order).
+    bool startAdditionHost();
+    // The login window's preparation; false (after an error box) when the trading library
+    // cannot be loaded.
+    bool prepare();
+    // Shows the login window modally; true when it closed with OK.
+    bool login();
+    void createMainWindow();
+    // Closing the main window: the exit question, then the shutdown. False when the operator
+    // answered no.
+    bool requestClose();
+
+    Prompter &prompter();
+    TFrmLogin *loginWindow() const;
+    QMainWindow *mainWindow() const { return m_mainWindow.get(); }
+    SessionContext *session() const { return m_session.get(); }
+    Gateway *gateway() const { return m_gateway.get(); }
+    ShutdownSequence &shutdownSequence() { return m_shutdown; }
+    ThdAccount *worker() const { return m_worker.get(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool createWorker();
+    void postToMainWindow(std::uint16_t message, const QString &accountId);
+    void mainWindowFirstShown();
+    void fillShutdownSteps();
+    void endLoginPhase();
+
+    Options m_options;
+    HomeFolder m_home;
+    Settings m_settings;
+    std::unique_ptr<SettingsStore> m_store;
+    std::unique_ptr<Prompter> m_widgetPrompter;
+    Prompter *m_prompterOverride = nullptr;
+    std::unique_ptr<LibraryLoader> m_loader;
+    const TraderApiTable *m_tableOverride = nullptr;
+    std::unique_ptr<Gateway> m_gateway;
+    std::unique_ptr<SessionContext> m_session;
+    std::unique_ptr<LoginSequence> m_sequence;
+    std::unique_ptr<TFrmLogin> m_login;
+    ExchangeClocks m_clocks;
+    std::unique_ptr<ConnectionState> m_connection;
+    ForwardingConsumers m_consumers;
+    std::unique_ptr<ThdAccount> m_worker;
+    std::unique_ptr<Services> m_services;
+    std::unique_ptr<QMainWindow> m_mainWindow;
+    bool m_mainWindowShown = false;
+    bool m_shuttingDown = false;
+    MessageHandler m_messageHandler;
+    MainWindowFactory m_mainWindowFactory;
+    ReorderStarter m_reorderStarter;
+    ShutdownSequence m_shutdown;
+    std::function<void(int)> m_processEnd;
+    QString m_shippedAddressBook;
+};
+
+} // namespace velmora

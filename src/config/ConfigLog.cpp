@@ -1,0 +1,7 @@
+#include "config/ConfigLog.h"
+
+namespace velmora {
+
+Q_LOGGING_CATEGORY(lcConfig, "velmora.config")
+
+} // namespace velmora

@@ -1,0 +1,31 @@
+#include "config/MessageTypes.h"
+
+#include "config/SettingsFields.h"
+
+namespace velmora {
+
+namespace {
+
+void visit(auto &c, const auto &v)
+{
+    v.number("TipsTypeTrade", c.tipsTypeTrade);
+    v.number("TipsTypeOrder", c.tipsTypeOrder);
+    v.number("TipsTypeCancel", c.tipsTypeCancel);
+    v.number("TradeMsgType", c.tradeMsgType);
+    v.number("OrderMsgType", c.orderMsgType);
+    v.number("CancelMsgType", c.cancelMsgType);
+}
+
+} // namespace
+
+void MessageTypes::load(const IniFile &ini)
+{
+    visit(*this, detail::SectionReader(ini, QString::fromLatin1(Section)));
+}
+
+void MessageTypes::save(IniFile &ini) const
+{
+    visit(*this, detail::SectionWriter(ini, QString::fromLatin1(Section)));
+}
+
+} // namespace velmora

@@ -1,0 +1,11 @@
+#include "DatFileTool.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    return velmora::DatFileTool::run(arguments);
+}

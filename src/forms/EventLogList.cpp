@@ -1,0 +1,14 @@
+#include "forms/EventLogList.h"
+
+namespace velmora {
+
+void EventLogList::append(const QString &text, bool error, const QTime &time)
+{
+    Entry entry;
+    entry.error = error;
+    entry.time = time.toString(QStringLiteral("HH:mm:ss"));
+    entry.text = text.left(MaxText);
+    m_entries.append(entry);
+}
+
+} // namespace velmora

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QTime>
+
+namespace velmora {
+
+// The event log: every status text that asked to be kept, with its time, in arrival order
+// until shutdown. GUI thread only.
+class EventLogList
+{
+public:
+    struct Entry
+    {
+        int kind = 1; // every status text is kind 1
+        bool error = false;
+        QString time; // "HH:MM:SS"
+        QString text; // at most 150 characters
+    };
+
+    static constexpr int MaxText = 150;
+
+    void append(const QString &text, bool error, const QTime &time);
+    const QList<Entry> &entries() const { return m_entries; }
+    qsizetype size() const { return m_entries.size(); }
+
+private:
+    QList<Entry> m_entries;
+};
+
+} // namespace velmora

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+#include <array>
+#include <optional>
+
+namespace velmora {
+
+// The nine styles of the quote grid, picked by index. The quote board decides the index of
+// every cell; this set says what each index looks like.
+class QuoteStyleSet
+{
+public:
+    enum Index {
+        csBackGround = 0,
+        csHeader = 1,
+        csContent = 2,
+        csHeYue = 3,
+        csTaBackground = 4,
+        csTaContent = 5,
+        csHeYueUp = 6,
+        csHeYueDown = 7,
+        csHeYueChange = 8,
+        StyleCount = 9,
+    };
+
+    struct Style
+    {
+        QColor background;
+        QColor text;
+        std::optional<QFont> font; // none: the view's font
+    };
+
+    // Stored colours are 24-bit blue-green-red values (255 is red).
+    static QColor FromBgr(int bgr);
+    static int ToBgr(const QColor &color);
+
+    // The look of a fresh installation: rise red, fall blue, change green text on white.
+    QuoteStyleSet();
+
+    const Style &style(int index) const { return m_styles.at(std::size_t(index)); }
+    void setStyle(int index, const Style &style) { m_styles.at(std::size_t(index)) = style; }
+
+    // Rebuilds rise, fall and change from the content style: rise and fall are their text
+    // colours on the content background; the change colour marks the background when
+    // changeMarksBackground is set (with the content text), else the text.
+    void SetChangeColours(const QColor &up, const QColor &down, const QColor &change,
+                          bool changeMarksBackground);
+
+private:
+    std::array<Style, StyleCount> m_styles;
+};
+
+} // namespace velmora

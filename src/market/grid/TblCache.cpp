@@ -1,0 +1,245 @@
+#include "market/grid/TblCache.h"
+
+#include "market/grid/RecordTableModel.h"
+
+#include <QThread>
+#include <QtDebug>
+
+namespace velmora {
+
+TblCache::TblCache(const GridColumnSet &columns) : m_columns(&columns) {}
+
+TblCacheEntry TblCache::MakeEntry(const QString &key, int row) const
+{
+    return TblCacheEntry(*m_columns, key, row);
+}
+
+void TblCache::stage(Staged &staged, TblCacheEntry &&entry)
+{
+    if (!entry.key().isEmpty()) {
+        if (TblCacheEntry *old = find(staged, entry.key())) {
+            old->mergeFrom(std::move(entry));
+            return;
+        }
+        staged.index.insert(entry.key(), staged.order.size());
+    }
+    staged.order.emplace_back(std::move(entry));
+    ++staged.live;
+}
+
+TblCacheEntry *TblCache::find(Staged &staged, const QString &key)
+{
+    const auto it = staged.index.constFind(key);
+    if (it == staged.index.constEnd())
+        return nullptr;
+    std::optional<TblCacheEntry> &slot = staged.order[*it];
+    return slot ? &*slot : nullptr;
+}
+
+std::optional<TblCacheEntry> TblCache::take(Staged &staged, const QString &key)
+{
+    const auto it = staged.index.constFind(key);
+    if (it == staged.index.constEnd())
+        return std::nullopt;
+    std::optional<TblCacheEntry> taken = std::move(staged.order[*it]);
+    staged.order[*it].reset();
+    staged.index.erase(it);
+    if (taken)
+        --staged.live;
+    if (staged.live == 0)
+        reset(staged);
+    return taken;
+}
+
+std::optional<TblCacheEntry> TblCache::takeFirst(Staged &staged)
+{
+    while (staged.head < staged.order.size() && !staged.order[staged.head])
+        ++staged.head;
+    if (staged.head >= staged.order.size())
+        return std::nullopt;
+    TblCacheEntry taken = std::move(*staged.order[staged.head]);
+    staged.order[staged.head].reset();
+    ++staged.head;
+    if (!taken.key().isEmpty())
+        staged.index.remove(taken.key());
+    --staged.live;
+    if (staged.live == 0)
+        reset(staged);
+    return taken;
+}
+
+std::vector<TblCacheEntry> TblCache::drain(Staged &staged)
+{
+    std::vector<TblCacheEntry> entries;
+    entries.reserve(size_t(staged.live));
+    for (size_t i = staged.head; i < staged.order.size(); ++i) {
+        if (staged.order[i])
+            entries.push_back(std::move(*staged.order[i]));
+    }
+    reset(staged);
+    return entries;
+}
+
+void TblCache::reset(Staged &staged)
+{
+    staged.order.clear();
+    staged.index.clear();
+    staged.head = 0;
+    staged.live = 0;
+}
+
+bool TblCache::StageUpdate(TblCacheEntry entry)
+{
+    if (!accepts(entry))
+        return false;
+    if (!entry.key().isEmpty()) {
+        if (TblCacheEntry *insert = find(m_inserts, entry.key())) {
+            insert->mergeFrom(std::move(entry));
+            return true;
+        }
+    }
+    stage(m_updates, std::move(entry));
+    return true;
+}
+
+TblCacheEntry *TblCache::StagedUpdate(const QString &key)
+{
+    return find(m_updates, key);
+}
+
+std::optional<TblCacheEntry> TblCache::TakeUpdate(const QString &key)
+{
+    return take(m_updates, key);
+}
+
+std::optional<TblCacheEntry> TblCache::TakeUpdate()
+{
+    return takeFirst(m_updates);
+}
+
+bool TblCache::StageInsert(TblCacheEntry entry)
+{
+    if (!accepts(entry))
+        return false;
+    stage(m_inserts, std::move(entry));
+    return true;
+}
+
+TblCacheEntry *TblCache::StagedInsert(const QString &key)
+{
+    return find(m_inserts, key);
+}
+
+std::optional<TblCacheEntry> TblCache::TakeInsert(const QString &key)
+{
+    return take(m_inserts, key);
+}
+
+std::optional<TblCacheEntry> TblCache::TakeInsert()
+{
+    return takeFirst(m_inserts);
+}
+
+void TblCache::RememberKey(const QString &key, qint32 number)
+{
+    if (!m_remembered.contains(key))
+        m_remembered.insert(key, number);
+}
+
+qint32 TblCache::RecallKey(const QString &key) const
+{
+    return m_remembered.value(key, -1);
+}
+
+void TblCache::ForgetKey(const QString &key)
+{
+    m_remembered.remove(key);
+}
+
+void TblCache::MarkRowDeleted(int row)
+{
+    if (row >= 0)
+        m_deletedRows.insert(row);
+}
+
+int TblCache::TakeHighestDeletedRow()
+{
+    if (m_deletedRows.empty())
+        return -1;
+    const auto last = std::prev(m_deletedRows.end());
+    const int row = *last;
+    m_deletedRows.erase(last);
+    return row;
+}
+
+void TblCache::StageDelete(const QString &key)
+{
+    if (key.isEmpty())
+        return;
+    take(m_inserts, key);
+    take(m_updates, key);
+    m_deletedKeys.push_back(key);
+}
+
+bool TblCache::IsEmpty() const
+{
+    return m_updates.live == 0 && m_inserts.live == 0 && m_deletedRows.empty() &&
+           m_deletedKeys.empty();
+}
+
+void TblCache::Clear()
+{
+    reset(m_updates);
+    reset(m_inserts);
+    m_deletedRows.clear();
+    m_deletedKeys.clear();
+}
+
+bool TblCache::ApplyTo(RecordTableModel &model)
+{
+    if (QThread::currentThread() != model.thread()) {
+        qWarning("TblCache::ApplyTo called outside the model's thread; nothing applied");
+        return false;
+    }
+    if (&model.columnSet() != m_columns) {
+        qWarning("TblCache::ApplyTo given the model of another grid; nothing applied");
+        return false;
+    }
+
+    if (m_updates.live > 0)
+        model.updateRecords(drain(m_updates));
+
+    if (!m_deletedRows.empty() || !m_deletedKeys.empty()) {
+        std::vector<int> rows(m_deletedRows.begin(), m_deletedRows.end());
+        for (const QString &key : m_deletedKeys) {
+            const int row = model.rowOfKey(key);
+            if (row >= 0)
+                rows.push_back(row);
+            ForgetKey(key);
+        }
+        for (int row : m_deletedRows) {
+            const QString key = model.keyOfRow(row);
+            if (!key.isEmpty())
+                ForgetKey(key);
+        }
+        m_deletedRows.clear();
+        m_deletedKeys.clear();
+        model.removeRecords(std::move(rows));
+    }
+
+    if (m_inserts.live > 0) {
+        std::vector<TblCacheEntry> inserts = drain(m_inserts);
+        std::vector<QString> keys;
+        keys.reserve(inserts.size());
+        for (const TblCacheEntry &entry : inserts)
+            keys.push_back(entry.key());
+        model.insertRecords(std::move(inserts));
+        for (const QString &key : keys) {
+            if (!key.isEmpty())
+                RememberKey(key, model.rowOfKey(key));
+        }
+    }
+    return true;
+}
+
+} // namespace velmora

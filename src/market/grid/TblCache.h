@@ -1,0 +1,111 @@
+#pragma once
+
+#include "market/grid/GridColumnSet.h"
+#include "market/grid/TblCacheEntry.h"
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace velmora {
+
+class RecordTableModel;
+
+// Collects one grid's changes while the session worker drains a batch of records, so that
+// the grid is written once per batch.
+//
+// Threads: plain data, not locked. The worker stages on its own thread; then, while it
+// waits in a blocking queued call, the GUI thread runs ApplyTo(). The blocking call orders
+// the two, so the cache is never touched by two threads at once:
+//
+//     QMetaObject::invokeMethod(model, [&] { cache.ApplyTo(*model); },
+//                               Qt::BlockingQueuedConnection);
+//
+// Entries given to the cache belong to it; an entry taken out belongs to the caller.
+class TblCache
+{
+public:
+    explicit TblCache(const GridColumnSet &columns);
+
+    const GridColumnSet &columns() const { return *m_columns; }
+    // A blank entry of this grid for `key`.
+    TblCacheEntry MakeEntry(const QString &key, int row = -1) const;
+
+    // Staged updates, in the order their keys were first staged. Staging a key that already
+    // has a staged update folds the new entry into the old one, in its place (newer cells
+    // win). A key with a staged insert takes the update into that insert: the row is
+    // inserted once, with the latest values. False for an entry of another grid.
+    bool StageUpdate(TblCacheEntry entry);
+    TblCacheEntry *StagedUpdate(const QString &key);
+    std::optional<TblCacheEntry> TakeUpdate(const QString &key);
+    // The first staged update in order.
+    std::optional<TblCacheEntry> TakeUpdate();
+
+    // Staged inserts, the same way (a second insert of a key folds into the first).
+    bool StageInsert(TblCacheEntry entry);
+    TblCacheEntry *StagedInsert(const QString &key);
+    std::optional<TblCacheEntry> TakeInsert(const QString &key);
+    std::optional<TblCacheEntry> TakeInsert();
+
+    // Keys known to be rows of the grid, with a number: the first number given for a key is
+    // kept. ApplyTo() remembers each inserted key with its record index and forgets the keys
+    // of removed rows, so RecallKey(key) >= 0 tells the worker that the key has a row.
+    // Record indices move down when earlier rows are removed: use the number as a mark of
+    // existence; rows are found by key when the cache is applied.
+    void RememberKey(const QString &key, qint32 number);
+    qint32 RecallKey(const QString &key) const;
+    void ForgetKey(const QString &key);
+
+    // Row numbers (record indices) to remove; negative numbers are ignored.
+    void MarkRowDeleted(int row);
+    // Removes and returns the highest marked row, -1 when none: taking rows from the highest
+    // down keeps the lower row numbers valid while rows are removed.
+    int TakeHighestDeletedRow();
+
+    // Removes the key's row when the cache is applied, and drops any staged insert or
+    // update of the key: a row inserted and removed within one batch never appears.
+    void StageDelete(const QString &key);
+
+    bool IsEmpty() const;
+    int StagedUpdateCount() const { return m_updates.live; }
+    int StagedInsertCount() const { return m_inserts.live; }
+    // Drops everything staged; the remembered keys stay.
+    void Clear();
+
+    // GUI thread only (the model's thread): writes the staged updates, then removes the
+    // marked rows and staged deletions, then appends the staged inserts, each as one model
+    // change, and empties the stage. False, with nothing changed, when called on another
+    // thread.
+    bool ApplyTo(RecordTableModel &model);
+
+private:
+    // Entries in staging order with a hashed index; taken entries leave a hole that is
+    // skipped, so taking one key keeps every other key in place and in order.
+    struct Staged
+    {
+        std::vector<std::optional<TblCacheEntry>> order;
+        QHash<QString, size_t> index;
+        size_t head = 0; // no live entry before this position
+        int live = 0;
+    };
+
+    bool accepts(const TblCacheEntry &entry) const { return &entry.columns() == m_columns; }
+    static void stage(Staged &staged, TblCacheEntry &&entry);
+    static TblCacheEntry *find(Staged &staged, const QString &key);
+    static std::optional<TblCacheEntry> take(Staged &staged, const QString &key);
+    static std::optional<TblCacheEntry> takeFirst(Staged &staged);
+    static std::vector<TblCacheEntry> drain(Staged &staged);
+    static void reset(Staged &staged);
+
+    const GridColumnSet *m_columns;
+    Staged m_updates;
+    Staged m_inserts;
+    QHash<QString, qint32> m_remembered;
+    std::set<int> m_deletedRows;
+    std::vector<QString> m_deletedKeys;
+};
+
+} // namespace velmora

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "records/NoticeEntry.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace velmora {
+
+struct CThostFtdcOrderField;
+
+// The places where the record stores reach the rest of the terminal. Each slot may stay empty:
+// an empty slot does nothing (and a question slot answers "no"), so the stores run alone in
+// tests and before the later subsystems are wired.
+struct RecordHooks
+{
+    // Main window: the one-line status text (text, error style, also into the event log).
+    std::function<void(const QString &text, bool error, bool log)> showEventStatus;
+    // Main window: whether the operator wants a notice of this kind ("TipsType*" not 0).
+    std::function<bool(NoticeEntry::Kind kind)> noticeWanted;
+    // The event notice queue (takes its own lock) and the message that drains it.
+    std::function<void(const NoticeEntry &entry)> queueNotice;
+    std::function<void()> postDrainNotices;
+
+    // Conditional orders: an order record whose contingent condition is not "immediate".
+    std::function<void(const QString &account, const CThostFtdcOrderField &order)>
+        serverConditionalOrder;
+    // Re-order manager: every ordinary order record, before the grids see it.
+    std::function<void(const QString &account, const CThostFtdcOrderField &order)>
+        chaseOrderStatus;
+    // Clear-position and backhand jobs: a cancel was confirmed (once per order). Each job takes
+    // its own lock, drops the key from its list and sends its closing orders when it empties.
+    std::function<void(const QString &cancelKey)> clearPositionCancelConfirmed;
+    std::function<void(const QString &cancelKey)> backhandCancelConfirmed;
+    // Batch order window: has the order engine handed it any order since start?
+    std::function<bool()> batchWindowInUse;
+    // Batch order window: progress of one of our own orders, then one refresh per batch.
+    std::function<void(const QString &orderKey, const CThostFtdcOrderField &order,
+                       bool firstRealStatus)>
+        batchWindowOrder;
+    std::function<void()> batchWindowRefresh;
+
+    // Quote board: subscribe every instrument it needs (after the first positions reply).
+    std::function<void()> subscribeAll;
+
+    // Login sequence: the funds step of the start-up chain (first funds answer).
+    std::function<void(const QString &account)> fundsFirstReply;
+    // Trading library: ask for an account's funds (the answer comes with QueryPurpose 1).
+    std::function<int(const QString &account)> reqQryTradingAccount;
+};
+
+} // namespace velmora

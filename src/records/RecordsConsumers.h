@@ -1,0 +1,70 @@
+#pragma once
+
+#include "session/worker/DeliveryConsumers.h"
+
+namespace velmora {
+
+class TEleAccountMoney;
+class TEleComb;
+class TElePosition;
+class TEleTrade;
+class TEleWeiTuo;
+
+// The record stores as the session worker's consumers: orders, failed cancels, trades, trade
+// summaries, positions, combination legs and funds go to their stores; every other delivery
+// and call goes on to `others` (conditional orders, bank transfers, instruments, views).
+//
+// Grids written inside a bracket are staged record by record and written at the bracket's end,
+// before `others` ends it, so every bracket is one model change.
+class RecordsConsumers : public DeliveryConsumers
+{
+public:
+    RecordsConsumers(TEleWeiTuo &orders, TEleTrade &trades, TElePosition &positions,
+                     TEleComb &combinations, TEleAccountMoney &funds,
+                     DeliveryConsumers *others = nullptr);
+
+    void setOthers(DeliveryConsumers *others) { m_others = others; }
+
+    void beginUpdate(GridSelector grid) override;
+    void endUpdate(GridSelector grid) override;
+
+    void takeInstrument(const DeliveryItem &delivery) override;
+    void fillInstrumentPicker() override;
+
+    void takeFunds(const DeliveryItem &delivery) override;
+
+    void takeOrder(const DeliveryItem &delivery) override;
+    void finishOrderRecord() override;
+    void refreshOrdersGrid() override;
+    void refreshPendingOrdersGrid() override;
+    void refreshConditionalOrdersGrid() override;
+    void finishOrderBatch() override;
+
+    void takeParkedOrder(const DeliveryItem &delivery) override;
+
+    void takeTrade(const DeliveryItem &delivery) override;
+    void finishTradeRecord() override;
+    void refreshTradesGrid() override;
+
+    void takeTradeSummary(const DeliveryItem &delivery) override;
+    void takeCombinationDetail(const DeliveryItem &delivery) override;
+    void takePositionDetail(const DeliveryItem &delivery) override;
+    void takePositionSummary(const DeliveryItem &delivery) override;
+
+    void takeTransferSerial(const DeliveryItem &delivery) override;
+    void takeFailedCancel(const DeliveryItem &delivery) override;
+
+    void reactToExchangeStatus() override;
+    void resetAfterLostConnection() override;
+    void expireUntriggeredLocalOrders() override;
+
+private:
+    TEleWeiTuo &m_orders;
+    TEleTrade &m_trades;
+    TElePosition &m_positions;
+    TEleComb &m_combinations;
+    TEleAccountMoney &m_funds;
+    DeliveryConsumers *m_others;
+};
+
+} // namespace velmora

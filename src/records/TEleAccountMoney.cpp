@@ -1,0 +1,163 @@
+#include "records/TEleAccountMoney.h"
+
+#include "gateway/EnvelopeReader.h"
+#include "market/grid/RecordTableModel.h"
+#include "records/RecordContext.h"
+#include "records/RecordText.h"
+
+#include <QLoggingCategory>
+
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcFunds, "velmora.records.funds")
+
+} // namespace
+
+TEleAccountMoney::TEleAccountMoney(RecordContext &context, QObject *parent)
+    : QObject(parent), m_context(context), m_funds(GridId::Money)
+{
+}
+
+void TEleAccountMoney::bindModel(RecordTableModel *funds)
+{
+    m_funds.bind(funds);
+}
+
+void TEleAccountMoney::firstReplyStep(const MessageEnvelope *envelope, const QString &account)
+{
+    if (!EnvelopeReader::isLast(envelope) || m_firstReplyDone)
+        return;
+    m_firstReplyDone = true;
+    if (m_context.hooks().fundsFirstReply)
+        m_context.hooks().fundsFirstReply(account);
+}
+
+void TEleAccountMoney::OnTradingAccount(const MessageEnvelope *envelope, const QString &account)
+{
+    try {
+        const auto *record = EnvelopeReader::record<CThostFtdcTradingAccountField>(envelope);
+        if (record == nullptr) {
+            firstReplyStep(envelope, account);
+            const QString error = EnvelopeReader::errorText(envelope);
+            if (!error.isEmpty() && m_context.hooks().showEventStatus)
+                m_context.hooks().showEventStatus(QStringLiteral("用户资金查询失败: ") + error,
+                                                  false, true);
+            return;
+        }
+        if (record->QueryPurpose == 1) {
+            // The window belongs to the event loop, not to the bracket: post a copy.
+            const CThostFtdcTradingAccountField copy = *record;
+            QMetaObject::invokeMethod(
+                this, [this, account, copy] { ShowDetails(account, copy); },
+                Qt::QueuedConnection);
+            return;
+        }
+        const QString code = RecordText::trimmed(record->AccountID);
+        if (!code.isEmpty()) {
+            if (const std::optional<AccountFacts> facts = m_context.findAccount(account)) {
+                TblCacheEntry entry = m_funds.makeEntry(code);
+                entry.set(u"colMoneyID", code);
+                entry.set(u"colMoneyPreBalance", record->PreBalance);
+                entry.set(u"colMoneyPreCredit", record->PreCredit);
+                entry.set(u"colMoneyPreMortgage", record->PreMortgage);
+                entry.set(u"colMoneyMortgage", record->Mortgage);
+                entry.set(u"colMoneyWithdraw", record->Withdraw);
+                entry.set(u"colMoneyDeposit", record->Deposit);
+                entry.set(u"colMoneyTotayStaticFund", record->StaticFund);
+                entry.set(u"colMoneyCloseProfit", record->CloseProfit);
+                entry.set(u"colMoneyPositionProfit", record->PositionProfit);
+                entry.set(u"colMoneyCommission", record->Commission);
+                entry.set(u"colMoneyCurrMargin", record->CurrMargin);
+                entry.set(u"colMoneyFrozenMargin", record->FrozenMargin);
+                entry.set(u"colMoneyFrozenCommission", record->FrozenCommission);
+                entry.set(u"colMoneyDeliveryMargin", record->DeliveryMargin);
+                entry.set(u"colMoneyCredit", record->Credit);
+                entry.set(u"colMoneyAvailable", record->Available);
+                entry.set(u"colMoneyWithdrawQuota", record->WithdrawQuota);
+                entry.set(u"colMoneyRiskRate", record->RiskRate);
+                entry.set(u"colMoneyDynamicFund", record->DynamicFund);
+                entry.set(u"colMoneyName", facts->investorName);
+                entry.set(u"colMoneyExchangeRiskRate", record->ExchangeRiskRate);
+                if (m_funds.hasRow(code))
+                    m_funds.update(std::move(entry));
+                else
+                    m_funds.insert(std::move(entry));
+            }
+        }
+        firstReplyStep(envelope, account);
+    } catch (...) {
+        qCWarning(lcFunds) << "funds record of" << account << "dropped";
+    }
+}
+
+void TEleAccountMoney::ApplyFunds()
+{
+    m_funds.apply();
+}
+
+void TEleAccountMoney::RequestDetails(const QString &account)
+{
+    if (!m_context.findAccount(account))
+        return;
+    if (m_context.hooks().reqQryTradingAccount)
+        m_context.hooks().reqQryTradingAccount(account);
+    m_requested.insert(account);
+}
+
+void TEleAccountMoney::ShowDetails(const QString &account,
+                                   const CThostFtdcTradingAccountField &record)
+{
+    if (m_requested.erase(account) == 0)
+        return;
+    emit detailsReady(account, record);
+}
+
+double TEleAccountMoney::FundValue(const QString &account, const QString &kind) const
+{
+    const RecordTableModel *model = m_funds.model();
+    if (model == nullptr)
+        return 0.0;
+    const int row = model->rowOfKey(account);
+    if (row < 0)
+        return 0.0;
+    QStringView column = u"colMoneyDynamicFund";
+    if (kind == QLatin1String("1"))
+        column = u"colMoneyTotayStaticFund";
+    else if (kind == QLatin1String("2"))
+        column = u"colMoneyAvailable";
+    bool ok = false;
+    const double value = model->cell(row, model->columnOf(column)).toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
+QString TEleAccountMoney::FormatAmount(double amount)
+{
+    if (!std::isfinite(amount) || std::fabs(amount) < 1e-6)
+        return QStringLiteral(".00");
+    // Cents rounded half away from zero, kept as an integer so the digits are exact.
+    QString digits;
+    bool negative = amount < 0;
+    if (std::fabs(amount) < 9.0e15) {
+        const long long cents = std::llround(std::fabs(amount) * 100.0);
+        if (cents == 0)
+            return QStringLiteral(".00");
+        digits = QString::number(cents);
+    } else {
+        digits = QString::number(std::fabs(amount), 'f', 2).remove(QLatin1Char('.'));
+    }
+    while (digits.size() < 3)
+        digits.prepend(QLatin1Char('0'));
+    QString whole = digits.left(digits.size() - 2);
+    const QString fraction = digits.right(2);
+    if (whole == QLatin1String("0"))
+        whole.clear();
+    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+        whole.insert(i, QLatin1Char(','));
+    return (negative ? QStringLiteral("-") : QString()) + whole + QLatin1Char('.') + fraction;
+}
+
+} // namespace velmora

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "gateway/ThostRecords.h"
+#include "records/KeyedGridStage.h"
+
+#include <QObject>
+#include <QString>
+
+#include <set>
+
+namespace velmora {
+
+struct MessageEnvelope;
+class RecordContext;
+class RecordTableModel;
+
+// The funds store: one funds-grid row per account from the library's trading-account records,
+// the detail window's data on request, and the fund values that account groups trade by.
+//
+// Threads: GUI only. OnTradingAccount runs inside the funds grid's bracket and ApplyFunds at
+// its end; a detail answer is handed on through the event loop (detailsReady), after the
+// bracket, as a posted window message would be.
+class TEleAccountMoney : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TEleAccountMoney(RecordContext &context, QObject *parent = nullptr);
+
+    void bindModel(RecordTableModel *funds);
+
+    // One trading-account record of an account (bracket 10).
+    void OnTradingAccount(const MessageEnvelope *envelope, const QString &account);
+    void ApplyFunds();
+
+    // The funds grid's query command: asks the library for the account's funds; the answer
+    // opens the detail window.
+    void RequestDetails(const QString &account);
+    // The answer to a request: shown once (detailsReady), later answers are dropped.
+    void ShowDetails(const QString &account, const CThostFtdcTradingAccountField &record);
+    bool isRequested(const QString &account) const { return m_requested.count(account) > 0; }
+
+    // The account's static equity (kind "1"), available funds ("2") or dynamic equity (any
+    // other kind) from its funds row; 0 without a row or a number there.
+    double FundValue(const QString &account, const QString &kind = QString()) const;
+
+    // The detail window's amount format "#,###.00": thousands separators, two decimals, no
+    // zero before the point, ".00" for anything within 1e-6 of zero.
+    static QString FormatAmount(double amount);
+
+signals:
+    // A requested detail arrived; the detail window shows it.
+    void detailsReady(const QString &account, const velmora::CThostFtdcTradingAccountField &record);
+
+private:
+    void firstReplyStep(const MessageEnvelope *envelope, const QString &account);
+
+    RecordContext &m_context;
+    KeyedGridStage m_funds;
+    std::set<QString> m_requested;
+    bool m_firstReplyDone = false;
+};
+
+} // namespace velmora

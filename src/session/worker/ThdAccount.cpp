@@ -1,0 +1,371 @@
+#include "session/worker/ThdAccount.h"
+
+#include "gateway/DeliveryQueues.h"
+#include "gateway/SessionFlags.h"
+
+#include <QMetaObject>
+#include <QObject>
+#include <QThread>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace velmora {
+
+namespace {
+
+// Failures inside a consumer, a release or a bracket are dropped: the next item goes on.
+template<class Work>
+void guarded(Work &&work)
+{
+    try {
+        work();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+// State shared with the jobs posted to the GUI thread, which may outlive the worker object
+// when they are abandoned at termination.
+struct ThdAccount::Shared
+{
+    std::mutex mutex;
+    std::condition_variable wakeUp;
+    std::atomic<bool> terminate{false};
+    bool woken = false;
+    bool finished = true;
+};
+
+namespace {
+
+struct GuiJob
+{
+    enum State { Pending, Running, Done, Abandoned };
+    State state = Pending; // guarded by Shared::mutex
+};
+
+} // namespace
+
+ThdAccount::ThdAccount(DeliveryQueues &queues, SessionFlags &flags, DeliveryConsumers &consumers,
+                       FreeMessage freeMessage, QObject *guiContext, Options options)
+    : m_queues(queues), m_flags(flags), m_consumers(consumers),
+      m_freeMessage(std::move(freeMessage)), m_guiContext(guiContext), m_options(options),
+      m_shared(std::make_shared<Shared>())
+{
+    for (auto &changed : m_flags.exchangeStatusChanged)
+        changed.store('0');
+}
+
+ThdAccount::ThdAccount(DeliveryQueues &queues, SessionFlags &flags, DeliveryConsumers &consumers,
+                       FreeMessage freeMessage, QObject *guiContext)
+    : ThdAccount(queues, flags, consumers, std::move(freeMessage), guiContext, Options())
+{
+}
+
+ThdAccount::~ThdAccount()
+{
+    requestTermination();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void ThdAccount::start()
+{
+    if (m_thread.joinable())
+        return;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->finished = false;
+    }
+    m_thread = std::thread([this] {
+        guarded([this] { run(); });
+        m_state.store(State::Ended);
+        {
+            std::lock_guard lock(m_shared->mutex);
+            m_shared->finished = true;
+        }
+        m_shared->wakeUp.notify_all();
+    });
+}
+
+void ThdAccount::requestTermination()
+{
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->terminate.store(true);
+    }
+    m_shared->wakeUp.notify_all();
+}
+
+bool ThdAccount::wait(std::chrono::milliseconds timeout)
+{
+    if (!m_thread.joinable())
+        return true;
+    if (m_thread.get_id() == std::this_thread::get_id())
+        return false;
+    std::unique_lock lock(m_shared->mutex);
+    if (!m_shared->wakeUp.wait_for(lock, timeout, [this] { return m_shared->finished; }))
+        return false;
+    lock.unlock();
+    m_thread.join();
+    return true;
+}
+
+bool ThdAccount::terminationRequested() const
+{
+    return m_shared->terminate.load();
+}
+
+bool ThdAccount::stop(std::chrono::milliseconds timeout)
+{
+    requestTermination();
+    return wait(timeout);
+}
+
+bool ThdAccount::isRunning() const
+{
+    std::lock_guard lock(m_shared->mutex);
+    return !m_shared->finished;
+}
+
+void ThdAccount::wake()
+{
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->woken = true;
+    }
+    m_shared->wakeUp.notify_all();
+}
+
+bool ThdAccount::pause(std::chrono::milliseconds duration)
+{
+    std::unique_lock lock(m_shared->mutex);
+    m_shared->wakeUp.wait_for(lock, duration,
+                              [this] { return m_shared->terminate.load() || m_shared->woken; });
+    m_shared->woken = false;
+    return m_shared->terminate.load();
+}
+
+void ThdAccount::run()
+{
+    m_state.store(State::WaitingForMainWindow);
+    while (!m_flags.mainWindowShown.load()) {
+        if (pause(m_options.mainWindowPoll))
+            return;
+    }
+    if (terminationRequested())
+        return;
+    m_state.store(State::Draining);
+
+    drainInBracket(DeliveryQueues::Instruments, GridSelector::InstrumentList,
+                   &DeliveryConsumers::takeInstrument);
+    if (terminationRequested())
+        return;
+    runOnGui([this] { guarded([this] { m_consumers.fillInstrumentPicker(); }); });
+
+    // One round: each step is skipped once termination is asked.
+    const std::vector<std::function<void()>> steps = {
+        [this] {
+            drainInBracket(DeliveryQueues::Funds, GridSelector::Funds,
+                           &DeliveryConsumers::takeFunds);
+        },
+        [this] { ordersStep(); },
+        [this] {
+            drainInBracket(DeliveryQueues::ParkedOrders, GridSelector::ConditionalOrders,
+                           &DeliveryConsumers::takeParkedOrder);
+        },
+        [this] { tradesStep(); },
+        [this] {
+            drainInBracket(DeliveryQueues::TradeSummaries, GridSelector::TradeSummary,
+                           &DeliveryConsumers::takeTradeSummary);
+        },
+        [this] {
+            drainInBracket(DeliveryQueues::CombinationDetails,
+                           GridSelector::CombinationPositions,
+                           &DeliveryConsumers::takeCombinationDetail);
+        },
+        [this] {
+            drainInBracket(DeliveryQueues::PositionDetails, GridSelector::PositionDetails,
+                           &DeliveryConsumers::takePositionDetail);
+        },
+        [this] {
+            drainInBracket(DeliveryQueues::PositionSummaries, GridSelector::PositionSummary,
+                           &DeliveryConsumers::takePositionSummary);
+        },
+        [this] {
+            drainInBracket(DeliveryQueues::TransferSerials, GridSelector::BankTransferDetail,
+                           &DeliveryConsumers::takeTransferSerial);
+        },
+        [this] { failedCancelsStep(); },
+        [this] { exchangeStatusStep(); },
+    };
+
+    while (!terminationRequested()) {
+        for (const auto &step : steps) {
+            if (terminationRequested())
+                return;
+            step();
+        }
+        if (pause(m_options.roundPause))
+            return;
+        if (m_pluginTick)
+            guarded(m_pluginTick);
+    }
+}
+
+bool ThdAccount::takeBatch(int queue)
+{
+    m_batch.clear();
+    try {
+        m_queues.takeAll(queue, m_batch);
+    } catch (...) {
+        // What was taken before the failure stays in the batch and is processed.
+    }
+    return !m_batch.empty();
+}
+
+void ThdAccount::consumeBatch(Take take, Finish afterEach)
+{
+    std::size_t done = 0;
+    for (; done < m_batch.size() && !terminationRequested(); ++done) {
+        const DeliveryItem item = m_batch[done];
+        guarded([&] { (m_consumers.*take)(item); });
+        if (m_freeMessage)
+            guarded([&] { m_freeMessage(item.envelope); });
+        if (afterEach)
+            guarded([&] { (m_consumers.*afterEach)(); });
+    }
+    // Items not reached at termination stay unprocessed and unreleased: the library is being
+    // destroyed and must not be called any more.
+    m_batch.erase(m_batch.begin(), m_batch.begin() + std::ptrdiff_t(done));
+}
+
+void ThdAccount::drainInBracket(int queue, GridSelector grid, Take take)
+{
+    if (!takeBatch(queue))
+        return;
+    runOnGui([&] {
+        guarded([&] { m_consumers.beginUpdate(grid); });
+        consumeBatch(take, nullptr);
+        guarded([&] { m_consumers.endUpdate(grid); });
+    });
+}
+
+void ThdAccount::bracket(GridSelector grid, Finish work)
+{
+    guarded([&] { m_consumers.beginUpdate(grid); });
+    guarded([&] { (m_consumers.*work)(); });
+    guarded([&] { m_consumers.endUpdate(grid); });
+}
+
+void ThdAccount::ordersStep()
+{
+    if (!takeBatch(DeliveryQueues::Orders))
+        return; // an empty queue refreshes nothing
+    consumeBatch(&DeliveryConsumers::takeOrder, &DeliveryConsumers::finishOrderRecord);
+    if (terminationRequested())
+        return;
+    runOnGui([this] {
+        bracket(GridSelector::Orders, &DeliveryConsumers::refreshOrdersGrid);
+        bracket(GridSelector::PendingOrders, &DeliveryConsumers::refreshPendingOrdersGrid);
+        bracket(GridSelector::ConditionalOrders,
+                &DeliveryConsumers::refreshConditionalOrdersGrid);
+    });
+    guarded([this] { m_consumers.finishOrderBatch(); });
+}
+
+void ThdAccount::tradesStep()
+{
+    if (!takeBatch(DeliveryQueues::Trades))
+        return;
+    consumeBatch(&DeliveryConsumers::takeTrade, &DeliveryConsumers::finishTradeRecord);
+    if (terminationRequested())
+        return;
+    runOnGui([this] { bracket(GridSelector::TradeDetails, &DeliveryConsumers::refreshTradesGrid); });
+}
+
+void ThdAccount::failedCancelsStep()
+{
+    if (!takeBatch(DeliveryQueues::FailedCancels))
+        return;
+    consumeBatch(&DeliveryConsumers::takeFailedCancel, &DeliveryConsumers::finishOrderRecord);
+}
+
+void ThdAccount::exchangeStatusStep()
+{
+    bool changed = false;
+    for (const auto &mark : m_flags.exchangeStatusChanged)
+        changed = changed || mark.load() == '1';
+    if (changed) {
+        guarded([this] { m_consumers.reactToExchangeStatus(); });
+        runOnGui([this] {
+            bracket(GridSelector::ConditionalOrders,
+                    &DeliveryConsumers::refreshConditionalOrdersGrid);
+        });
+    }
+    if (terminationRequested())
+        return;
+    if (m_flags.reconnectPending.exchange(false)) {
+        guarded([this] { m_consumers.resetAfterLostConnection(); });
+        runOnGui([this] {
+            bracket(GridSelector::ConditionalOrders,
+                    &DeliveryConsumers::expireUntriggeredLocalOrders);
+        });
+    }
+}
+
+bool ThdAccount::runOnGui(const std::function<void()> &work)
+{
+    const auto timed = [this, &work] {
+        const auto started = Clock::now();
+        guarded(work);
+        const Clock::rep held = (Clock::now() - started).count();
+        Clock::rep longest = m_longestGuiHold.load();
+        while (held > longest && !m_longestGuiHold.compare_exchange_weak(longest, held)) {
+        }
+        m_guiCalls.fetch_add(1);
+    };
+
+    if (!m_guiContext || QThread::currentThread() == m_guiContext->thread()) {
+        timed(); // already on the GUI thread: a blocking hand-over would deadlock
+        return true;
+    }
+
+    auto job = std::make_shared<GuiJob>();
+    std::shared_ptr<Shared> shared = m_shared;
+    // Only dereferenced by the job while this frame waits for it (Pending -> Running).
+    const std::function<void()> runTimed = timed;
+    const std::function<void()> *timedWork = &runTimed;
+    const bool posted = QMetaObject::invokeMethod(
+        m_guiContext,
+        [shared, job, timedWork] {
+            {
+                std::lock_guard lock(shared->mutex);
+                if (job->state != GuiJob::Pending)
+                    return; // the worker gave up waiting: it is terminating
+                job->state = GuiJob::Running;
+            }
+            (*timedWork)();
+            {
+                std::lock_guard lock(shared->mutex);
+                job->state = GuiJob::Done;
+            }
+            shared->wakeUp.notify_all();
+        },
+        Qt::QueuedConnection);
+    if (!posted)
+        return false;
+
+    std::unique_lock lock(shared->mutex);
+    shared->wakeUp.wait(lock, [&] {
+        return job->state == GuiJob::Done ||
+               (job->state == GuiJob::Pending && shared->terminate.load());
+    });
+    if (job->state == GuiJob::Done)
+        return true;
+    job->state = GuiJob::Abandoned;
+    return false;
+}
+
+} // namespace velmora

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "gateway/DeliveryItem.h"
+#include "session/worker/DeliveryConsumers.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+class QObject;
+
+namespace velmora {
+
+class DeliveryQueues;
+struct SessionFlags;
+
+// The session worker: the one thread that moves the library's deliveries from the delivery
+// queues into the stores (DeliveryConsumers).
+//
+// 1. Waits until the main window has shown (SessionFlags::mainWindowShown).
+// 2. Once: the instruments (queue 12) and the instrument picker.
+// 3. Until asked to stop, rounds of: funds, orders, parked orders, trades, trade summaries,
+//    combinations, position details, position summaries, bank transfer details, failed
+//    cancels, exchange status and reconnection; a pause (10 ms); the plug-in tick.
+//
+// Each step takes its whole queue at once and applies it as one batch, so a grid changes once
+// per batch. The brackets (and every consumer call inside one) run on the GUI thread: the
+// worker posts them to `guiContext` and waits until they have run. The wait ends early when
+// termination is asked before the GUI thread has started the bracket, so a GUI thread that is
+// itself waiting for the worker never deadlocks with it.
+class ThdAccount
+{
+public:
+    // Releases one envelope (TThostControl::FreeMessageData).
+    using FreeMessage = std::function<void(MessageEnvelope *envelope)>;
+    using Clock = std::chrono::steady_clock;
+
+    enum class State { NotStarted, WaitingForMainWindow, Draining, Ended };
+
+    struct Options
+    {
+        std::chrono::milliseconds mainWindowPoll{300};
+        std::chrono::milliseconds roundPause{10};
+    };
+
+    // Every reference must outlive the worker. `guiContext` is any object living in the GUI
+    // thread (the main window, or the application object).
+    ThdAccount(DeliveryQueues &queues, SessionFlags &flags, DeliveryConsumers &consumers,
+               FreeMessage freeMessage, QObject *guiContext, Options options);
+    ThdAccount(DeliveryQueues &queues, SessionFlags &flags, DeliveryConsumers &consumers,
+               FreeMessage freeMessage, QObject *guiContext);
+    // Asks the thread to stop and waits for it.
+    ~ThdAccount();
+
+    ThdAccount(const ThdAccount &) = delete;
+    ThdAccount &operator=(const ThdAccount &) = delete;
+
+    // Plug-in event 40 with argument 0, called on the worker thread once per round. Set
+    // before start().
+    void setPluginTick(std::function<void()> tick) { m_pluginTick = std::move(tick); }
+
+    void start();
+    // Any thread, also from inside a consumer: the thread ends after the current record; the
+    // rest of the batch and of the queues is left unprocessed (and unreleased).
+    void requestTermination();
+    bool terminationRequested() const;
+    // True when the thread has ended within `timeout` (or never started).
+    bool wait(std::chrono::milliseconds timeout);
+    // requestTermination() and wait(): the shutdown's "five times 100 ms".
+    bool stop(std::chrono::milliseconds timeout = std::chrono::milliseconds(500));
+    bool isRunning() const;
+    State state() const { return m_state.load(); }
+    // Ends the wait for the main window or the pause between rounds at once.
+    void wake();
+
+    // The login error mode kept for the login reply.
+    int loginErrorMode() const { return m_loginErrorMode.load(); }
+    void setLoginErrorMode(int mode) { m_loginErrorMode.store(mode); }
+
+    // Longest time one bracket held the GUI thread, and the number of brackets run: for the
+    // benchmark and for diagnostics.
+    Clock::duration longestGuiHold() const { return Clock::duration(m_longestGuiHold.load()); }
+    std::uint64_t guiCalls() const { return m_guiCalls.load(); }
+
+private:
+    struct Shared;
+    using Take = void (DeliveryConsumers::*)(const DeliveryItem &);
+    using Finish = void (DeliveryConsumers::*)();
+
+    void run();
+    // Waits up to `duration`; true when termination was asked.
+    bool pause(std::chrono::milliseconds duration);
+    bool takeBatch(int queue);
+    // Consumes the batch in order until it is empty or termination is asked.
+    void consumeBatch(Take take, Finish afterEach);
+    void drainInBracket(int queue, GridSelector grid, Take take);
+    void bracket(GridSelector grid, Finish work);
+    // Runs `work` on the GUI thread and waits; false when it was abandoned at termination.
+    bool runOnGui(const std::function<void()> &work);
+    void ordersStep();
+    void tradesStep();
+    void failedCancelsStep();
+    void exchangeStatusStep();
+
+    DeliveryQueues &m_queues;
+    SessionFlags &m_flags;
+    DeliveryConsumers &m_consumers;
+    FreeMessage m_freeMessage;
+    QObject *m_guiContext;
+    Options m_options;
+    std::function<void()> m_pluginTick;
+    std::shared_ptr<Shared> m_shared;
+    std::vector<DeliveryItem> m_batch; // the private batch list (queue 0)
+    std::thread m_thread;
+    std::atomic<State> m_state{State::NotStarted};
+    std::atomic<int> m_loginErrorMode{0};
+    std::atomic<Clock::rep> m_longestGuiHold{0};
+    std::atomic<std::uint64_t> m_guiCalls{0};
+};
+
+} // namespace velmora
