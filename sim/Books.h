@@ -83,6 +83,7 @@ public:
         return list;
     }
 
+    // Statements are kept in UTF-8 and converted when delivered.
     void saveStatement(std::string_view account, std::string_view day, std::string_view text);
     std::optional<std::string> statement(std::string_view account, std::string_view day);
 

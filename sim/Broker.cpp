@@ -101,16 +101,16 @@ std::string Broker::databasePath() const
     std::lock_guard lock(m_settingsMutex);
     if (!m_databasePath.empty() && running())
         return m_databasePath;
-    std::string dir = m_dataDirectory;
+    std::filesystem::path dir(m_dataDirectory);
     if (dir.empty()) {
         if (const char *sim = std::getenv("VELMORA_SIM_DIR"); sim != nullptr && *sim != '\0')
-            dir = sim;
+            dir = std::filesystem::path(sim);
         else if (const char *home = std::getenv("VELMORA_HOME"); home != nullptr && *home != '\0')
-            dir = home;
+            dir = std::filesystem::path(home);
         else
-            dir = ".";
+            dir = std::filesystem::path(".");
     }
-    return (std::filesystem::path(dir) / "sim" / "broker.db").string();
+    return (dir / "sim" / "broker.db").string();
 }
 
 void Broker::ensureStarted()
@@ -283,6 +283,7 @@ void Broker::marketLoop(std::uint64_t generation)
     std::vector<std::pair<std::string, const ProductSpec *>> listed;
     int listedVersion = -1;
     auto nextTick = Clock::now();
+    auto nextMark = Clock::now() + std::chrono::seconds(3);
     std::string lastSignature;
 
     while (m_generation.load() == generation) {
@@ -325,6 +326,11 @@ void Broker::marketLoop(std::uint64_t generation)
         if (!changed.empty()) {
             pushMarketData(changed);
             post([this, changed] { m_desk.onQuotes(changed); });
+        }
+        // While prices run, positions and funds are revalued every few seconds.
+        if (rate > 0 && now >= nextMark) {
+            nextMark = now + std::chrono::seconds(3);
+            post([this] { markToMarket(); });
         }
         // Exchange states and the trading day follow the clock.
         const std::int64_t at = m_core.clock.now();
@@ -450,7 +456,9 @@ void Broker::doLogin(const std::string &accountId, const std::string &password,
     AccountState *account = m_core.account(accountId);
     if (account == nullptr) {
         if (password.empty()) {
-            AccountState stranger(AccountRow{accountId});
+            AccountRow unknown;
+            unknown.id = accountId;
+            AccountState stranger(std::move(unknown));
             m_core.emit(stranger, KindUserLogin, nullptr, 0, 3, "密码不能为空", true, true);
             return;
         }
@@ -469,8 +477,8 @@ void Broker::doLogin(const std::string &accountId, const std::string &password,
         m_core.accounts.emplace(accountId, std::move(created));
         m_core.saveAccount(*account);
         const std::string day = ExchangeClock::previousTradingDay(m_core.tradingDay);
-        m_core.books.saveStatement(
-            accountId, day, TextCodec::toGbk(SettlementStatement::opening(*account, day, kBrokerName)));
+        m_core.books.saveStatement(accountId, day,
+                                   SettlementStatement::opening(*account, day, kBrokerName));
     } else if (!PasswordHash::matches(account->row().passwordHash, password)) {
         m_core.emit(*account, KindUserLogin, nullptr, 0, 3, "用户名或密码错误", true, true);
         return;
@@ -576,8 +584,8 @@ int Broker::query(const char *accountId, Query query)
                 const std::string day = ExchangeClock::previousTradingDay(m_core.tradingDay);
                 auto text = m_core.books.statement(id, day);
                 if (!text)
-                    text = TextCodec::toGbk(SettlementStatement::opening(*a, day, kBrokerName));
-                m_core.emit(*a, KindSettlementInfo, text->c_str(), text->size() + 1);
+                    text = SettlementStatement::opening(*a, day, kBrokerName);
+                m_core.emitText(*a, KindSettlementInfo, *text);
             }
             break;
         case Query::ConfirmSettlement: {
@@ -1132,6 +1140,21 @@ void Broker::onClock()
     }
 }
 
+void Broker::markToMarket()
+{
+    const auto valuation = m_core.valuation();
+    for (auto &[id, account] : m_core.accounts) {
+        if (!account->loggedIn || !account->connected)
+            continue;
+        const auto keys = account->positionKeys(false);
+        if (keys.empty())
+            continue;
+        for (const auto &key : keys)
+            m_core.emitRecord(*account, KindPositionSummary, account->positionSummary(key, valuation));
+        m_core.emitRecord(*account, KindTradingAccount, account->funds(valuation, 0));
+    }
+}
+
 void Broker::settleDay(const std::string &newDay)
 {
     const std::string oldDay = m_core.tradingDay;
@@ -1141,9 +1164,8 @@ void Broker::settleDay(const std::string &newDay)
         m_desk.expireDay(*account);
     const auto valuation = m_core.valuation();
     for (auto &[id, account] : m_core.accounts) {
-        m_core.books.saveStatement(
-            id, oldDay,
-            TextCodec::toGbk(SettlementStatement::write(*account, valuation, kBrokerName)));
+        m_core.books.saveStatement(id, oldDay,
+                                   SettlementStatement::write(*account, valuation, kBrokerName));
         account->settle(settlement, m_core.catalogue, oldDay);
         m_core.books.deleteRecords(KindPositionDetail, id);
         for (const auto &detail : account->details)

@@ -165,6 +165,7 @@ private:
     void emitExchangeStates(AccountState &account);
     void runStartupChain(AccountState &account);
     void onClock();
+    void markToMarket();
     void settleDay(const std::string &newDay);
     AccountState *statusCarrier();
 

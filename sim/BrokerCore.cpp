@@ -171,10 +171,10 @@ void BrokerCore::saveAccount(const AccountState &account)
 
 void BrokerCore::saveOrder(const AccountState &account, const OrderEntry &order)
 {
+    // The local order number is unique in the books, whatever session sent the order.
     const auto &r = order.rec;
-    const std::string key = std::to_string(r.FrontID) + ":" + std::to_string(r.SessionID) + ":" +
-                            TextCodec::get(r.OrderRef);
-    books.saveRecord(KindOrder, account.id(), TextCodec::get(r.TradingDay), key, &r, sizeof r);
+    books.saveRecord(KindOrder, account.id(), TextCodec::get(r.TradingDay),
+                     TextCodec::trimmed(TextCodec::get(r.OrderLocalID)), &r, sizeof r);
 }
 
 void BrokerCore::saveTrade(const AccountState &account, const CThostFtdcTradeField &trade)

@@ -47,6 +47,14 @@ enum Error {
 
 } // namespace
 
+int OrderDesk::brokerOrderRef(AccountState &account)
+{
+    if (account.loggedIn)
+        return m_core.takeOrderRef(account.id());
+    // No session (front 0, session 0): references must not repeat after a restart.
+    return static_cast<int>(m_core.books.next("offlineRef", 1));
+}
+
 OrderEntry &OrderDesk::createOrder(AccountState &account, const OrderRequest &request,
                                    const InstrumentSpec &spec)
 {
@@ -484,7 +492,7 @@ void OrderDesk::trigger(AccountState &account, OrderEntry &order)
     request.volume = r.VolumeTotalOriginal;
     request.price = r.LimitPrice;
     request.priceType = hasPrice(r.LimitPrice) ? '2' : '1';
-    request.orderRef = m_core.takeOrderRef(account.id());
+    request.orderRef = brokerOrderRef(account);
     request.relatedSysId = TextCodec::trimmed(TextCodec::get(r.OrderSysID));
     if (request.priceType == '1') {
         // No price given: send at the counter price, as the fronts do for such orders.
@@ -608,7 +616,7 @@ void OrderDesk::sendParked(AccountState &account, CThostFtdcParkedOrderField &pa
     request.volume = copy.VolumeTotalOriginal;
     request.price = copy.LimitPrice;
     request.priceType = copy.OrderPriceType;
-    request.orderRef = m_core.takeOrderRef(account.id());
+    request.orderRef = brokerOrderRef(account);
     insert(account, request);
 }
 
@@ -709,7 +717,7 @@ int OrderDesk::closeAll(AccountState &account, const std::string &instrument, ch
             request.hedge = hedge;
             request.volume = std::min(left, spec->product->maxLimitVolume);
             request.price = price;
-            request.orderRef = m_core.takeOrderRef(account.id());
+            request.orderRef = brokerOrderRef(account);
             insert(account, request);
             left -= request.volume;
             total += request.volume;
@@ -742,7 +750,7 @@ void OrderDesk::backHand(AccountState &account, const std::string &instrument, c
         request.hedge = hedge;
         request.volume = std::min(left, spec->product->maxLimitVolume);
         request.price = price;
-        request.orderRef = m_core.takeOrderRef(account.id());
+        request.orderRef = brokerOrderRef(account);
         insert(account, request);
         left -= request.volume;
     }

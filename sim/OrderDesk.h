@@ -60,6 +60,8 @@ public:
     void refresh(AccountState &account);
 
 private:
+    // A reference for an order the broker sends itself (trigger, parked, clear, backhand).
+    int brokerOrderRef(AccountState &account);
     OrderEntry &createOrder(AccountState &account, const OrderRequest &request,
                             const InstrumentSpec &spec);
     void reject(AccountState &account, OrderEntry &order, int errorId, const std::string &text);

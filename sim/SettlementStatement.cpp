@@ -81,7 +81,7 @@ std::string SettlementStatement::write(const AccountState &account, const Valuat
 
     line(out, "                             成交记录 Transaction Record");
     line(out, "----------------------------------------------------------------------------");
-    line(out, "|成交日期|交易所|合约|买/卖|投/保|成交价|手数|成交额|开/平|手续费|平仓盈亏|");
+    line(out, "|成交日期|交易所|合约|买/卖|投/保|成交价|手数|成交额|开/平|手续费|");
     int tradeLots = 0;
     double tradeCommission = 0;
     for (const auto &t : account.trades) {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 using namespace velmora;
@@ -18,7 +19,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int BatchSize = 10000;
+constexpr int StagingBatch = 10000;
 
 const GridColumnSet &orders()
 {
@@ -72,36 +73,56 @@ TblCacheEntry orderRow(const TblCache &cache, int i, bool filled)
     return e;
 }
 
+double threadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// Wall time is what the GUI thread is held for; CPU time is the same work without the time
+// other processes took the core away (the build machine is shared).
 struct ApplyStats
 {
     double seconds = 0;
+    double cpuSeconds = 0;
     double longest = 0;
+    double longestCpu = 0;
     qint64 records = 0;
 
     template<typename F>
     void time(qint64 count, F &&apply)
     {
+        const double cpuStart = threadCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         apply();
         const double s =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double cpu = threadCpuSeconds() - cpuStart;
         seconds += s;
+        cpuSeconds += cpu;
         longest = std::max(longest, s);
+        longestCpu = std::max(longestCpu, cpu);
         records += count;
     }
 
     void report(benchmark::State &state) const
     {
         state.counters["records_per_s"] = seconds > 0 ? double(records) / seconds : 0;
+        state.counters["records_per_cpu_s"] = cpuSeconds > 0 ? double(records) / cpuSeconds : 0;
         state.counters["longest_apply_ms"] = longest * 1000.0;
+        state.counters["longest_apply_cpu_ms"] = longestCpu * 1000.0;
     }
 };
 
-// Arguments: rows already in the grid; 1 = a newest-first proxy is attached, as in the window.
+// Arguments: records per batch; rows already in the grid (a busy day's orders); 1 = a
+// newest-first proxy is attached, as in the window. Each iteration applies one batch of new
+// orders, then one batch of updates to those orders.
 void BM_ApplyOrderBatch(benchmark::State &state)
 {
-    const int existing = int(state.range(0));
-    const bool withProxy = state.range(1) != 0;
+    const int batch = int(state.range(0));
+    const int existing = int(state.range(1));
+    const bool withProxy = state.range(2) != 0;
     ApplyStats stats;
     for (auto _ : state) {
         state.PauseTiming();
@@ -115,30 +136,35 @@ void BM_ApplyOrderBatch(benchmark::State &state)
         }
         TblCache cache(orders());
         for (int i = 0; i < existing; ++i)
-            cache.StageInsert(orderRow(cache, BatchSize + i, true));
+            cache.StageInsert(orderRow(cache, batch + i, true));
         cache.ApplyTo(*model);
-        for (int i = 0; i < BatchSize; ++i)
+        for (int i = 0; i < batch; ++i)
             cache.StageInsert(orderRow(cache, i, false));
         state.ResumeTiming();
 
-        stats.time(BatchSize, [&] { cache.ApplyTo(*model); });
+        stats.time(batch, [&] { cache.ApplyTo(*model); });
 
         state.PauseTiming();
-        for (int i = 0; i < BatchSize; ++i)
+        for (int i = 0; i < batch; ++i)
             cache.StageUpdate(orderRow(cache, i, true));
         state.ResumeTiming();
 
-        stats.time(BatchSize, [&] { cache.ApplyTo(*model); });
-        benchmark::DoNotOptimize(model->rowCount());
+        stats.time(batch, [&] { cache.ApplyTo(*model); });
+
+        state.PauseTiming();
+        shown.reset();
+        model.reset();
+        state.ResumeTiming();
     }
     stats.report(state);
 }
 BENCHMARK(BM_ApplyOrderBatch)
-    ->ArgNames({"existing", "proxy"})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({100000, 0})
-    ->Args({100000, 1})
+    ->ArgNames({"batch", "existing", "proxy"})
+    ->Args({10000, 0, 0})
+    ->Args({10000, 0, 1})
+    ->Args({10000, 100000, 1})
+    // 20,000 records/s drained every 100 ms.
+    ->Args({2000, 100000, 1})
     ->Unit(benchmark::kMillisecond);
 
 // The worker's share: building and staging order rows by column name.
@@ -148,7 +174,7 @@ void BM_StageOrderRows(benchmark::State &state)
     int i = 0;
     for (auto _ : state) {
         cache.StageInsert(orderRow(cache, i++, false));
-        if (cache.StagedInsertCount() >= BatchSize)
+        if (cache.StagedInsertCount() >= StagingBatch)
             cache.Clear();
     }
     state.counters["records_per_s"] =

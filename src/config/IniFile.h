@@ -19,6 +19,7 @@ namespace velmora {
 // - A value is the text after the first "=" (surrounding blanks trimmed), taken as written.
 // - Lines before the first section, lines without "=" and ";" comment lines are ignored; a
 //   repeated key keeps its first value, a repeated section is merged into the first.
+//   Comments are not kept when the file is written back.
 // - Files are read as UTF-8 when they are valid UTF-8 and as GBK otherwise, and written back
 //   in the encoding (and line-end style, and byte-order mark) they were read with. New files
 //   are UTF-8. A GBK file that gains a character GBK cannot hold is written as UTF-8, so no

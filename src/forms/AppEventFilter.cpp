@@ -34,7 +34,11 @@ bool AppEventFilter::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
-        return handleKey(static_cast<QKeyEvent *>(event));
+        // Keys reach a window first and then travel from the focused control up to the
+        // window's widget; taking them at the window sees each key once, before any control.
+        if (watched->isWindowType())
+            return handleKey(static_cast<QKeyEvent *>(event));
+        break;
     case QEvent::Wheel:
         return handleWheel(static_cast<QWheelEvent *>(event));
     case QEvent::MouseButtonPress:
@@ -51,11 +55,6 @@ bool AppEventFilter::eventFilter(QObject *watched, QEvent *event)
 
 bool AppEventFilter::handleKey(QKeyEvent *event)
 {
-    if (event == m_lastKey && event->timestamp() == m_lastKeyTimestamp)
-        return false; // already offered on its way up
-    m_lastKey = event;
-    m_lastKeyTimestamp = event->timestamp();
-
     if (m_activity)
         m_activity();
     if (m_orderPanelKeys && m_orderPanelKeys(event))

@@ -45,10 +45,6 @@ private:
     KeyHandler m_fastOrderKeys;
     std::function<void()> m_activity;
     QPointer<QTableView> m_quoteView;
-    // A key travels from the focused control up to its window; each step passes this filter
-    // again with the same event, which must be handled once.
-    const QEvent *m_lastKey = nullptr;
-    quint64 m_lastKeyTimestamp = 0;
 };
 
 } // namespace velmora

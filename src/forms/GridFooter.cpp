@@ -61,7 +61,8 @@ void GridFooter::paintEvent(QPaintEvent *)
         return;
     QHeaderView *header = m_view->horizontalHeader();
     // Cells start where the table's viewport starts (after the row header, if any).
-    const int origin = m_view->viewport()->mapTo(this, QPoint(0, 0)).x();
+    const int origin =
+        m_view->viewport()->mapToGlobal(QPoint(0, 0)).x() - mapToGlobal(QPoint(0, 0)).x();
     painter.setPen(palette().color(QPalette::Mid));
     for (int visual = 0; visual < header->count(); ++visual) {
         const int column = header->logicalIndex(visual);

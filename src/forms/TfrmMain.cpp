@@ -292,7 +292,8 @@ void TfrmMain::buildClient()
     pnlClient->setObjectName(QStringLiteral("pnlClient"));
     auto *siteLayout = new QVBoxLayout(pnlClient);
     siteLayout->setContentsMargins(0, 0, 0, 0);
-    m_mainSite = new QMainWindow(pnlClient, Qt::Widget);
+    m_mainSite = new QMainWindow(pnlClient);
+    m_mainSite->setWindowFlags(Qt::Widget); // a main window always starts as a window of its own
     m_mainSite->setObjectName(QStringLiteral("dxSiteMain"));
     m_mainSite->setDockOptions(QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks |
                                QMainWindow::AnimatedDocks);
@@ -481,6 +482,16 @@ QWidget *TfrmMain::buildGrid(GridId id, QWidget *parent)
     GridViewLayout::apply(*g.view, g.layout, [records = g.records](int column, Qt::Alignment a) {
         records->setColumnAlignment(column, a);
     });
+    // A hidden column reports no width: remember the last one it had, to save it.
+    connect(g.view->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this, id](int column, int, int newSize) {
+                if (newSize <= 0)
+                    return;
+                for (ColumnLayout::Column &known : grid(id).layout) {
+                    if (known.id == column)
+                        known.width = newSize;
+                }
+            });
 
     QList<QWidget *> parts{g.view};
     if (columns.showsFooter()) {
@@ -856,6 +867,11 @@ void TfrmMain::showOfflineWindow()
     }
     m_offline->show();
     m_offline->raise();
+}
+
+FrmDisConnect *TfrmMain::offlineWindow() const
+{
+    return m_offline.data();
 }
 
 void TfrmMain::hideOfflineWindow()

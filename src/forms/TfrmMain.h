@@ -104,7 +104,8 @@ public:
     // Writes the four exchange clocks and the system clock (the clock timer's tick).
     void refreshClocks();
     MainStatusBar *statusPanel() const { return m_statusBar; }
-    FrmDisConnect *offlineWindow() const { return m_offline; }
+    // The offline window while the system is offline, else null.
+    FrmDisConnect *offlineWindow() const;
 
     // --- Grids ---
     QTableView *view(GridId grid) const;

@@ -2,6 +2,7 @@
 
 #include "gateway/GbkText.h"
 #include "market/PriceFormat.h"
+#include "market/grid/GridCatalog.h"
 
 #include <QBrush>
 #include <QLatin1String>
@@ -12,26 +13,6 @@
 namespace velmora {
 
 namespace {
-
-struct ColumnInfo
-{
-    const char *name;
-    const char *caption;
-};
-
-constexpr ColumnInfo kColumns[QuoteBoardModel::ColumnCount] = {
-    {"colInfoInstrument", "合约"},     {"colInfoNewPrice", "最新价"},
-    {"colInfoBuyPrice", "买价"},       {"colInfoBuyNumber", "买量"},
-    {"colInfoSellPrice", "卖价"},      {"colInfoSellNumber", "卖量"},
-    {"colInstrumentUpDown", "涨跌"},   {"cxViewInfoColumn9", "昨收盘"},
-    {"cxViewInfoColumn8", "今开盘"},   {"colInfoLimitUp", "涨停价"},
-    {"colInfoLimitDown", "跌停价"},    {"cxViewInfoColumn1", "成交量"},
-    {"cxViewInfoColumn2", "持仓量"},   {"cxViewInfoColumn12", "昨持仓量"},
-    {"cxViewInfoColumn13", "最高价"},  {"cxViewInfoColumn14", "最低价"},
-    {"cxViewInfoColumn15", "昨结算"},  {"cxViewInfoColumn16", "今收盘"},
-    {"cxViewInfoColumn17", "结算价"},  {"cxViewInfoColumn18", "成交额"},
-    {"cxViewInfoColumn19", "当日均价"}, {"colInfoPosDiff", "仓差"},
-};
 
 enum class CellKind { Text, Price, Integer, Number };
 
@@ -103,21 +84,20 @@ bool pricesDiffer(int decimals, double a, double b)
 
 QuoteBoardModel::QuoteBoardModel(QObject *parent) : QAbstractTableModel(parent)
 {
+    Q_ASSERT(GridCatalog::columns(GridId::Info).count() == ColumnCount);
     rebuildStyleVariants();
 }
 
 QString QuoteBoardModel::ColumnName(int column)
 {
-    if (column < 0 || column >= ColumnCount)
-        return {};
-    return QString::fromLatin1(kColumns[column].name);
+    const GridColumnSet &columns = GridCatalog::columns(GridId::Info);
+    return column >= 0 && column < columns.count() ? columns.at(column).name : QString();
 }
 
 QString QuoteBoardModel::ColumnCaption(int column)
 {
-    if (column < 0 || column >= ColumnCount)
-        return {};
-    return QString::fromUtf8(kColumns[column].caption);
+    const GridColumnSet &columns = GridCatalog::columns(GridId::Info);
+    return column >= 0 && column < columns.count() ? columns.at(column).caption : QString();
 }
 
 QuoteBoardModel::Row QuoteBoardModel::freshRow(const QString &code, int decimals)
@@ -263,7 +243,7 @@ void QuoteBoardModel::DecayHighlights()
     if (m_activeHighlights == 0)
         return;
     static const QList<int> roles = {Qt::BackgroundRole, Qt::ForegroundRole, Qt::FontRole,
-                                     StyleIndexRole};
+                                     QuoteStyleRole};
     for (int r = 0; r < int(m_rows.size()); ++r) {
         for (int array = 0; array < 4; ++array) {
             ColourEntry &entry = m_rows[std::size_t(r)].colours[std::size_t(array)];
@@ -393,7 +373,7 @@ QVariant QuoteBoardModel::data(const QModelIndex &index, int role) const
         if (column == colInfoInstrument)
             return m_rows[std::size_t(row)].instrument;
         return CellValue(row, column);
-    case StyleIndexRole:
+    case QuoteStyleRole:
         return StyleIndex(row, column);
     default:
         return {};

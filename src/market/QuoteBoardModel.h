@@ -50,10 +50,11 @@ public:
         ColumnCount,
     };
 
+    // The roles of the record grids, so that one set of grid helpers reads every grid.
     enum Role {
-        ColumnNameRole = Qt::UserRole + 1, // header: the column's name (colInfoNewPrice, ...)
-        RawValueRole,                      // cell: the number behind the text, for sorting
-        StyleIndexRole,                    // cell: the style index of QuoteStyleSet
+        RawValueRole = Qt::UserRole + 1,   // cell: the number behind the text, for sorting
+        ColumnNameRole = Qt::UserRole + 7, // header: the column's name (colInfoNewPrice, ...)
+        QuoteStyleRole = Qt::UserRole + 32, // cell: the style index of QuoteStyleSet
     };
 
     // Colour state arrays, one entry per row each.
@@ -64,6 +65,7 @@ public:
 
     explicit QuoteBoardModel(QObject *parent = nullptr);
 
+    // Names and captions of the quote grid's designed columns.
     static QString ColumnName(int column);
     static QString ColumnCaption(int column);
 

@@ -1,5 +1,7 @@
 #include "market/QuoteStyleSet.h"
 
+#include "config/MarketStyle.h"
+
 namespace velmora {
 
 QColor QuoteStyleSet::FromBgr(int bgr)
@@ -14,16 +16,34 @@ int QuoteStyleSet::ToBgr(const QColor &color)
 
 QuoteStyleSet::QuoteStyleSet()
 {
-    const QColor white(Qt::white);
-    const QColor black(Qt::black);
-    const QColor buttonFace(0xF0, 0xF0, 0xF0);
-    m_styles[csBackGround] = {black, white, std::nullopt};
-    m_styles[csHeader] = {buttonFace, black, std::nullopt};
-    m_styles[csContent] = {white, black, std::nullopt};
-    m_styles[csHeYue] = {white, black, std::nullopt};
-    m_styles[csTaBackground] = {white, black, std::nullopt};
-    m_styles[csTaContent] = {white, black, std::nullopt};
-    SetChangeColours(FromBgr(255), FromBgr(0xFF0000), FromBgr(0x8000), false);
+    ApplyMarketStyle(MarketStyle{});
+}
+
+namespace {
+
+QuoteStyleSet::Style styleOf(const MarketStyle::FontStyle &settings)
+{
+    QFont font(settings.name);
+    if (settings.size > 0)
+        font.setPointSize(settings.size);
+    font.setBold(settings.bold);
+    font.setItalic(settings.italic);
+    return {QuoteStyleSet::FromBgr(settings.backColor), QuoteStyleSet::FromBgr(settings.textColor),
+            font};
+}
+
+} // namespace
+
+void QuoteStyleSet::ApplyMarketStyle(const MarketStyle &settings)
+{
+    m_styles[csBackGround] = {QColor(Qt::black), QColor(Qt::white), std::nullopt};
+    m_styles[csHeader] = styleOf(settings.title);
+    m_styles[csHeYue] = styleOf(settings.instrument);
+    m_styles[csContent] = styleOf(settings.market);
+    m_styles[csTaBackground] = m_styles[csContent];
+    m_styles[csTaContent] = m_styles[csContent];
+    SetChangeColours(FromBgr(settings.colorUp), FromBgr(settings.colorDown),
+                     FromBgr(settings.colorChange), settings.chgBackGround);
 }
 
 void QuoteStyleSet::SetChangeColours(const QColor &up, const QColor &down, const QColor &change,

@@ -8,6 +8,8 @@
 
 namespace velmora {
 
+struct MarketStyle;
+
 // The nine styles of the quote grid, picked by index. The quote board decides the index of
 // every cell; this set says what each index looks like.
 class QuoteStyleSet
@@ -37,8 +39,12 @@ public:
     static QColor FromBgr(int bgr);
     static int ToBgr(const QColor &color);
 
-    // The look of a fresh installation: rise red, fall blue, change green text on white.
+    // The look of a fresh installation (the defaults of "MarketStyle.ini").
     QuoteStyleSet();
+
+    // Header, instrument column and content from the settings; rise, fall and change rebuilt
+    // on the content background.
+    void ApplyMarketStyle(const MarketStyle &settings);
 
     const Style &style(int index) const { return m_styles.at(std::size_t(index)); }
     void setStyle(int index, const Style &style) { m_styles.at(std::size_t(index)) = style; }

@@ -20,7 +20,7 @@ QChar separator()
 }
 
 // The library's "no value" marker, written as 0 in the exchange margin cell.
-constexpr double kNoValue = 1.7e308;
+constexpr double kMissingValue = 1.7e308;
 
 } // namespace
 
@@ -83,7 +83,7 @@ void TElePosition::OnPositionTotal(const MessageEnvelope *envelope, const QStrin
         entry.set(u"colChiCangTotalProfit", position->TotalProfit);
         entry.set(u"colChiCangCloseVolume", position->CloseVolume);
         entry.set(u"colPositionTotalExchangeMargin",
-                  position->ExchangeMargin > kNoValue ? 0.0 : position->ExchangeMargin);
+                  position->ExchangeMargin > kMissingValue ? 0.0 : position->ExchangeMargin);
         entry.set(u"colChiCangName", facts->investorName);
         if (isNew)
             m_totals.insert(std::move(entry));

@@ -449,6 +449,16 @@ void TFrmLogin::reject()
     QDialog::reject();
 }
 
+TFrmAccountusr *TFrmLogin::accountEditor() const
+{
+    return m_accountEditor.data();
+}
+
+TfrmConfirmSettlement *TFrmLogin::confirmationWindow() const
+{
+    return m_confirmation.data();
+}
+
 int TFrmLogin::progressValue() const
 {
     return m_progress->value();

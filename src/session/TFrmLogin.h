@@ -44,8 +44,8 @@ public:
     // "设置(&S) >>" / "设置(&S) <<".
     void toggleProxySettings();
 
-    TFrmAccountusr *accountEditor() const { return m_accountEditor; }
-    TfrmConfirmSettlement *confirmationWindow() const { return m_confirmation; }
+    TFrmAccountusr *accountEditor() const;
+    TfrmConfirmSettlement *confirmationWindow() const;
     bool attemptRunning() const { return m_attemptRunning; }
     int progressValue() const;
     QString statusText() const;

@@ -5,6 +5,14 @@
 
 #include <QString>
 
+#include <ostream>
+
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 
 namespace velmora::testing {
 

@@ -102,6 +102,13 @@ TEST_F(QuoteBoard, ShowsOneFreshRowPerMember)
     for (int column = 1; column < QuoteBoardModel::ColumnCount; ++column)
         EXPECT_EQ(cell(1, column), QStringLiteral("-")) << column;
 
+    EXPECT_EQ(board.model()->headerData(Col::cxViewInfoColumn19, Qt::Horizontal).toString(),
+              QStringLiteral("当日均价"));
+    EXPECT_EQ(board.model()
+                  ->headerData(Col::colInfoPosDiff, Qt::Horizontal, QuoteBoardModel::ColumnNameRole)
+                  .toString(),
+              QStringLiteral("colInfoPosDiff"));
+
     board.ShowGroup(QStringLiteral("有色 ")); // names compare exactly
     board.ShowGroup(QStringLiteral("  "));
     EXPECT_EQ(board.shownGroup(), QStringLiteral("黑色"));

@@ -67,7 +67,7 @@ QVariant RecordTableModel::data(const QModelIndex &index, int role) const
         return {};
     const int r = index.row();
     const int c = index.column();
-    const Row &row = m_rows[size_t(r)];
+    const Row &row = *m_rows[size_t(r)];
     switch (role) {
     case Qt::DisplayRole:
         return displayValue(r, c);
@@ -132,14 +132,14 @@ bool RecordTableModel::setData(const QModelIndex &index, const QVariant &value, 
 
 QVariant RecordTableModel::cell(int row, int column) const
 {
-    return validCell(row, column) ? m_rows[size_t(row)].cells[size_t(column)] : QVariant();
+    return validCell(row, column) ? m_rows[size_t(row)]->cells[size_t(column)] : QVariant();
 }
 
 QString RecordTableModel::displayValue(int row, int column) const
 {
     if (!validCell(row, column))
         return {};
-    return m_columns->at(column).displayText(m_rows[size_t(row)].cells[size_t(column)]);
+    return m_columns->at(column).displayText(m_rows[size_t(row)]->cells[size_t(column)]);
 }
 
 bool RecordTableModel::setCell(int row, int column, const QVariant &value)
@@ -150,7 +150,7 @@ bool RecordTableModel::setCell(int row, int column, const QVariant &value)
     std::optional<QVariant> stored = m_columns->at(column).coerce(value);
     if (!stored)
         return false;
-    m_rows[size_t(row)].cells[size_t(column)] = std::move(*stored);
+    m_rows[size_t(row)]->cells[size_t(column)] = std::move(*stored);
     const QModelIndex changed = index(row, column);
     emit dataChanged(changed, changed);
     return true;
@@ -158,38 +158,50 @@ bool RecordTableModel::setCell(int row, int column, const QVariant &value)
 
 QString RecordTableModel::keyOfRow(int row) const
 {
-    return row >= 0 && row < int(m_rows.size()) ? m_rows[size_t(row)].key : QString();
+    return row >= 0 && row < int(m_rows.size()) ? m_rows[size_t(row)]->key : QString();
 }
 
-int RecordTableModel::insertRecords(std::vector<TblCacheEntry> &&entries)
+int RecordTableModel::insertRecords(std::vector<TblCacheEntry> &entries,
+                                    std::vector<int> *rowsOfEntries)
 {
     assertGuiThread();
     const int first = int(m_rows.size());
     const size_t columns = size_t(m_columns->count());
-    std::vector<Row> fresh;
+    std::vector<std::unique_ptr<Row>> fresh;
     fresh.reserve(entries.size());
     std::vector<int> updated;
+    if (rowsOfEntries) {
+        rowsOfEntries->clear();
+        rowsOfEntries->reserve(entries.size());
+    }
     for (TblCacheEntry &entry : entries) {
-        if (&entry.columns() != m_columns)
+        if (&entry.columns() != m_columns) {
+            if (rowsOfEntries)
+                rowsOfEntries->push_back(-1);
             continue; // staged for another grid
+        }
         if (!entry.key().isEmpty()) {
             const auto it = m_rowOfKey.constFind(entry.key());
             if (it != m_rowOfKey.constEnd()) {
                 const int r = *it;
+                if (rowsOfEntries)
+                    rowsOfEntries->push_back(r);
                 if (r < first) {
-                    entry.moveStagedInto(m_rows[size_t(r)].cells);
+                    entry.swapStagedInto(m_rows[size_t(r)]->cells);
                     updated.push_back(r);
                 } else {
-                    entry.moveStagedInto(fresh[size_t(r - first)].cells);
+                    entry.swapStagedInto(fresh[size_t(r - first)]->cells);
                 }
                 continue;
             }
             m_rowOfKey.insert(entry.key(), first + int(fresh.size()));
         }
-        Row row;
-        row.key = entry.key();
-        row.cells = entry.takeValues();
-        row.cells.resize(columns);
+        if (rowsOfEntries)
+            rowsOfEntries->push_back(first + int(fresh.size()));
+        auto row = std::make_unique<Row>();
+        row->key = entry.key();
+        row->cells = entry.takeValues();
+        row->cells.resize(columns);
         fresh.push_back(std::move(row));
     }
     if (!updated.empty())
@@ -203,7 +215,7 @@ int RecordTableModel::insertRecords(std::vector<TblCacheEntry> &&entries)
     return int(fresh.size());
 }
 
-int RecordTableModel::updateRecords(std::vector<TblCacheEntry> &&entries)
+int RecordTableModel::updateRecords(std::vector<TblCacheEntry> &entries)
 {
     assertGuiThread();
     std::vector<int> changed;
@@ -214,7 +226,7 @@ int RecordTableModel::updateRecords(std::vector<TblCacheEntry> &&entries)
         const int r = entry.key().isEmpty() ? entry.row() : rowOfKey(entry.key());
         if (r < 0 || r >= int(m_rows.size()))
             continue;
-        entry.moveStagedInto(m_rows[size_t(r)].cells);
+        entry.swapStagedInto(m_rows[size_t(r)]->cells);
         changed.push_back(r);
     }
     const int written = int(changed.size());
@@ -235,7 +247,7 @@ int RecordTableModel::removeRecords(std::vector<int> rows)
         return 0;
 
     for (int r : rows) {
-        const QString &key = m_rows[size_t(r)].key;
+        const QString &key = m_rows[size_t(r)]->key;
         if (!key.isEmpty())
             m_rowOfKey.remove(key);
     }
@@ -284,17 +296,25 @@ void RecordTableModel::clear()
     endResetModel();
 }
 
+void RecordTableModel::reserve(int rows)
+{
+    if (rows <= int(m_rows.size()))
+        return;
+    m_rows.reserve(size_t(rows));
+    m_rowOfKey.reserve(rows);
+}
+
 int RecordTableModel::rowStyle(int row) const
 {
-    return row >= 0 && row < int(m_rows.size()) ? m_rows[size_t(row)].style : 0;
+    return row >= 0 && row < int(m_rows.size()) ? m_rows[size_t(row)]->style : 0;
 }
 
 void RecordTableModel::setRowStyle(int row, int styleId)
 {
     assertGuiThread();
-    if (row < 0 || row >= int(m_rows.size()) || m_rows[size_t(row)].style == styleId)
+    if (row < 0 || row >= int(m_rows.size()) || m_rows[size_t(row)]->style == styleId)
         return;
-    m_rows[size_t(row)].style = styleId;
+    m_rows[size_t(row)]->style = styleId;
     emit dataChanged(index(row, 0), index(row, m_columns->count() - 1), styleRoles());
 }
 
@@ -302,7 +322,7 @@ int RecordTableModel::cellStyle(int row, int column) const
 {
     if (!validCell(row, column))
         return 0;
-    const std::vector<int> &styles = m_rows[size_t(row)].cellStyles;
+    const std::vector<int> &styles = m_rows[size_t(row)]->cellStyles;
     return styles.empty() ? 0 : styles[size_t(column)];
 }
 
@@ -311,7 +331,7 @@ void RecordTableModel::setCellStyle(int row, int column, int styleId)
     assertGuiThread();
     if (!validCell(row, column) || cellStyle(row, column) == styleId)
         return;
-    std::vector<int> &styles = m_rows[size_t(row)].cellStyles;
+    std::vector<int> &styles = m_rows[size_t(row)]->cellStyles;
     if (styles.empty())
         styles.assign(size_t(m_columns->count()), 0);
     styles[size_t(column)] = styleId;
@@ -366,16 +386,16 @@ QVariant RecordTableModel::footerValue(int column) const
     }
     if (spec.type == GridColumn::ValueType::Integer) {
         qint64 sum = 0;
-        for (const Row &row : m_rows) {
-            const QVariant &v = row.cells[size_t(column)];
+        for (const auto &row : m_rows) {
+            const QVariant &v = row->cells[size_t(column)];
             if (v.metaType().id() == QMetaType::LongLong)
                 sum += v.toLongLong();
         }
         return sum;
     }
     double sum = 0.0;
-    for (const Row &row : m_rows) {
-        const QVariant &v = row.cells[size_t(column)];
+    for (const auto &row : m_rows) {
+        const QVariant &v = row->cells[size_t(column)];
         const int id = v.metaType().id();
         if (id == QMetaType::Double || id == QMetaType::LongLong)
             sum += v.toDouble();
@@ -407,7 +427,7 @@ void RecordTableModel::signalRows(std::vector<int> &rows, const QList<int> &role
 void RecordTableModel::reindexFrom(int firstRow)
 {
     for (size_t r = size_t(std::max(firstRow, 0)); r < m_rows.size(); ++r) {
-        const QString &key = m_rows[r].key;
+        const QString &key = m_rows[r]->key;
         if (!key.isEmpty())
             m_rowOfKey.insert(key, int(r));
     }

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace velmora {
@@ -71,16 +72,26 @@ public:
     //
     // Appends the entries as new rows in order. An entry whose key is already a row (or comes
     // twice in the batch) updates that row instead, so a key never has two rows. Returns the
-    // number of rows added.
-    int insertRecords(std::vector<TblCacheEntry> &&entries);
+    // number of rows added; `rowsOfEntries`, when given, receives the row each entry went to
+    // (-1 for an entry of another grid).
+    //
+    // The staged values are taken out of the entries, which are left holding any values
+    // they replaced: freeing the entries elsewhere keeps that work off the GUI thread.
+    int insertRecords(std::vector<TblCacheEntry> &entries,
+                      std::vector<int> *rowsOfEntries = nullptr);
+    int insertRecords(std::vector<TblCacheEntry> &&entries) { return insertRecords(entries); }
     // Writes the staged cells of each entry into its row: the row of its key, or its row
     // number when the key is empty. Entries whose row does not exist are skipped. Returns the
     // number of entries written.
-    int updateRecords(std::vector<TblCacheEntry> &&entries);
+    int updateRecords(std::vector<TblCacheEntry> &entries);
+    int updateRecords(std::vector<TblCacheEntry> &&entries) { return updateRecords(entries); }
     // Removes the rows (record indices; duplicates and rows outside the table are ignored).
     // Returns the number removed.
     int removeRecords(std::vector<int> rows);
     void clear();
+    // Room for this many rows without growing the row table or the key index, so that no
+    // later batch pays for a rehash of a large index (a day's orders, for example).
+    void reserve(int rows);
 
     // Style ids for the view's colouring rules; 0 = none. A style change signals the style
     // and colour roles only.
@@ -109,7 +120,6 @@ private:
     };
 
     bool validCell(int row, int column) const;
-    void writeStaged(Row &row, TblCacheEntry &entry);
     // One dataChanged per contiguous run of rows, or one for the whole table when more than
     // half of it changed.
     void signalRows(std::vector<int> &rows, const QList<int> &roles = {});
@@ -117,7 +127,9 @@ private:
     void assertGuiThread() const;
 
     const GridColumnSet *m_columns;
-    std::vector<Row> m_rows;
+    // Rows by pointer: growing or removing from a large table moves pointers, not rows,
+    // which keeps the longest apply short.
+    std::vector<std::unique_ptr<Row>> m_rows;
     QHash<QString, int> m_rowOfKey;
     std::vector<Qt::Alignment> m_alignments;
     StyleResolver m_styleResolver;

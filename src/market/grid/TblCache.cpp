@@ -5,6 +5,8 @@
 #include <QThread>
 #include <QtDebug>
 
+#include <utility>
+
 namespace velmora {
 
 TblCache::TblCache(const GridColumnSet &columns) : m_columns(&columns) {}
@@ -70,13 +72,14 @@ std::optional<TblCacheEntry> TblCache::takeFirst(Staged &staged)
 
 std::vector<TblCacheEntry> TblCache::drain(Staged &staged)
 {
+    Staged taken = std::exchange(staged, Staged());
     std::vector<TblCacheEntry> entries;
-    entries.reserve(size_t(staged.live));
-    for (size_t i = staged.head; i < staged.order.size(); ++i) {
-        if (staged.order[i])
-            entries.push_back(std::move(*staged.order[i]));
+    entries.reserve(size_t(taken.live));
+    for (size_t i = taken.head; i < taken.order.size(); ++i) {
+        if (taken.order[i])
+            entries.push_back(std::move(*taken.order[i]));
     }
-    reset(staged);
+    m_spentStages.push_back(std::move(taken));
     return entries;
 }
 
@@ -90,6 +93,7 @@ void TblCache::reset(Staged &staged)
 
 bool TblCache::StageUpdate(TblCacheEntry entry)
 {
+    settle();
     if (!accepts(entry))
         return false;
     if (!entry.key().isEmpty()) {
@@ -119,6 +123,7 @@ std::optional<TblCacheEntry> TblCache::TakeUpdate()
 
 bool TblCache::StageInsert(TblCacheEntry entry)
 {
+    settle();
     if (!accepts(entry))
         return false;
     stage(m_inserts, std::move(entry));
@@ -140,24 +145,41 @@ std::optional<TblCacheEntry> TblCache::TakeInsert()
     return takeFirst(m_inserts);
 }
 
+void TblCache::settle() const
+{
+    m_spentEntries.clear();
+    m_spentStages.clear();
+    for (KeyNote &note : m_keyNotes) {
+        if (note.number < 0)
+            m_remembered.remove(note.key);
+        else if (!m_remembered.contains(note.key))
+            m_remembered.insert(std::move(note.key), note.number);
+    }
+    m_keyNotes.clear();
+}
+
 void TblCache::RememberKey(const QString &key, qint32 number)
 {
+    settle();
     if (!m_remembered.contains(key))
         m_remembered.insert(key, number);
 }
 
 qint32 TblCache::RecallKey(const QString &key) const
 {
+    settle();
     return m_remembered.value(key, -1);
 }
 
 void TblCache::ForgetKey(const QString &key)
 {
+    settle();
     m_remembered.remove(key);
 }
 
 void TblCache::MarkRowDeleted(int row)
 {
+    settle();
     if (row >= 0)
         m_deletedRows.insert(row);
 }
@@ -174,6 +196,7 @@ int TblCache::TakeHighestDeletedRow()
 
 void TblCache::StageDelete(const QString &key)
 {
+    settle();
     if (key.isEmpty())
         return;
     take(m_inserts, key);
@@ -189,6 +212,7 @@ bool TblCache::IsEmpty() const
 
 void TblCache::Clear()
 {
+    settle();
     reset(m_updates);
     reset(m_inserts);
     m_deletedRows.clear();
@@ -206,8 +230,10 @@ bool TblCache::ApplyTo(RecordTableModel &model)
         return false;
     }
 
-    if (m_updates.live > 0)
-        model.updateRecords(drain(m_updates));
+    if (m_updates.live > 0) {
+        m_spentEntries.push_back(drain(m_updates));
+        model.updateRecords(m_spentEntries.back());
+    }
 
     if (!m_deletedRows.empty() || !m_deletedKeys.empty()) {
         std::vector<int> rows(m_deletedRows.begin(), m_deletedRows.end());
@@ -215,12 +241,12 @@ bool TblCache::ApplyTo(RecordTableModel &model)
             const int row = model.rowOfKey(key);
             if (row >= 0)
                 rows.push_back(row);
-            ForgetKey(key);
+            m_keyNotes.push_back({key, -1});
         }
         for (int row : m_deletedRows) {
             const QString key = model.keyOfRow(row);
             if (!key.isEmpty())
-                ForgetKey(key);
+                m_keyNotes.push_back({key, -1});
         }
         m_deletedRows.clear();
         m_deletedKeys.clear();
@@ -228,15 +254,13 @@ bool TblCache::ApplyTo(RecordTableModel &model)
     }
 
     if (m_inserts.live > 0) {
-        std::vector<TblCacheEntry> inserts = drain(m_inserts);
-        std::vector<QString> keys;
-        keys.reserve(inserts.size());
-        for (const TblCacheEntry &entry : inserts)
-            keys.push_back(entry.key());
-        model.insertRecords(std::move(inserts));
-        for (const QString &key : keys) {
+        std::vector<int> rows;
+        m_spentEntries.push_back(drain(m_inserts));
+        model.insertRecords(m_spentEntries.back(), &rows);
+        for (int row : rows) {
+            QString key = model.keyOfRow(row);
             if (!key.isEmpty())
-                RememberKey(key, model.rowOfKey(key));
+                m_keyNotes.push_back({std::move(key), row});
         }
     }
     return true;

@@ -97,13 +97,27 @@ private:
     static TblCacheEntry *find(Staged &staged, const QString &key);
     static std::optional<TblCacheEntry> take(Staged &staged, const QString &key);
     static std::optional<TblCacheEntry> takeFirst(Staged &staged);
-    static std::vector<TblCacheEntry> drain(Staged &staged);
+    std::vector<TblCacheEntry> drain(Staged &staged);
     static void reset(Staged &staged);
+
+    // Applying the cache only notes which keys came and went; the worker folds the notes
+    // into the remembered numbers on its next staging or look-up, off the GUI thread.
+    struct KeyNote
+    {
+        QString key;
+        qint32 number; // -1: forget the key
+    };
+    void settle() const;
 
     const GridColumnSet *m_columns;
     Staged m_updates;
     Staged m_inserts;
-    QHash<QString, qint32> m_remembered;
+    mutable QHash<QString, qint32> m_remembered;
+    mutable std::vector<KeyNote> m_keyNotes;
+    // What an apply leaves behind (replaced cell values, emptied indexes), freed by the
+    // worker on its next staging so the GUI thread does not spend time freeing memory.
+    mutable std::vector<std::vector<TblCacheEntry>> m_spentEntries;
+    mutable std::vector<Staged> m_spentStages;
     std::set<int> m_deletedRows;
     std::vector<QString> m_deletedKeys;
 };

@@ -5,8 +5,8 @@
 namespace velmora {
 
 TblCacheEntry::TblCacheEntry(const GridColumnSet &columns, QString key, int row)
-    : m_columns(&columns), m_key(std::move(key)), m_row(row), m_values(size_t(columns.count())),
-      m_isSet(size_t(columns.count()), false)
+    : m_columns(&columns), m_key(std::move(key)), m_row(row),
+      m_values(size_t(std::min(columns.count(), MaxColumns)))
 {
 }
 
@@ -32,7 +32,7 @@ bool TblCacheEntry::set(int column, const QVariant &value)
 
 bool TblCacheEntry::isSet(int column) const
 {
-    return column >= 0 && column < int(m_isSet.size()) && m_isSet[size_t(column)];
+    return column >= 0 && column < MaxColumns && m_isSet[size_t(column)];
 }
 
 QVariant TblCacheEntry::value(int column) const
@@ -44,7 +44,7 @@ std::vector<QVariant> TblCacheEntry::takeValues()
 {
     std::vector<QVariant> values = std::move(m_values);
     m_values.clear();
-    m_isSet.assign(m_isSet.size(), false);
+    m_isSet.reset();
     m_setCount = 0;
     return values;
 }
@@ -54,12 +54,12 @@ QVariant TblCacheEntry::value(QStringView column) const
     return value(m_columns->indexOf(column));
 }
 
-void TblCacheEntry::moveStagedInto(std::vector<QVariant> &cells)
+void TblCacheEntry::swapStagedInto(std::vector<QVariant> &cells)
 {
-    const size_t n = std::min({cells.size(), m_values.size(), m_isSet.size()});
+    const size_t n = std::min(cells.size(), m_values.size());
     for (size_t i = 0; i < n; ++i) {
         if (m_isSet[i])
-            cells[i] = std::move(m_values[i]);
+            cells[i].swap(m_values[i]);
     }
 }
 
@@ -67,7 +67,7 @@ void TblCacheEntry::mergeFrom(TblCacheEntry &&newer)
 {
     if (newer.m_row >= 0)
         m_row = newer.m_row;
-    const size_t n = std::min({m_values.size(), newer.m_values.size(), newer.m_isSet.size()});
+    const size_t n = std::min(m_values.size(), newer.m_values.size());
     for (size_t i = 0; i < n; ++i) {
         if (!newer.m_isSet[i])
             continue;

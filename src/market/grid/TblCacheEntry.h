@@ -6,6 +6,7 @@
 #include <QStringView>
 #include <QVariant>
 
+#include <bitset>
 #include <vector>
 
 namespace velmora {
@@ -17,6 +18,9 @@ namespace velmora {
 class TblCacheEntry
 {
 public:
+    // Columns beyond this cannot be staged (the widest grid has 33).
+    static constexpr int MaxColumns = 128;
+
     TblCacheEntry(const GridColumnSet &columns, QString key, int row = -1);
 
     const GridColumnSet &columns() const { return *m_columns; }
@@ -41,8 +45,9 @@ public:
     // For RecordTableModel: every value in column order (unstaged cells null), moved out;
     // the entry is left with nothing staged.
     std::vector<QVariant> takeValues();
-    // For RecordTableModel: moves the staged cells into a row's cells, leaving the others.
-    void moveStagedInto(std::vector<QVariant> &cells);
+    // For RecordTableModel: swaps the staged cells with a row's cells, so the entry is left
+    // holding the replaced values (freed with the entry, wherever the owner frees it).
+    void swapStagedInto(std::vector<QVariant> &cells);
 
 private:
     const GridColumnSet *m_columns;
@@ -50,7 +55,7 @@ private:
     int m_row;
     int m_setCount = 0;
     std::vector<QVariant> m_values;
-    std::vector<bool> m_isSet;
+    std::bitset<MaxColumns> m_isSet; // inline: no allocation per entry
 };
 
 } // namespace velmora

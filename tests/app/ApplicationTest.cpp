@@ -1,0 +1,190 @@
+#include "addition/TAdditionManager.h"
+#include "app/Application.h"
+#include "app/ShutdownSequence.h"
+#include "config/DataFile.h"
+#include "config/DataFileKeys.h"
+#include "config/MachineKey.h"
+#include "gateway/Gateway.h"
+#include "gateway/GbkText.h"
+#include "gateway/testing/FakeTraderApi.h"
+#include "session/ScriptedPrompter.h"
+#include "session/SessionContext.h"
+#include "session/TFrmLogin.h"
+#include "session/worker/ThdAccount.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+using namespace velmora;
+
+namespace {
+
+bool waitFor(const std::function<bool()> &condition, int milliseconds = 5000)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+TEST(ShutdownSequence, EveryStepRunsInOrderEvenAfterAFailure)
+{
+    ShutdownSequence sequence;
+    std::vector<int> ran;
+    sequence.setStep(ShutdownSequence::HideTrayIcon, [&] { ran.push_back(9); });
+    sequence.setStep(ShutdownSequence::StopTimers, [&] { ran.push_back(0); });
+    sequence.setStep(ShutdownSequence::DestroyLibrary, [&] {
+        ran.push_back(4);
+        throw std::runtime_error("library gone");
+    });
+    sequence.addToStep(ShutdownSequence::DestroyLibrary, [&] { ran.push_back(41); });
+    sequence.setStep(ShutdownSequence::StopWorker, [&] { ran.push_back(6); });
+    const QStringList failed = sequence.run();
+    EXPECT_EQ(ran, (std::vector<int>{0, 4, 41, 6, 9}));
+    EXPECT_EQ(failed, QStringList{"destroy library"});
+}
+
+TEST(ShutdownSequence, ExitQuestionNamesTheSystem)
+{
+    ScriptedPrompter prompter;
+    prompter.answer(false);
+    EXPECT_FALSE(ShutdownSequence::confirmExit(prompter, QStringLiteral("velmora")));
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown().first().text, QStringLiteral("确定要退出velmora吗?"));
+    EXPECT_EQ(prompter.shown().first().caption, QStringLiteral("系统退出"));
+    EXPECT_EQ(prompter.shown().first().kind, ScriptedPrompter::Kind::YesNo);
+}
+
+class ApplicationTest : public ::testing::Test
+{
+protected:
+    ApplicationTest() : m_app(Application::Options{m_home.path(), QString()})
+    {
+        m_app.setPrompter(&m_prompter);
+        m_app.setTraderApiTable(m_fake.table());
+        m_app.setProcessEnd([this](int code) { m_endedWith = code; });
+        QDir(m_home.path()).mkpath(QStringLiteral("ini"));
+        const QString ini = m_home.path() + QStringLiteral("/ini/");
+        DataFile::write("[Sim]\nBROKERID=9999\nISMASTERSEAT=1\nADDRTYPE=1\n<one>\n"
+                        "TRADEADDR=tcp://1.1.1.1:1\nMARKETADDR=tcp://1.1.1.1:2\n",
+                        QByteArray(DataFileKeys::AddressBookKeyWord),
+                        ini + QStringLiteral("Server.dat"));
+        TAccountlist accounts;
+        TAccount account;
+        account.setAccountId(QStringLiteral("A1"));
+        account.setPassword(QStringLiteral("pw"));
+        account.setBrokerId(QStringLiteral("9999"));
+        account.setSectionName(QStringLiteral("Sim"));
+        account.setAddressGroup(QStringLiteral("one"));
+        account.setActive(true);
+        accounts.append(account);
+        accounts.save(ini + QStringLiteral("velmora.dat"), MachineKey::value());
+    }
+
+    // Start-up to the main window, with the library's answers played by the test double.
+    void startUp()
+    {
+        ASSERT_TRUE(m_app.startAdditionHost());
+        ASSERT_TRUE(m_app.prepare());
+        TFrmLogin *login = m_app.loginWindow();
+        login->show();
+        login->findChild<QLineEdit *>(QStringLiteral("edtPassword"))
+            ->setText(QStringLiteral("531642"));
+        login->login();
+        ASSERT_TRUE(login->attemptRunning());
+        CThostFtdcRspUserLoginField reply{};
+        m_fake.deliver(KindUserLogin, reply, QStringLiteral("A1"));
+        m_fake.deliver(KindSettlementConfirm, CThostFtdcSettlementInfoConfirmField{},
+                       QStringLiteral("A1"));
+        m_fake.deliverEmpty(KindPositionDetail, QStringLiteral("A1"));
+        ASSERT_TRUE(waitFor([&] { return login->result() == QDialog::Accepted; }));
+        m_app.createMainWindow();
+        m_app.mainWindow()->show();
+        ASSERT_TRUE(
+            waitFor([&] { return m_app.gateway()->flags().mainWindowShown.load(); }));
+    }
+
+    QTemporaryDir m_home;
+    FakeTraderApi m_fake;
+    ScriptedPrompter m_prompter;
+    Application m_app;
+    int m_endedWith = -1;
+};
+
+TEST_F(ApplicationTest, CancellingTheLoginLeavesNoMainWindow)
+{
+    QTimer::singleShot(0, [this] {
+        m_app.loginWindow()->findChild<QPushButton *>(QStringLiteral("btnExit"))->click();
+    });
+    EXPECT_EQ(m_app.run(), 0);
+    EXPECT_EQ(m_app.mainWindow(), nullptr);
+    EXPECT_TRUE(m_app.gateway()->flags().quitting.load());
+    EXPECT_EQ(m_fake.callCount(QStringLiteral("ReqUserLogin")), 0);
+    EXPECT_EQ(TAdditionManager::instance(), nullptr);
+    // the shipped default password hint of a fresh account file is not shown: it exists
+    EXPECT_TRUE(m_app.session()->accountFileExisted());
+}
+
+TEST_F(ApplicationTest, MainWindowShowsThenNoKeepsItAndYesShutsDown)
+{
+    startUp();
+    EXPECT_EQ(m_app.mainWindow()->windowTitle(), m_app.session()->settings().caption.sysCaption);
+    EXPECT_EQ(m_fake.callCount(QStringLiteral("setMessageHandle")), 1);
+    ASSERT_NE(m_app.worker(), nullptr);
+    ASSERT_NE(TAdditionManager::instance(), nullptr);
+
+    m_prompter.answer(false);
+    m_app.mainWindow()->close();
+    EXPECT_TRUE(m_app.mainWindow()->isVisible());
+    EXPECT_EQ(m_endedWith, -1);
+    EXPECT_FALSE(m_app.gateway()->flags().quitting.load());
+
+    m_prompter.answer(true);
+    m_app.mainWindow()->close();
+    EXPECT_EQ(m_endedWith, 0);
+    EXPECT_FALSE(m_app.mainWindow()->isVisible());
+    EXPECT_TRUE(m_app.gateway()->flags().quitting.load());
+    EXPECT_EQ(m_fake.callCount(QStringLiteral("destroyAndQuit")), 1);
+    EXPECT_EQ(m_app.worker(), nullptr); // stopped within its bound
+    EXPECT_EQ(TAdditionManager::instance(), nullptr);
+    EXPECT_TRUE(QFileInfo::exists(m_home.path() + QStringLiteral("/ini/BaseConfig.ini")));
+    const QList<ScriptedPrompter::Shown> questions =
+        m_prompter.shown(ScriptedPrompter::Kind::YesNo);
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_EQ(questions[0].caption, QStringLiteral("系统退出"));
+}
+
+TEST_F(ApplicationTest, AFailingShutdownStepDoesNotStopTheProcessEnd)
+{
+    startUp();
+    m_app.shutdownSequence().addToStep(ShutdownSequence::StopTimers,
+                                       [] { throw std::runtime_error("timer"); });
+    m_prompter.answer(true);
+    m_app.mainWindow()->close();
+    EXPECT_EQ(m_endedWith, 0);
+    EXPECT_EQ(m_fake.callCount(QStringLiteral("destroyAndQuit")), 1);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
