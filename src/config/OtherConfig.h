@@ -15,7 +15,8 @@ struct OtherConfig
     int activeMarket = 0; // index of the market address entry last used at login
     bool showMenuSettQuery = true;
     bool showMenuMarginMonitor = true;
-    QString urlMarginMonitor = QStringLiteral("https://investorservice.cfmmc.com/loginByKey.do");
+    // The operator sets the monitoring centre's real key-login address in BaseConfig.ini.
+    QString urlMarginMonitor = QStringLiteral("https://margin-monitor.invalid/loginByKey.do");
 
     void load(const IniFile &ini);
     void save(IniFile &ini) const;
