@@ -129,7 +129,7 @@ void AccountServices::recordTransfer(AccountState &account, const TransferReques
     m_core.saveTransfer(account, s);
     m_core.saveAccount(account);
     m_core.emitRecord(account, toFutures ? KindBankToFuture : KindFutureToBank, answer);
-    m_core.emitRecord(account, KindTradingAccount, account.funds(m_core.valuation(), 0));
+    m_core.pushRecord(account, KindTradingAccount, account.funds(m_core.valuation(), 0));
 }
 
 void AccountServices::bankToFuture(AccountState &account, const TransferRequest &request)

@@ -537,7 +537,7 @@ void Broker::emitExchangeStates(AccountState &account)
         status.ExchangeNo = Catalogue::exchangeNumber(exchange);
         status.TradingStatus = m_core.exchangeStatus(exchange, at);
         m_deliveredStatus[exchange] = status.TradingStatus;
-        m_core.emitRecord(account, KindExchangeStatus, status);
+        m_core.pushRecord(account, KindExchangeStatus, status);
     }
 }
 
@@ -1133,7 +1133,7 @@ void Broker::onClock()
             ExchangeStatusField record{};
             record.ExchangeNo = Catalogue::exchangeNumber(exchange);
             record.TradingStatus = status;
-            m_core.emitRecord(*carrier, KindExchangeStatus, record);
+            m_core.pushRecord(*carrier, KindExchangeStatus, record);
         }
         if (status == '2' || status == '3')
             m_desk.onExchangeOpen(exchange);
@@ -1150,8 +1150,8 @@ void Broker::markToMarket()
         if (keys.empty())
             continue;
         for (const auto &key : keys)
-            m_core.emitRecord(*account, KindPositionSummary, account->positionSummary(key, valuation));
-        m_core.emitRecord(*account, KindTradingAccount, account->funds(valuation, 0));
+            m_core.pushRecord(*account, KindPositionSummary, account->positionSummary(key, valuation));
+        m_core.pushRecord(*account, KindTradingAccount, account->funds(valuation, 0));
     }
 }
 

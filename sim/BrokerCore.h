@@ -60,6 +60,13 @@ public:
     {
         emit(account, kind, &record, sizeof record, 0, {}, isLast);
     }
+    // A record pushed by an event (a fill, a cancel, a revaluation), not the answer to a query:
+    // it never carries the last flag, which the terminal reads as the end of a query's answer.
+    template<typename Record>
+    void pushRecord(AccountState &account, std::uint16_t kind, const Record &record)
+    {
+        emit(account, kind, &record, sizeof record, 0, {}, false);
+    }
     // An answer without record: an empty reply (errorId 0) or an error.
     void emitEmpty(AccountState &account, std::uint16_t kind, int errorId = 0,
                    std::string_view errorMsg = {})

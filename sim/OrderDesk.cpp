@@ -116,7 +116,7 @@ void OrderDesk::emitOrder(AccountState &account, OrderEntry &order)
         order.rec.FrozenMargin = AccountState::frozenMargin(order, *spec->product);
         order.rec.FrozenCommission = AccountState::frozenCommission(order, *spec->product);
     }
-    m_core.emitRecord(account, KindOrder, order.rec);
+    m_core.pushRecord(account, KindOrder, order.rec);
 }
 
 void OrderDesk::reject(AccountState &account, OrderEntry &order, int errorId,
@@ -130,7 +130,7 @@ void OrderDesk::reject(AccountState &account, OrderEntry &order, int errorId,
     r.FrozenMargin = 0;
     r.FrozenCommission = 0;
     m_core.saveOrder(account, order);
-    m_core.emit(account, KindOrder, &r, sizeof r, errorId, text);
+    m_core.emit(account, KindOrder, &r, sizeof r, errorId, text, false);
 }
 
 void OrderDesk::insert(AccountState &account, const OrderRequest &request)
@@ -340,16 +340,16 @@ void OrderDesk::fill(AccountState &account, OrderEntry &order, double price, int
         m_core.saveDetail(account, account.details[i]);
     m_core.saveAccount(account);
 
-    m_core.emitRecord(account, KindTrade, t);
+    m_core.pushRecord(account, KindTrade, t);
     emitOrder(account, order);
     emitPosition(account, instrument, positionDirection, t.HedgeFlag);
     const auto valuation = m_core.valuation();
     for (const std::size_t i : changed) {
         auto detail = account.details[i];
         account.markDetail(detail, valuation);
-        m_core.emitRecord(account, KindPositionDetail, detail);
+        m_core.pushRecord(account, KindPositionDetail, detail);
     }
-    m_core.emitRecord(account, KindTradeSummary,
+    m_core.pushRecord(account, KindTradeSummary,
                       account.tradeSummary(instrument, t.Direction, t.OffsetFlag, t.HedgeFlag));
     emitFunds(account);
 }
@@ -357,13 +357,13 @@ void OrderDesk::fill(AccountState &account, OrderEntry &order, double price, int
 void OrderDesk::emitPosition(AccountState &account, const std::string &instrument, char direction,
                              char hedge)
 {
-    m_core.emitRecord(account, KindPositionSummary,
+    m_core.pushRecord(account, KindPositionSummary,
                       account.positionSummary({instrument, direction, hedge}, m_core.valuation()));
 }
 
 void OrderDesk::emitFunds(AccountState &account)
 {
-    m_core.emitRecord(account, KindTradingAccount, account.funds(m_core.valuation(), 0));
+    m_core.pushRecord(account, KindTradingAccount, account.funds(m_core.valuation(), 0));
 }
 
 void OrderDesk::cancelOrder(AccountState &account, OrderEntry &order, const std::string &reason)
@@ -596,7 +596,7 @@ void OrderDesk::insertParked(AccountState &account, const OrderRequest &request)
     account.parked.push_back(p);
     CThostFtdcParkedOrderField &stored = account.parked.back();
     m_core.saveParked(account, stored);
-    m_core.emitRecord(account, KindParkedOrderPush, stored);
+    m_core.pushRecord(account, KindParkedOrderPush, stored);
     // Taken while the exchange trades: there is no open to wait for.
     if (m_core.productTrading(product))
         sendParked(account, account.parked.back());
@@ -607,7 +607,7 @@ void OrderDesk::sendParked(AccountState &account, CThostFtdcParkedOrderField &pa
     parked.Status = '2';
     m_core.saveParked(account, parked);
     const CThostFtdcParkedOrderField copy = parked; // insert() may grow the parked list
-    m_core.emitRecord(account, KindParkedOrderPush, copy);
+    m_core.pushRecord(account, KindParkedOrderPush, copy);
     OrderRequest request;
     request.instrument = TextCodec::get(copy.InstrumentID);
     request.direction = copy.Direction;
@@ -630,7 +630,7 @@ void OrderDesk::removeParked(AccountState &account, const std::string &parkedId)
             break;
         p.Status = '3';
         m_core.saveParked(account, p);
-        m_core.emitRecord(account, KindParkedOrderPush, p);
+        m_core.pushRecord(account, KindParkedOrderPush, p);
         return;
     }
     m_core.emitEmpty(account, KindParkedOrderPush, ErrorParked, "预埋单不存在或已发送,不能删除");
@@ -662,7 +662,7 @@ void OrderDesk::parkCancel(AccountState &account, const std::string &sysId,
     a.Status = '1';
     account.parkedActions.push_back(a);
     m_core.saveParkedAction(account, a);
-    m_core.emitRecord(account, KindParkedOrderActionPush, a);
+    m_core.pushRecord(account, KindParkedOrderActionPush, a);
     const InstrumentSpec *spec = m_core.catalogue.find(TextCodec::get(order->rec.InstrumentID));
     if (spec != nullptr && m_core.productTrading(*spec->product))
         runParkedCancel(account, account.parkedActions.back());
@@ -673,7 +673,7 @@ void OrderDesk::runParkedCancel(AccountState &account, CThostFtdcParkedOrderActi
     action.Status = '2';
     m_core.saveParkedAction(account, action);
     const CThostFtdcParkedOrderActionField copy = action;
-    m_core.emitRecord(account, KindParkedOrderActionPush, copy);
+    m_core.pushRecord(account, KindParkedOrderActionPush, copy);
     cancel(account, TextCodec::get(copy.OrderSysID), TextCodec::get(copy.ExchangeID));
 }
 
@@ -768,12 +768,12 @@ void OrderDesk::refresh(AccountState &account)
 {
     const auto valuation = m_core.valuation();
     for (const auto &key : account.positionKeys(false))
-        m_core.emitRecord(account, KindPositionSummary, account.positionSummary(key, valuation));
+        m_core.pushRecord(account, KindPositionSummary, account.positionSummary(key, valuation));
     for (auto detail : account.details) {
         if (detail.Volume <= 0)
             continue;
         account.markDetail(detail, valuation);
-        m_core.emitRecord(account, KindPositionDetail, detail);
+        m_core.pushRecord(account, KindPositionDetail, detail);
     }
     emitFunds(account);
 }

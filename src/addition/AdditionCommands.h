@@ -32,10 +32,10 @@ struct VelmoraAdditionRegisterExtra
 // Command 20000: add an item to one of the host's menus.
 struct VelmoraAdditionMenuItem
 {
-    std::int32_t kind;    // must be 0 to add
-    std::int32_t menu;    // 0 = the funds grid's context menu
-    const char *caption;  // GBK, NUL-terminated
-    std::int32_t tag;     // passed to onClick
+    std::int32_t kind;   // must be 0 to add
+    std::int32_t menu;   // 0 = the funds grid's context menu
+    const char *caption; // GBK, NUL-terminated
+    std::int32_t tag;    // passed to onClick
     VelmoraAdditionMenuClick onClick;
     std::int32_t position; // negative: append; else insert at that index
     std::int32_t visible;  // 1 = visible, else hidden
@@ -77,8 +77,8 @@ enum AdditionCommand : std::int32_t {
 };
 
 enum AdditionEvent : std::int32_t {
-    AdditionEventFreed = 1,         // the host is being freed (shutdown)
-    AdditionEventWorkerRound = 40,  // once per round of the session worker
+    AdditionEventFreed = 1,        // the host is being freed (shutdown)
+    AdditionEventWorkerRound = 40, // once per round of the session worker
 };
 
 inline constexpr int kAdditionEventCount = 101; // events 0 to 100

@@ -134,8 +134,8 @@ std::intptr_t TAdditionManager::registerHandler(void *record)
 {
     auto *registration = static_cast<const VelmoraAdditionRegisterHandler *>(record);
     // a null handler would only fail later, on the worker's thread
-    if (!registration || !registration->handler || registration->event < 0
-        || registration->event >= kAdditionEventCount)
+    if (!registration || !registration->handler || registration->event < 0 ||
+        registration->event >= kAdditionEventCount)
         return -1;
     std::lock_guard lock(m_mutex);
     m_events[registration->event].push_back(registration->handler);

@@ -46,8 +46,8 @@ std::intptr_t TadditionImpl::addMenuItem(void *record)
 
 std::intptr_t TadditionImpl::listActiveAccounts(void *)
 {
-    const QStringList ids = m_services.activeAccountIds ? m_services.activeAccountIds()
-                                                        : QStringList();
+    const QStringList ids =
+        m_services.activeAccountIds ? m_services.activeAccountIds() : QStringList();
     const std::string bytes = GbkText::encode(ids.join(QLatin1Char(';')));
     // malloc so that the add-on can release it with free() or velmoraAdditionFreeText()
     char *text = static_cast<char *>(std::malloc(bytes.size() + 1));

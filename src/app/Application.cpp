@@ -29,8 +29,8 @@ namespace velmora {
 
 namespace {
 
-constexpr std::chrono::milliseconds kWorkerStopWait(ShutdownSequence::WorkerWaitRounds
-                                                    * ShutdownSequence::WorkerWaitMilliseconds);
+constexpr std::chrono::milliseconds
+kWorkerStopWait(ShutdownSequence::WorkerWaitRounds *ShutdownSequence::WorkerWaitMilliseconds);
 
 // Stops the worker within the shutdown's bound; a worker that does not end is left behind
 // (destroying it would wait for it) and goes with the process.
@@ -51,8 +51,7 @@ Application::Application(Options options)
           std::fflush(nullptr);
           std::_Exit(code);
       })
-{
-}
+{}
 
 Application::~Application()
 {
@@ -105,8 +104,7 @@ bool Application::startAdditionHost()
     services.activeAccountIds = [this] {
         return m_session ? m_session->accounts().activeAccountIds() : QStringList();
     };
-    services.clearPosition = [this](const QString &accountId, int flag, int priceMode,
-                                    int value) {
+    services.clearPosition = [this](const QString &accountId, int flag, int priceMode, int value) {
         return m_gateway ? m_gateway->control().ClearPosition(accountId, flag, priceMode, value)
                          : 0;
     };
@@ -130,8 +128,8 @@ bool Application::prepare()
     if (!table) {
         m_loader = std::make_unique<LibraryLoader>();
         if (!m_loader->load(m_options.traderApi)) {
-            prompter().error(QStringLiteral("交易接口加载失败") + QLatin1Char('\n')
-                             + m_loader->errorString());
+            prompter().error(QStringLiteral("交易接口加载失败") + QLatin1Char('\n') +
+                             m_loader->errorString());
             return false;
         }
         table = m_loader->table();
@@ -142,10 +140,10 @@ bool Application::prepare()
     m_gateway = std::make_unique<Gateway>(table);
 
     m_session = std::make_unique<SessionContext>(m_home, m_settings, m_store.get());
-    const QString shipped = m_shippedAddressBook.isEmpty()
-                                ? QCoreApplication::applicationDirPath()
-                                      + QStringLiteral("/Server.dat")
-                                : m_shippedAddressBook;
+    const QString shipped =
+        m_shippedAddressBook.isEmpty()
+            ? QCoreApplication::applicationDirPath() + QStringLiteral("/Server.dat")
+            : m_shippedAddressBook;
     m_session->prepare(shipped);
 
     SessionFlags &flags = m_gateway->flags();
@@ -244,8 +242,7 @@ void Application::createMainWindow()
 {
     m_services = std::unique_ptr<Services>(new Services{
         *m_session, *m_gateway, m_settings, *m_store, prompter(), m_shutdown, m_clocks,
-        *m_connection,
-        [this](DeliveryConsumers *consumers) { m_consumers.setTarget(consumers); },
+        *m_connection, [this](DeliveryConsumers *consumers) { m_consumers.setTarget(consumers); },
         [this](MessageHandler handler) { m_messageHandler = std::move(handler); },
         [](std::function<QMenu *(int)> menus) {
             if (TAdditionManager *manager = TAdditionManager::instance()) {

@@ -83,7 +83,10 @@ public:
     explicit Application(Options options);
     ~Application() override;
 
-    void setMainWindowFactory(MainWindowFactory factory) { m_mainWindowFactory = std::move(factory); }
+    void setMainWindowFactory(MainWindowFactory factory)
+    {
+        m_mainWindowFactory = std::move(factory);
+    }
     void setReorderStarter(ReorderStarter starter) { m_reorderStarter = std::move(starter); }
     // For tests: another message box layer, another function table, another process end.
     void setPrompter(Prompter *prompter) { m_prompterOverride = prompter; }

@@ -11,8 +11,8 @@
 
 namespace velmora {
 
-MainWindowPlaceholder::MainWindowPlaceholder(SessionContext &context,
-                                             const QString &systemCaption, QWidget *parent)
+MainWindowPlaceholder::MainWindowPlaceholder(SessionContext &context, const QString &systemCaption,
+                                             QWidget *parent)
     : QMainWindow(parent), m_context(context)
 {
     setObjectName(QStringLiteral("MainWindowPlaceholder"));
@@ -53,9 +53,8 @@ void MainWindowPlaceholder::refresh()
         const TAccount *account = accounts.at(row);
         const int state = account->loginState();
         const QString stateText = state == TAccount::StartupFinished ? QStringLiteral("已登录")
-                                  : state == TAccount::ConnectionLost
-                                      ? QStringLiteral("连接断开")
-                                      : QString::number(state);
+                                  : state == TAccount::ConnectionLost ? QStringLiteral("连接断开")
+                                                                      : QString::number(state);
         m_accounts->setItem(row, 0, new QTableWidgetItem(account->accountId()));
         m_accounts->setItem(row, 1, new QTableWidgetItem(account->investorName()));
         m_accounts->setItem(row, 2, new QTableWidgetItem(stateText));

@@ -24,8 +24,7 @@ int main(int argc, char *argv[])
     parser.addOptions({homeOption, libraryOption, quitAfterOption});
     parser.process(app);
 
-    velmora::Application application(
-        {parser.value(homeOption), parser.value(libraryOption)});
+    velmora::Application application({parser.value(homeOption), parser.value(libraryOption)});
     if (parser.isSet(quitAfterOption))
         QTimer::singleShot(parser.value(quitAfterOption).toInt(), &app, &QApplication::quit);
     return application.run();

@@ -73,8 +73,8 @@ Maps buildMaps()
           {"5", "撤销前有效"},
           {"6", "集合竞价有效"}},
          false);
-    fill(at(DictionaryMap::VolumeCondition), {{"1", "任何数量"}, {"2", "最小数量"}, {"3", "全部数量"}},
-         false);
+    fill(at(DictionaryMap::VolumeCondition),
+         {{"1", "任何数量"}, {"2", "最小数量"}, {"3", "全部数量"}}, false);
     fill(at(DictionaryMap::ForceCloseReason),
          {{"0", "非强平"},
           {"1", "资金不足"},

@@ -72,7 +72,8 @@ bool HeyueGroupEditor::CanDelete(int index) const
 
 QString HeyueGroupEditor::DeleteQuestion(int index) const
 {
-    const QString name = index >= 0 && index < m_groups.size() ? m_groups.at(index).name() : QString();
+    const QString name =
+        index >= 0 && index < m_groups.size() ? m_groups.at(index).name() : QString();
     return QStringLiteral("确实要删除合约组") + QStringLiteral("[%1]? ").arg(name);
 }
 
@@ -108,8 +109,8 @@ HeyueGroupEditor::AddResult HeyueGroupEditor::AddMember(const TheyueItem &candid
     THeyueList &group = m_groups[m_selected];
     result.row = int(group.indexOf(candidate.code));
     if (result.row < 0) {
-        group.items().append({candidate.code, candidate.name, candidate.exchange,
-                              candidate.product});
+        group.items().append(
+            {candidate.code, candidate.name, candidate.exchange, candidate.product});
         result.row = int(group.count()) - 1;
     }
     return result;

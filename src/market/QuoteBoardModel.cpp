@@ -35,7 +35,7 @@ constexpr CellKind kindOf(int column)
     }
 }
 
-// The column each colour state array paints, or -1.
+// The column each colour state array paints.
 constexpr int columnOfArray(int array)
 {
     constexpr int columns[] = {QuoteBoardModel::colInfoNewPrice, QuoteBoardModel::colInfoBuyPrice,
@@ -232,8 +232,8 @@ void QuoteBoardModel::ApplyRecord(int rowNumber, const CThostFtdcDepthMarketData
     v[cxViewInfoColumn17] = record.SettlementPrice;
     v[cxViewInfoColumn18] = record.Turnover;
     v[cxViewInfoColumn19] = record.AveragePrice;
-    v[colInfoPosDiff] = std::trunc(zeroWhenNoValue(record.OpenInterest) -
-                                   zeroWhenNoValue(record.PreOpenInterest));
+    v[colInfoPosDiff] =
+        std::trunc(zeroWhenNoValue(record.OpenInterest) - zeroWhenNoValue(record.PreOpenInterest));
 
     emit dataChanged(index(rowNumber, firstFill ? 0 : 1), index(rowNumber, ColumnCount - 1));
 }

@@ -32,8 +32,8 @@ public:
         colInfoSellPrice,
         colInfoSellNumber,
         colInstrumentUpDown,
-        cxViewInfoColumn9,  // previous close
-        cxViewInfoColumn8,  // open
+        cxViewInfoColumn9, // previous close
+        cxViewInfoColumn8, // open
         colInfoLimitUp,
         colInfoLimitDown,
         cxViewInfoColumn1,  // volume
@@ -52,8 +52,8 @@ public:
 
     // The roles of the record grids, so that one set of grid helpers reads every grid.
     enum Role {
-        RawValueRole = Qt::UserRole + 1,   // cell: the number behind the text, for sorting
-        ColumnNameRole = Qt::UserRole + 7, // header: the column's name (colInfoNewPrice, ...)
+        RawValueRole = Qt::UserRole + 1,    // cell: the number behind the text, for sorting
+        ColumnNameRole = Qt::UserRole + 7,  // header: the column's name (colInfoNewPrice, ...)
         QuoteStyleRole = Qt::UserRole + 32, // cell: the style index of QuoteStyleSet
     };
 

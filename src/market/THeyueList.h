@@ -23,8 +23,7 @@ public:
     THeyueList() = default;
     explicit THeyueList(QString name, QList<TheyueItem> items = {})
         : m_name(std::move(name)), m_items(std::move(items))
-    {
-    }
+    {}
 
     const QString &name() const { return m_name; }
     void setName(const QString &name) { m_name = name; }

@@ -23,7 +23,7 @@ public:
 
 private:
     QStringList m_lines;
-    QStringList m_keys; // folded key of each line, same index as m_lines
+    QStringList m_keys;              // folded key of each line, same index as m_lines
     QHash<QString, QString> m_texts; // folded key -> text
 };
 

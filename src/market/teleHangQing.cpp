@@ -47,8 +47,7 @@ bool containsCode(const QStringList &codes, const QString &code)
 
 teleHangQing::teleHangQing(const TEleInstrument &instruments, QObject *parent)
     : QObject(parent), m_instruments(instruments)
-{
-}
+{}
 
 teleHangQing::~teleHangQing() = default;
 
@@ -121,7 +120,8 @@ void teleHangQing::ResubscribeGroups()
 {
     const QStringList fresh = codeSet(THeyueList::ParsedGroups(m_groupLines));
     auto keep = [this](const QString &code) {
-        return isHeld(code) || (!m_extra.isEmpty() && code.compare(m_extra, Qt::CaseInsensitive) == 0);
+        return isHeld(code) ||
+               (!m_extra.isEmpty() && code.compare(m_extra, Qt::CaseInsensitive) == 0);
     };
     QStringList gone;
     for (const QString &code : std::as_const(m_subscribed)) {

@@ -95,8 +95,8 @@ bool AccountListEditor::remove(const QString &accountId)
 {
     if (!account(accountId))
         return false;
-    const QString question = QStringLiteral("确实要删除账户为") + QStringLiteral("[%1]").arg(accountId)
-                             + QStringLiteral("的记录吗?");
+    const QString question = QStringLiteral("确实要删除账户为") +
+                             QStringLiteral("[%1]").arg(accountId) + QStringLiteral("的记录吗?");
     if (!m_prompter.okCancel(question))
         return false;
     for (qsizetype i = 0; i < m_accounts.size(); ++i) {

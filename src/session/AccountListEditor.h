@@ -47,8 +47,8 @@ public:
     static QString serverText(const TAccount &account);
 
     // "提交(&S)". Asks before changing an existing id.
-    SaveResult save(const QString &accountId, const QString &password,
-                    const QString &sectionName, const QString &groupName);
+    SaveResult save(const QString &accountId, const QString &password, const QString &sectionName,
+                    const QString &groupName);
     // "删除(&D)": asks, then removes from the copy; false when the operator said no or the id
     // is unknown.
     bool remove(const QString &accountId);

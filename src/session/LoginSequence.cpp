@@ -27,12 +27,9 @@ struct StepText
 };
 
 constexpr StepText kChainSteps[] = {
-    {KindStartupStep, "开始查询签约银行", 50},
-    {KindContractBank, "开始查询资金账户", 60},
-    {KindTradingAccount, "开始查询组合持仓", 70},
-    {KindCombinationDetail, "开始查询预埋单", 80},
-    {KindParkedOrder, "开始查询预埋撤单", 90},
-    {KindParkedOrderAction, "开始查询持仓", 100},
+    {KindStartupStep, "开始查询签约银行", 50},    {KindContractBank, "开始查询资金账户", 60},
+    {KindTradingAccount, "开始查询组合持仓", 70}, {KindCombinationDetail, "开始查询预埋单", 80},
+    {KindParkedOrder, "开始查询预埋撤单", 90},    {KindParkedOrderAction, "开始查询持仓", 100},
 };
 
 QString u(const char *text)
@@ -44,8 +41,7 @@ QString u(const char *text)
 
 LoginSequence::LoginSequence(SessionContext &context, Gateway &gateway)
     : m_context(context), m_gateway(gateway)
-{
-}
+{}
 
 LoginSequence::~LoginSequence()
 {
@@ -125,8 +121,7 @@ LoginSequence::StartResult LoginSequence::start(int marketIndex, const QString &
         account->setTradeFronts(
             book.tradeFronts(account->sectionName(), account->addressGroup(), addressType));
         // the flag is not stored with the account: take it from its section at every login
-        if (const TVMAddr::Section *section = book.findSection(account->sectionName(),
-                                                                addressType))
+        if (const TVMAddr::Section *section = book.findSection(account->sectionName(), addressType))
             account->setMasterSeat(section->masterSeat);
         if (account->tradeFronts().isEmpty())
             withoutFronts.append(account->accountId());
@@ -200,8 +195,8 @@ void LoginSequence::loginMarketData(TAccount *carrier)
 void LoginSequence::loginTrade(TAccount *account)
 {
     const QString fronts = proxiedFronts(account->tradeFronts(), m_context.settings().proxy);
-    const QString product = account->productInfo().isEmpty() ? u(kDefaultProductInfo)
-                                                             : account->productInfo();
+    const QString product =
+        account->productInfo().isEmpty() ? u(kDefaultProductInfo) : account->productInfo();
     TThostControl &control = m_gateway.control();
     const int result = control.ReqUserLogin(fronts, account->accountId(), account->password(),
                                             account->brokerId(), product, account->authCode());
@@ -214,8 +209,8 @@ void LoginSequence::loginTrade(TAccount *account)
 
 QString LoginSequence::proxiedFronts(const QString &fronts, const ProxyConfig &proxy)
 {
-    if (!proxy.proxyActive || proxy.proxyType.isEmpty() || proxy.proxyAddr.isEmpty()
-        || proxy.proxyPort <= 0)
+    if (!proxy.proxyActive || proxy.proxyType.isEmpty() || proxy.proxyAddr.isEmpty() ||
+        proxy.proxyPort <= 0)
         return fronts;
     QString credentials;
     if (!proxy.proxyUser.isEmpty())
@@ -226,8 +221,8 @@ QString LoginSequence::proxiedFronts(const QString &fronts, const ProxyConfig &p
     for (const QString &address : fronts.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         if (!address.toUpper().contains(QLatin1String("TCP://")))
             continue;
-        result += proxy.proxyType + QLatin1String("://") + address.mid(6) + QLatin1Char('/')
-                  + target + QLatin1Char(';');
+        result += proxy.proxyType + QLatin1String("://") + address.mid(6) + QLatin1Char('/') +
+                  target + QLatin1Char(';');
     }
     return result;
 }
@@ -323,8 +318,8 @@ void LoginSequence::onSettlementStatement(const DeliveryItem &delivery)
     if (!record) {
         {
             std::lock_guard lock(m_errorLock);
-            m_errors = QStringLiteral("【") + accountId + QStringLiteral("】：")
-                       + u("登录错误,获取结算信息出错");
+            m_errors = QStringLiteral("【") + accountId + QStringLiteral("】：") +
+                       u("登录错误,获取结算信息出错");
         }
         // the attempt has failed: no confirmation window for it
         post(LoginView::LoginFailed);
@@ -502,8 +497,8 @@ QString LoginSequence::collectedErrors() const
 void LoginSequence::appendError(const QString &accountId, const QString &reason)
 {
     std::lock_guard lock(m_errorLock);
-    m_errors += QStringLiteral("【") + accountId + QStringLiteral("】：") + reason
-                + QStringLiteral("\r\n");
+    m_errors +=
+        QStringLiteral("【") + accountId + QStringLiteral("】：") + reason + QStringLiteral("\r\n");
 }
 
 void LoginSequence::showStep(const QString &accountId, const QString &text, int progress)

@@ -150,7 +150,7 @@ private:
     mutable std::mutex m_errorLock;
     QString m_errors;
     mutable std::mutex m_deliveryLock; // settlement answers
-    std::mutex m_positionLock; // the last progress step
+    std::mutex m_positionLock;         // the last progress step
     QList<Statement> m_statements;
     std::atomic<int> m_progress{0};
     // flags of one attempt

@@ -5,8 +5,7 @@
 
 namespace velmora {
 
-void MarketAddressList::rebuild(const TAccountlist &accounts, const TVMAddr &book,
-                                int addressType)
+void MarketAddressList::rebuild(const TAccountlist &accounts, const TVMAddr &book, int addressType)
 {
     m_entries.clear();
     QString previousSection;
@@ -21,8 +20,7 @@ void MarketAddressList::rebuild(const TAccountlist &accounts, const TVMAddr &boo
             TMarketAddress entry;
             entry.name = section->name + QLatin1Char('[') + group.name + QLatin1Char(']');
             entry.account = account;
-            entry.marketFronts =
-                group.marketAddresses.join(QLatin1Char(';')).left(FrontsLimit);
+            entry.marketFronts = group.marketAddresses.join(QLatin1Char(';')).left(FrontsLimit);
             m_entries.append(entry);
         }
         previousSection = account->sectionName();

@@ -14,9 +14,9 @@ class TVMAddr;
 // section of an active account.
 struct TMarketAddress
 {
-    QString name;             // section name + "[" + group name + "]"
+    QString name;                // section name + "[" + group name + "]"
     TAccount *account = nullptr; // the account that carries the market-data login
-    QString marketFronts;     // the group's market fronts joined with ";"
+    QString marketFronts;        // the group's market fronts joined with ";"
 };
 
 // The market address list, rebuilt from the account list whenever it is loaded or changed.

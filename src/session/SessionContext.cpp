@@ -14,16 +14,15 @@ namespace velmora {
 
 SessionContext::SessionContext(HomeFolder home, Settings &settings, SettingsStore *store)
     : m_home(std::move(home)), m_settings(settings), m_store(store)
-{
-}
+{}
 
 void SessionContext::prepare(const QString &shippedAddressBook)
 {
     try {
         m_home.ensureFolders();
         const QString bookPath = addressBookPath();
-        if (!QFileInfo::exists(bookPath) && !shippedAddressBook.isEmpty()
-            && QFileInfo::exists(shippedAddressBook))
+        if (!QFileInfo::exists(bookPath) && !shippedAddressBook.isEmpty() &&
+            QFileInfo::exists(shippedAddressBook))
             QFile::copy(shippedAddressBook, bookPath);
         m_addressBook.load(bookPath);
 

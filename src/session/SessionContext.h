@@ -17,8 +17,8 @@ struct Settings;
 class SettingsStore;
 
 // The session's process-wide objects: the address book, the account list with its file, the
-// market address list, the operator password hash and the broker notice of the login. Made by start-up before the login window
-// and kept for the life of the process.
+// market address list, the operator password hash and the broker notice of the login. Made by
+// start-up before the login window and kept for the life of the process.
 class SessionContext
 {
 public:

@@ -93,8 +93,7 @@ QList<TAccount> TAccountlist::parseAccounts(const QString &text)
     QList<TAccount> accounts;
     if (lines.size() < 2)
         return accounts;
-    for (qsizetype first = 1; first + LinesPerAccount <= lines.size();
-         first += LinesPerAccount) {
+    for (qsizetype first = 1; first + LinesPerAccount <= lines.size(); first += LinesPerAccount) {
         TAccount account;
         account.setAccountId(lines.at(first));
         account.setPassword(lines.at(first + 1));
@@ -154,8 +153,7 @@ QString TAccountlist::loadOperatorHash(const QString &path, const QByteArray &ke
     return hashLine(readFile(path, key));
 }
 
-bool TAccountlist::saveOperatorHash(const QString &path, const QByteArray &key,
-                                    const QString &hash)
+bool TAccountlist::saveOperatorHash(const QString &path, const QByteArray &key, const QString &hash)
 {
     const QList<TAccount> accounts = parseAccounts(readFile(path, key));
     return DataFile::writeText(serialize(hash, accounts), key, path);

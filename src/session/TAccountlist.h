@@ -62,8 +62,7 @@ public:
     // Line 1 of the file; empty when the file is missing or unreadable.
     static QString loadOperatorHash(const QString &path, const QByteArray &key);
     // Replaces line 1 (or writes a file holding only it) and keeps the accounts.
-    static bool saveOperatorHash(const QString &path, const QByteArray &key,
-                                 const QString &hash);
+    static bool saveOperatorHash(const QString &path, const QByteArray &key, const QString &hash);
 
 private:
     std::vector<std::unique_ptr<TAccount>> m_accounts;

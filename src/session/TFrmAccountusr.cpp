@@ -42,8 +42,7 @@ void fillRow(QTableWidget *grid, int row, const TAccount &account)
     grid->setItem(row, ColumnAccount, new QTableWidgetItem(account.accountId()));
     grid->setItem(row, ColumnPassword,
                   new QTableWidgetItem(QString(account.password().size(), QLatin1Char('*'))));
-    grid->setItem(row, ColumnServer,
-                  new QTableWidgetItem(AccountListEditor::serverText(account)));
+    grid->setItem(row, ColumnServer, new QTableWidgetItem(AccountListEditor::serverText(account)));
 }
 
 QPushButton *makeButton(const QString &text, const QString &objectName, QWidget *parent)
@@ -129,15 +128,15 @@ TFrmAccountusr::TFrmAccountusr(SessionContext &context, Prompter &prompter, QWid
     connect(m_activeGrid, &QTableWidget::cellDoubleClicked, this, [this] { removeSelected(); });
     connect(m_sectionBox, &QComboBox::currentIndexChanged, this, [this] { fillGroups(); });
 
-    for (QWidget *field : {static_cast<QWidget *>(m_accountEdit),
-                           static_cast<QWidget *>(m_passwordEdit),
-                           static_cast<QWidget *>(m_sectionBox),
-                           static_cast<QWidget *>(m_groupBox)})
+    for (QWidget *field :
+         {static_cast<QWidget *>(m_accountEdit), static_cast<QWidget *>(m_passwordEdit),
+          static_cast<QWidget *>(m_sectionBox), static_cast<QWidget *>(m_groupBox)})
         field->installEventFilter(this);
 
     fillSections();
     refreshGrids();
     resize(860, 520);
+    m_accountEdit->setFocus();
 }
 
 TFrmAccountusr::~TFrmAccountusr() = default;
@@ -225,6 +224,7 @@ void TFrmAccountusr::save()
     refreshGrids();
     m_accountEdit->clear();
     m_passwordEdit->clear();
+    m_accountEdit->setFocus();
 }
 
 void TFrmAccountusr::removeFocused()
@@ -284,8 +284,7 @@ void TFrmAccountusr::select(QTableWidget *grid, const QStringList &accountIds)
         const QTableWidgetItem *item = grid->item(row, ColumnAccount);
         if (item && accountIds.contains(item->text()))
             grid->selectionModel()->select(grid->model()->index(row, 0),
-                                           QItemSelectionModel::Select
-                                               | QItemSelectionModel::Rows);
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 }
 

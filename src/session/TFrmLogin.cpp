@@ -49,9 +49,8 @@ public:
             return;
         TFrmLogin *window = m_window;
         QMetaObject::invokeMethod(
-            window, [window, message, param1, param2] {
-                window->handleMessage(message, param1, param2);
-            },
+            window,
+            [window, message, param1, param2] { window->handleMessage(message, param1, param2); },
             Qt::QueuedConnection);
     }
 
@@ -94,8 +93,7 @@ class EnterKeys : public QObject
 public:
     EnterKeys(QWidget *next, std::function<void()> onPassword, QObject *parent)
         : QObject(parent), m_next(next), m_onPassword(std::move(onPassword))
-    {
-    }
+    {}
 
     QObject *marketBox = nullptr;
     QObject *passwordEdit = nullptr;
@@ -164,8 +162,10 @@ TFrmLogin::TFrmLogin(SessionContext &context, LoginSequence &sequence, Prompter 
     form->addRow(QString(), m_hint);
     layout->addLayout(form);
 
-    m_accountsButton = makeButton(QStringLiteral("账号设定(&A)"), QStringLiteral("btnAccounts"), this);
-    m_settingsButton = makeButton(QStringLiteral("设置(&S) >>"), QStringLiteral("btnSettings"), this);
+    m_accountsButton =
+        makeButton(QStringLiteral("账号设定(&A)"), QStringLiteral("btnAccounts"), this);
+    m_settingsButton =
+        makeButton(QStringLiteral("设置(&S) >>"), QStringLiteral("btnSettings"), this);
     m_loginButton = makeButton(QStringLiteral("登录(&L)"), QStringLiteral("btnLogin"), this);
     m_exitButton = makeButton(QStringLiteral("退出(&C)"), QStringLiteral("btnExit"), this);
     auto *buttons = new QHBoxLayout;
@@ -182,8 +182,8 @@ TFrmLogin::TFrmLogin(SessionContext &context, LoginSequence &sequence, Prompter 
     m_proxyCheck->setObjectName(QStringLiteral("chkProxy"));
     m_proxyType = new QComboBox(m_proxyGroup);
     m_proxyType->setObjectName(QStringLiteral("cbProxyType"));
-    m_proxyType->addItems({QStringLiteral("socks4"), QStringLiteral("socks4a"),
-                           QStringLiteral("socks5")});
+    m_proxyType->addItems(
+        {QStringLiteral("socks4"), QStringLiteral("socks4a"), QStringLiteral("socks5")});
     m_proxyHost = makeEdit(QStringLiteral("edtProxyHost"), m_proxyGroup);
     m_proxyPort = makeEdit(QStringLiteral("edtProxyPort"), m_proxyGroup);
     m_proxyUser = makeEdit(QStringLiteral("edtProxyUser"), m_proxyGroup);
@@ -223,11 +223,12 @@ TFrmLogin::TFrmLogin(SessionContext &context, LoginSequence &sequence, Prompter 
     m_proxyPassword->setText(proxy.proxyPass);
 
     if (!m_context.accountFileExisted())
-        m_hint->setText(QStringLiteral("默认密码：")
-                        + m_context.loginSettings().defaultOperatorPassword);
+        m_hint->setText(QStringLiteral("默认密码：") +
+                        m_context.loginSettings().defaultOperatorPassword);
     fillMarkets();
 
-    auto *keys = new EnterKeys(m_passwordEdit, [this] { login(); }, this);
+    auto *keys = new EnterKeys(
+        m_passwordEdit, [this] { login(); }, this);
     keys->marketBox = m_marketBox;
     keys->passwordEdit = m_passwordEdit;
     m_marketBox->installEventFilter(keys);
@@ -358,8 +359,8 @@ void TFrmLogin::login()
         m_passwordEdit->setFocus();
         break;
     case Outcome::MissingFronts:
-        m_prompter.error(QStringLiteral("地址无法取得,请重新设置再登录") + QLatin1Char('\n')
-                         + result.accountsWithoutFronts.join(QLatin1Char(',')));
+        m_prompter.error(QStringLiteral("地址无法取得,请重新设置再登录") + QLatin1Char('\n') +
+                         result.accountsWithoutFronts.join(QLatin1Char(',')));
         break;
     case Outcome::NoMarketFronts:
         m_prompter.information(QStringLiteral("行情地址错误,请返回重新选择"));
@@ -379,6 +380,7 @@ void TFrmLogin::openAccountEditor()
         fillMarkets();
         if (m_marketBox->count() > 0)
             m_marketBox->setCurrentIndex(0);
+        m_passwordEdit->setFocus();
     });
     m_accountEditor->open();
 }

@@ -1,5 +1,6 @@
 #include "session/WidgetPrompter.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -24,6 +25,17 @@ QMessageBox::StandardButton ask(QWidget *owner, QMessageBox::Icon icon, const QS
 {
     QMessageBox box(icon, caption, text, buttons, owner);
     box.setDefaultButton(defaultButton);
+    // the terminal speaks Chinese whatever the Qt translations installed
+    const std::pair<QMessageBox::StandardButton, const char *> captions[] = {
+        {QMessageBox::Ok, "确定"},
+        {QMessageBox::Cancel, "取消"},
+        {QMessageBox::Yes, "是(&Y)"},
+        {QMessageBox::No, "否(&N)"},
+    };
+    for (const auto &[button, label] : captions) {
+        if (QAbstractButton *shown = box.button(button))
+            shown->setText(QString::fromUtf8(label));
+    }
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -70,15 +82,13 @@ void WidgetPrompter::error(const QString &text, const QString &caption)
 bool WidgetPrompter::okCancel(const QString &text, const QString &caption)
 {
     return ask(m_owner, QMessageBox::Question, orDefault(caption, InformationCaption), text,
-               QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
-           == QMessageBox::Ok;
+               QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
 }
 
 bool WidgetPrompter::yesNo(const QString &text, const QString &caption)
 {
     return ask(m_owner, QMessageBox::Question, orDefault(caption, InformationCaption), text,
-               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
-           == QMessageBox::Yes;
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 Prompter::Answer WidgetPrompter::orderList(const QString &text, const QString &caption)

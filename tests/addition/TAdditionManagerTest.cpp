@@ -1,5 +1,5 @@
-#include "addition/AdditionCommands.h"
 #include "addition/TAdditionManager.h"
+#include "addition/AdditionCommands.h"
 #include "addition/TadditionImpl.h"
 
 #include <QAction>
@@ -60,8 +60,7 @@ protected:
         host->services().activeAccountIds = [] {
             return QStringList{QStringLiteral("8001"), QStringLiteral("8002")};
         };
-        host->services().clearPosition = [this](const QString &id, int flag, int mode,
-                                                int value) {
+        host->services().clearPosition = [this](const QString &id, int flag, int mode, int value) {
             m_clears.push_back({id, flag, mode, value});
             return 7;
         };

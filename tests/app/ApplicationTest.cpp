@@ -1,5 +1,5 @@
-#include "addition/TAdditionManager.h"
 #include "app/Application.h"
+#include "addition/TAdditionManager.h"
 #include "app/ShutdownSequence.h"
 #include "config/DataFile.h"
 #include "config/DataFileKeys.h"
@@ -115,8 +115,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return login->result() == QDialog::Accepted; }));
         m_app.createMainWindow();
         m_app.mainWindow()->show();
-        ASSERT_TRUE(
-            waitFor([&] { return m_app.gateway()->flags().mainWindowShown.load(); }));
+        ASSERT_TRUE(waitFor([&] { return m_app.gateway()->flags().mainWindowShown.load(); }));
     }
 
     QTemporaryDir m_home;

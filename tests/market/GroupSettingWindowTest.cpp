@@ -43,7 +43,10 @@ struct Window
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
-    void click(const char *button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
+    void click(const char *button)
+    {
+        QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
+    }
 
     TfrmHeyueGroupSetting window;
     QStringList messages;
@@ -66,8 +69,7 @@ TEST(GroupSettingWindow, QuickAddsALowerCaseCodeWithTheCandidatesSpelling)
     // Enter in the code box does the same; this time the code is already there.
     QTest::keyClick(w.child<QLineEdit>("cxtxtdtEnHeYueCode"), Qt::Key_Return);
     EXPECT_EQ(w.messages, QStringList{QStringLiteral("合约代码[ic2406]已存在, 请重新输入")});
-    EXPECT_EQ(w.window.groupLines(),
-              QStringList{QStringLiteral("[甲]cu2401;铜0|IC2406;中证500|")});
+    EXPECT_EQ(w.window.groupLines(), QStringList{QStringLiteral("[甲]cu2401;铜0|IC2406;中证500|")});
 }
 
 TEST(GroupSettingWindow, RefusesThe31stMemberWithTheLimitMessage)

@@ -1,7 +1,7 @@
 #include "MarketTestRecords.h"
 #include "market/HeyueGroupEditor.h"
-#include "market/InstrumentGroupFile.h"
 #include "market/InstrumentGrid.h"
+#include "market/InstrumentGroupFile.h"
 #include "market/THeyueList.h"
 #include "market/grid/GridCatalog.h"
 #include "market/grid/RecordTableModel.h"
@@ -28,9 +28,9 @@ TEST(ParseGroupLines, NamesMembersAndDroppedPieces)
 {
     QStringList lines = {
         QStringLiteral("[ 黑色 ]rb2405;螺纹钢|hc2405 ; 热卷 |"),
-        QStringLiteral("[]cu2406;铜|"),               // empty name: the default group
+        QStringLiteral("[]cu2406;铜|"),                // empty name: the default group
         QStringLiteral("[金属]al2406;|zn2406;锌|x;y"), // empty name dropped, tail ignored
-        QStringLiteral("[x]ni2406|;空|sn2406;锡;二|"),  // no ";", no code
+        QStringLiteral("[x]ni2406|;空|sn2406;锡;二|"), // no ";", no code
         QStringLiteral("默认合约组"),                  // a line without brackets
     };
     const QList<THeyueList> groups = THeyueList::ParseGroupLines(lines);
@@ -83,8 +83,8 @@ TEST(InstrumentGroupFile, ReadsGroupSectionsInFileOrderAndRewritesThem)
     const QList<THeyueList> tabs = THeyueList::ParsedGroups(lines);
     EXPECT_EQ(tabs[0].name(), QStringLiteral("有色"));
 
-    ASSERT_TRUE(InstrumentGroupFile::Save(path, {QStringLiteral("[甲]a2405;豆一|"),
-                                                 QStringLiteral("默认合约组")}));
+    ASSERT_TRUE(InstrumentGroupFile::Save(
+        path, {QStringLiteral("[甲]a2405;豆一|"), QStringLiteral("默认合约组")}));
     EXPECT_EQ(InstrumentGroupFile::Load(path),
               (QStringList{QStringLiteral("[甲]a2405;豆一|"), QStringLiteral("[]")}));
     const QList<IniSection> sections =

@@ -22,11 +22,16 @@ TEST(FormatPrice, RoundsHalvesAsTheGridsDo)
         const char *text;
     };
     const Case cases[] = {
-        {1, 3520.05, "3520.1"}, {1, 2.25, "2.3"},     {1, -2.25, "-2.2"},   {1, -0.05, "0.0"},
-        {1, 1.7e308, "-"},      {1, 1.79e308, "-"},    {0, 3521.0, "3521"},  {0, 3520.5, "3521"},
-        {2, 0.05, "0.05"},      {2, 5, "5.00"},       {3, -0.0004, "0.000"}, {1, 0.0, "0.0"},
-        {2, -12.345, "-12.34"}, {2, 12.345, "12.35"}, {0, -3.5, "-3"},      {4, 0.00015, "0.0002"},
-        {1, std::nan(""), "-"}, {0, INFINITY, "-"},   {0, -INFINITY, "-"},  {1, 1e20, "100000000000000000000.0"},
+        {1, 3520.05, "3520.1"}, {1, 2.25, "2.3"},
+        {1, -2.25, "-2.2"},     {1, -0.05, "0.0"},
+        {1, 1.7e308, "-"},      {1, 1.79e308, "-"},
+        {0, 3521.0, "3521"},    {0, 3520.5, "3521"},
+        {2, 0.05, "0.05"},      {2, 5, "5.00"},
+        {3, -0.0004, "0.000"},  {1, 0.0, "0.0"},
+        {2, -12.345, "-12.34"}, {2, 12.345, "12.35"},
+        {0, -3.5, "-3"},        {4, 0.00015, "0.0002"},
+        {1, std::nan(""), "-"}, {0, INFINITY, "-"},
+        {0, -INFINITY, "-"},    {1, 1e20, "100000000000000000000.0"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(FormatPrice(c.decimals, c.price), QString::fromLatin1(c.text))
@@ -150,7 +155,8 @@ TEST_F(InstrumentStore, CanonicalCodeOfAProductIsItsFirstInstrumentsProduct)
 
 TEST_F(InstrumentStore, FormatsWithTheInstrumentsDecimals)
 {
-    EXPECT_EQ(store.FormatInstrumentPrice(QStringLiteral("rb2405"), 3521.0), QStringLiteral("3521"));
+    EXPECT_EQ(store.FormatInstrumentPrice(QStringLiteral("rb2405"), 3521.0),
+              QStringLiteral("3521"));
     EXPECT_EQ(store.FormatInstrumentPrice(QStringLiteral("IC2406"), 5120.05),
               QStringLiteral("5120.1"));
     EXPECT_EQ(store.FormatInstrumentPrice(QStringLiteral("IC2406"), kNoValue), QStringLiteral("-"));

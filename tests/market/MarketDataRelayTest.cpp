@@ -1,5 +1,5 @@
-#include "MarketTestRecords.h"
 #include "market/MarketDataRelay.h"
+#include "MarketTestRecords.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -13,7 +13,6 @@ inline void PrintTo(const QString &text, std::ostream *out)
     *out << '"' << text.toStdString() << '"';
 }
 
-
 namespace velmora::testing {
 
 inline CThostFtdcInstrumentField instrumentRecord(const char *code, const char *exchange,

@@ -198,8 +198,8 @@ TEST_F(QuoteBoard, ARiseIsHighlightedForTwelvePeriodsThenShownUp)
     EXPECT_EQ(style(0, Col::colInstrumentUpDown), QuoteStyleSet::csHeYueUp);
     // Bid and ask moved too; each cell is repainted once, when its highlight ends.
     EXPECT_EQ(changed.size(), 3);
-    const QVariant foreground = board.model()->data(board.model()->index(0, Col::colInfoNewPrice),
-                                                    Qt::ForegroundRole);
+    const QVariant foreground =
+        board.model()->data(board.model()->index(0, Col::colInfoNewPrice), Qt::ForegroundRole);
     EXPECT_EQ(foreground.value<QBrush>().color(), QuoteStyleSet::FromBgr(255));
     EXPECT_FALSE(board.model()->hasHighlights());
 
@@ -271,7 +271,8 @@ TEST_F(QuoteBoard, HeldInstrumentsStaySubscribedWhenGroupsChange)
     // rb2405 left every group but is held; au2406 was held already.
     EXPECT_EQ(calls, (QStringList{QStringLiteral("-al2406;cu2406;hc2405;i2405"),
                                   QStringLiteral("+IC2406")}));
-    EXPECT_EQ(board.subscribedSet(), (QStringList{QStringLiteral("au2406"), QStringLiteral("IC2406")}));
+    EXPECT_EQ(board.subscribedSet(),
+              (QStringList{QStringLiteral("au2406"), QStringLiteral("IC2406")}));
     EXPECT_EQ(board.shownGroup(), QStringLiteral("新组"));
     EXPECT_EQ(board.boardRows(), (QStringList{QStringLiteral("au2406"), QStringLiteral("IC2406")}));
 }

@@ -21,12 +21,12 @@ protected:
     AccountEditorTest() : m_context(HomeFolder(m_dir.path()), m_settings)
     {
         m_context.setAccountKey("editor test key");
-        m_context.addressBook().parse(
-            QStringLiteral("[Sim]\nBROKERID=9999\nISMASTERSEAT=1\nADDRTYPE=1\n"
-                           "ORBELTANIUM=prod|auth\n<one>\nTRADEADDR=tcp://1:1\nMARKETADDR=tcp://1:2\n"
-                           "<two>\nTRADEADDR=tcp://2:1\nMARKETADDR=tcp://2:2\n\n"
-                           "[Other]\nBROKERID=7\nISMASTERSEAT=0\nADDRTYPE=2\n<x>\nTRADEADDR=t\n"
-                           "MARKETADDR=m\n"));
+        m_context.addressBook().parse(QStringLiteral(
+            "[Sim]\nBROKERID=9999\nISMASTERSEAT=1\nADDRTYPE=1\n"
+            "ORBELTANIUM=prod|auth\n<one>\nTRADEADDR=tcp://1:1\nMARKETADDR=tcp://1:2\n"
+            "<two>\nTRADEADDR=tcp://2:1\nMARKETADDR=tcp://2:2\n\n"
+            "[Other]\nBROKERID=7\nISMASTERSEAT=0\nADDRTYPE=2\n<x>\nTRADEADDR=t\n"
+            "MARKETADDR=m\n"));
     }
 
     void addAccount(const QString &id, bool active, const QString &broker = "9999")

@@ -15,16 +15,17 @@ const QByteArray kKey("test machine key");
 
 QString block(const QString &id, const QString &active, const QString &section = "S")
 {
-    return QStringList{id, "pw-" + id, active, "fronts", "g", "9999", section, "reserved",
-                       "prod", "auth"}
+    return QStringList{id,     "pw-" + id, active,     "fronts", "g",
+                       "9999", section,    "reserved", "prod",   "auth"}
         .join(QStringLiteral("\r\n"));
 }
 
 TEST(TAccountlist, ReadsTenLineBlocksAndOnlyOneMeansActive)
 {
-    const QString text = QStringList{"hashline", block("A", "1"), block("B", "true"),
-                                     block("C", "0"), "D", "incomplete"}
-                             .join(QStringLiteral("\r\n"));
+    const QString text =
+        QStringList{"hashline", block("A", "1"), block("B", "true"), block("C", "0"),
+                    "D",        "incomplete"}
+            .join(QStringLiteral("\r\n"));
     const QList<TAccount> accounts = TAccountlist::parseAccounts(text);
     ASSERT_EQ(accounts.size(), 3); // the incomplete last block is not read
     EXPECT_TRUE(accounts[0].isActive());
@@ -93,10 +94,11 @@ TAccount active(const QString &id, const QString &section)
 TEST(MarketAddressList, ASectionRepeatsOnlyAfterAnotherSection)
 {
     TVMAddr book;
-    book.parse(QStringLiteral("[S1]\nBROKERID=1\nISMASTERSEAT=1\nADDRTYPE=1\n"
-                              "<a>\nMARKETADDR=tcp://1:1\nMARKETADDR=tcp://1:2\n<b>\nMARKETADDR=tcp://1:3\n\n"
-                              "[S2]\nBROKERID=2\nISMASTERSEAT=1\nADDRTYPE=1\n"
-                              "<c>\nMARKETADDR=tcp://2:1\n"));
+    book.parse(QStringLiteral(
+        "[S1]\nBROKERID=1\nISMASTERSEAT=1\nADDRTYPE=1\n"
+        "<a>\nMARKETADDR=tcp://1:1\nMARKETADDR=tcp://1:2\n<b>\nMARKETADDR=tcp://1:3\n\n"
+        "[S2]\nBROKERID=2\nISMASTERSEAT=1\nADDRTYPE=1\n"
+        "<c>\nMARKETADDR=tcp://2:1\n"));
     TAccountlist accounts;
     accounts.append(active(QStringLiteral("A1"), QStringLiteral("S1")));
     accounts.append(active(QStringLiteral("A2"), QStringLiteral("S1")));

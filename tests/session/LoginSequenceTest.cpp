@@ -1,9 +1,9 @@
+#include "session/LoginSequence.h"
 #include "config/Settings.h"
 #include "config/SettingsStore.h"
 #include "gateway/Gateway.h"
 #include "gateway/GbkText.h"
 #include "gateway/testing/FakeTraderApi.h"
-#include "session/LoginSequence.h"
 #include "session/ScriptedPrompter.h"
 #include "session/SessionContext.h"
 #include "session/TFrmLogin.h"
@@ -193,8 +193,7 @@ TEST_F(LoginTest, ChecksBeforeSendingStopAtTheFirstProblem)
     m_window.reset();
     openWindow();
     login();
-    EXPECT_EQ(m_prompter.texts().last(),
-              QStringLiteral("地址无法取得,请重新设置再登录\nX,Y"));
+    EXPECT_EQ(m_prompter.texts().last(), QStringLiteral("地址无法取得,请重新设置再登录\nX,Y"));
     EXPECT_TRUE(m_fake.calls().empty());
 }
 

@@ -1,6 +1,6 @@
+#include "session/TVMAddr.h"
 #include "config/DataFile.h"
 #include "config/DataFileKeys.h"
-#include "session/TVMAddr.h"
 
 #include <QTemporaryDir>
 
@@ -93,9 +93,10 @@ class TVMAddrSectionDrops : public ::testing::TestWithParam<DropCase>
 TEST_P(TVMAddrSectionDrops, MalformedSectionsAreDropped)
 {
     const DropCase &c = GetParam();
-    const QString text = QString::fromUtf8(c.section)
-                         + QStringLiteral("[Good]\nBROKERID=1\nISMASTERSEAT=0\nADDRTYPE=1\n"
-                                          "<g>\nTRADEADDR=tcp://1.1.1.1:1\nMARKETADDR=tcp://1.1.1.1:2\n");
+    const QString text =
+        QString::fromUtf8(c.section) +
+        QStringLiteral("[Good]\nBROKERID=1\nISMASTERSEAT=0\nADDRTYPE=1\n"
+                       "<g>\nTRADEADDR=tcp://1.1.1.1:1\nMARKETADDR=tcp://1.1.1.1:2\n");
     const TVMAddr book = parsed(text);
     EXPECT_EQ(book.sections().size(), c.sections) << c.name;
     EXPECT_EQ(book.sections().last().name, QStringLiteral("Good")) << c.name;
@@ -106,16 +107,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DropCase{"only broker id and address type",
                  "[Two]\nBROKERID=5\nADDRTYPE=1\n<g>\nTRADEADDR=tcp://a:1\n\n", 1},
-        DropCase{"master seat other than 1 or 0", "[Bad]\nBROKERID=5\nISMASTERSEAT=yes\nADDRTYPE=1\n",
-                 1},
+        DropCase{"master seat other than 1 or 0",
+                 "[Bad]\nBROKERID=5\nISMASTERSEAT=yes\nADDRTYPE=1\n", 1},
         DropCase{"empty broker id", "[Bad]\nBROKERID=\nISMASTERSEAT=1\nADDRTYPE=1\n", 1},
         DropCase{"address type not an integer", "[Bad]\nBROKERID=5\nISMASTERSEAT=1\nADDRTYPE=x\n",
                  1},
         DropCase{"empty section name", "[]\nBROKERID=5\nISMASTERSEAT=1\nADDRTYPE=1\n", 1},
         DropCase{"no closing bracket", "[Open\nBROKERID=5\nISMASTERSEAT=1\nADDRTYPE=1\n", 1},
         DropCase{"repeated header lines count", "[Rep]\nBROKERID=5\nBROKERID=6\nADDRTYPE=1\n\n", 2},
-        DropCase{"blank lines inside the header", "[Blank]\n\nBROKERID=5\n\nISMASTERSEAT=1\nADDRTYPE=1\n\n",
-                 2}),
+        DropCase{"blank lines inside the header",
+                 "[Blank]\n\nBROKERID=5\n\nISMASTERSEAT=1\nADDRTYPE=1\n\n", 2}),
     [](const ::testing::TestParamInfo<DropCase> &info) {
         return "Case" + std::to_string(info.index);
     });
@@ -164,8 +165,8 @@ TEST(TVMAddr, SectionLinesAmongTheLastTwoLinesAreIgnored)
         parsed(QStringLiteral("[S]\nBROKERID=1\nISMASTERSEAT=1\nADDRTYPE=1\n"));
     EXPECT_TRUE(tooShort.sections().isEmpty());
     // group and address lines are read to the very end
-    const TVMAddr full = parsed(
-        QStringLiteral("[S]\nBROKERID=1\nISMASTERSEAT=1\nADDRTYPE=1\n<g>\nTRADEADDR=last"));
+    const TVMAddr full =
+        parsed(QStringLiteral("[S]\nBROKERID=1\nISMASTERSEAT=1\nADDRTYPE=1\n<g>\nTRADEADDR=last"));
     ASSERT_EQ(full.sections().size(), 1);
     EXPECT_EQ(full.sections().first().groups.first().tradeAddresses, QStringList{"last"});
 }
@@ -204,8 +205,8 @@ TEST(TVMAddr, LoadsTheEncryptedFileAndToleratesDamage)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Server.dat"));
-    ASSERT_TRUE(DataFile::write(QByteArray(kBook), QByteArray(DataFileKeys::AddressBookKeyWord),
-                                path));
+    ASSERT_TRUE(
+        DataFile::write(QByteArray(kBook), QByteArray(DataFileKeys::AddressBookKeyWord), path));
     TVMAddr book;
     ASSERT_TRUE(book.load(path));
     EXPECT_EQ(book.sections().size(), 2);

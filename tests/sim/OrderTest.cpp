@@ -97,6 +97,9 @@ TEST_F(OrderTest, OrderIsAcceptedPartlyFilledAndCancelled)
                                                  KindPositionDetail, KindTradeSummary,
                                                  KindTradingAccount};
     EXPECT_EQ(afterTrade, expected);
+    // Pushed records never end a query's answer: the terminal's login steps count last flags.
+    for (const auto &r : sim.all())
+        EXPECT_FALSE(r.isLast) << "kind " << r.kind;
     const auto position = sim.ofKind(KindPositionSummary).back().as<PositionSummaryField>();
     EXPECT_EQ(position.TotalPosition, 2);
     EXPECT_EQ(position.TodayPosition, 2);

@@ -1,22 +1,29 @@
 #include "market/grid/GridColumnSet.h"
 
-#include <algorithm>
+#include <QHashFunctions>
 
 namespace velmora {
 
 GridColumnSet::GridColumnSet(QString viewName, std::vector<GridColumn> columns)
     : m_viewName(std::move(viewName)), m_columns(std::move(columns))
 {
-    m_sortedNames.reserve(m_columns.size());
-    for (int i = 0; i < count(); ++i)
-        m_sortedNames.emplace_back(m_columns[size_t(i)].name, i);
-    std::stable_sort(m_sortedNames.begin(), m_sortedNames.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    const auto duplicate =
-        std::adjacent_find(m_sortedNames.begin(), m_sortedNames.end(),
-                           [](const auto &a, const auto &b) { return a.first == b.first; });
-    Q_ASSERT_X(duplicate == m_sortedNames.end(), "GridColumnSet", "repeated column name");
-    Q_UNUSED(duplicate);
+    size_t size = 8;
+    while (size < m_columns.size() * 2)
+        size *= 2;
+    m_slots.assign(size, -1);
+    const size_t mask = size - 1;
+    for (int column = 0; column < count(); ++column) {
+        const QString &name = m_columns[size_t(column)].name;
+        size_t slot = qHash(QStringView(name)) & mask;
+        bool repeated = false;
+        while (m_slots[slot] >= 0) {
+            repeated = repeated || m_columns[size_t(m_slots[slot])].name == name;
+            slot = (slot + 1) & mask;
+        }
+        Q_ASSERT_X(!repeated, "GridColumnSet", "repeated column name");
+        if (!repeated)
+            m_slots[slot] = column;
+    }
 }
 
 GridColumnSet &GridColumnSet::setPanel(QString panelCaption, QString pageCaption)
@@ -40,12 +47,16 @@ GridColumnSet &GridColumnSet::setShowsFooter(bool showsFooter)
 
 int GridColumnSet::indexOf(QStringView name) const
 {
-    const auto it = std::lower_bound(
-        m_sortedNames.begin(), m_sortedNames.end(), name,
-        [](const std::pair<QString, int> &entry, QStringView key) { return entry.first < key; });
-    if (it == m_sortedNames.end() || it->first != name)
+    if (m_slots.empty())
         return -1;
-    return it->second;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t slot = qHash(name) & mask;; slot = (slot + 1) & mask) {
+        const int column = m_slots[slot];
+        if (column < 0)
+            return -1;
+        if (m_columns[size_t(column)].name == name)
+            return column;
+    }
 }
 
 } // namespace velmora

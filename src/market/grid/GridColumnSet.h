@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringView>
 
-#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -47,7 +46,9 @@ private:
     QString m_sectionName;
     bool m_showsFooter = false;
     std::vector<GridColumn> m_columns;
-    std::vector<std::pair<QString, int>> m_sortedNames; // binary search, no allocation
+    // Open addressing on qHash of the name: a look-up hashes the view once and compares one
+    // name, with no allocation (the stores name columns on every cell they stage).
+    std::vector<int> m_slots; // column number, -1 = empty; size is a power of two
 };
 
 } // namespace velmora

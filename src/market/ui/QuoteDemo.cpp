@@ -7,12 +7,12 @@
 #include "market/MarketDataRelay.h"
 #include "market/QuotePanelLink.h"
 #include "market/TEleInstrument.h"
+#include "market/grid/GridCatalog.h"
+#include "market/grid/RecordTableModel.h"
 #include "market/teleHangQing.h"
 #include "market/ui/QuoteBoardView.h"
 #include "market/ui/QuoteGroupTabBar.h"
 #include "market/ui/TfrmHeyueGroupSetting.h"
-#include "market/grid/GridCatalog.h"
-#include "market/grid/RecordTableModel.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -213,7 +213,8 @@ int main(int argc, char *argv[])
     teleHangQing board(instruments);
     std::map<QString, CThostFtdcDepthMarketDataField> lastRecords; // GUI thread only
     QuoteFeed feed;
-    feed.lastRecord = [&lastRecords](const QString &code) -> const CThostFtdcDepthMarketDataField * {
+    feed.lastRecord =
+        [&lastRecords](const QString &code) -> const CThostFtdcDepthMarketDataField * {
         auto it = lastRecords.find(code);
         return it == lastRecords.end() ? nullptr : &it->second;
     };
@@ -245,7 +246,8 @@ int main(int argc, char *argv[])
     });
     QObject::connect(settings, &QPushButton::clicked, &board, [&] {
         board.EditGroups([&](QStringList &lines) {
-            return TfrmHeyueGroupSetting::Edit(&window, lines, InstrumentGrid::Candidates(instrumentGrid));
+            return TfrmHeyueGroupSetting::Edit(&window, lines,
+                                               InstrumentGrid::Candidates(instrumentGrid));
         });
     });
 

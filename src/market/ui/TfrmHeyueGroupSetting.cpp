@@ -51,8 +51,7 @@ void fillItems(QTableWidget *table, const QList<TheyueItem> &items)
 } // namespace
 
 TfrmHeyueGroupSetting::TfrmHeyueGroupSetting(const QStringList &groupLines,
-                                             const QList<TheyueItem> &candidates,
-                                             QWidget *parent)
+                                             const QList<TheyueItem> &candidates, QWidget *parent)
     : QDialog(parent), m_editor(groupLines, candidates)
 {
     setObjectName(QStringLiteral("TfrmHeyueGroupSetting"));
@@ -96,7 +95,8 @@ void TfrmHeyueGroupSetting::buildLayout()
 {
     // Groups, with the name edit and its buttons.
     auto *groupBox = new QGroupBox(QStringLiteral("所有合约组"), this);
-    m_groups = makeTable(QStringLiteral("cxgrdtblvwGroup"), {QStringLiteral("合约组名称")}, groupBox);
+    m_groups =
+        makeTable(QStringLiteral("cxgrdtblvwGroup"), {QStringLiteral("合约组名称")}, groupBox);
     m_name = new QLineEdit(groupBox);
     m_name->setObjectName(QStringLiteral("cxtxtdtName"));
     m_name->setMaxLength(100);
@@ -149,7 +149,8 @@ void TfrmHeyueGroupSetting::buildLayout()
     m_code = new QLineEdit(candidateBox);
     m_code->setObjectName(QStringLiteral("cxtxtdtEnHeYueCode"));
     m_code->setMaxLength(20);
-    auto *quick = makeButton(QStringLiteral("btnQuickAdd"), QStringLiteral("快速添加"), candidateBox);
+    auto *quick =
+        makeButton(QStringLiteral("btnQuickAdd"), QStringLiteral("快速添加"), candidateBox);
     auto *quickRow = new QHBoxLayout;
     quickRow->addWidget(m_code);
     quickRow->addWidget(quick);

@@ -32,8 +32,7 @@ public:
     const HeyueGroupEditor &editor() const { return m_editor; }
 
     // Shows the window modally; on OK replaces groupLines and returns true.
-    static bool Edit(QWidget *parent, QStringList &groupLines,
-                     const QList<TheyueItem> &candidates);
+    static bool Edit(QWidget *parent, QStringList &groupLines, const QList<TheyueItem> &candidates);
 
 private:
     void buildLayout();

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 
-class QLineEdit;
 class QToolButton;
 
 namespace velmora {

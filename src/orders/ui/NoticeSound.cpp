@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #ifdef VELMORA_HAVE_MULTIMEDIA
+#include <QAudioDevice>
 #include <QMediaDevices>
 #include <QSoundEffect>
 #endif

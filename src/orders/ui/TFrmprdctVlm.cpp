@@ -116,11 +116,10 @@ void TFrmprdctVlm::Submit()
 void TFrmprdctVlm::DeleteSelected()
 {
     const int row = m_grid->currentRow();
-    if (m_grid->rowCount() == 0 || row < 0 || !m_editor.rows().size())
+    if (m_grid->rowCount() == 0 || row < 0 ||
+        !m_grid->selectionModel()->isRowSelected(row, QModelIndex()))
         return;
-    if (!m_grid->selectionModel()->isRowSelected(row, QModelIndex()))
-        return;
-    const_cast<ProductVolumeEditor &>(m_editor).Remove(row);
+    m_editor.Remove(row);
     fillGrid();
     resetFields();
 }
