@@ -75,8 +75,8 @@ std::string AccountServices::checkTransfer(const AccountState &account,
         return "银行密码错误";
     if (!PasswordHash::matches(account.row().fundPasswordHash, request.futuresPassword))
         return "资金密码错误";
-    if (needAmount && (!std::isfinite(request.amount) || request.amount < 0.01 ||
-                       request.amount > 1e12))
+    if (needAmount &&
+        (!std::isfinite(request.amount) || request.amount < 0.01 || request.amount > 1e12))
         return "转账金额错误";
     return {};
 }
@@ -202,8 +202,8 @@ void AccountServices::changeFundPassword(AccountState &account, const std::strin
 {
     // The answer's record is the error text; no record means success.
     if (!PasswordHash::matches(account.row().fundPasswordHash, oldPassword))
-        return m_core.emitText(account, KindFundPasswordUpdate, "原资金密码不匹配",
-                               ErrorPassword, "原资金密码不匹配");
+        return m_core.emitText(account, KindFundPasswordUpdate, "原资金密码不匹配", ErrorPassword,
+                               "原资金密码不匹配");
     if (newPassword.empty())
         return m_core.emitText(account, KindFundPasswordUpdate, "新资金密码不能为空",
                                ErrorNewPassword, "新资金密码不能为空");
@@ -215,8 +215,7 @@ void AccountServices::changeFundPassword(AccountState &account, const std::strin
 void AccountServices::settlementStatement(AccountState &account, const std::string &tradingDay)
 {
     const bool wellFormed =
-        tradingDay.size() == 8 &&
-        tradingDay.find_first_not_of("0123456789") == std::string::npos;
+        tradingDay.size() == 8 && tradingDay.find_first_not_of("0123456789") == std::string::npos;
     if (!wellFormed)
         return m_core.emitText(account, KindSettlementInfo, "交易日格式错误: " + tradingDay,
                                ErrorDay, "交易日格式错误");
@@ -233,9 +232,8 @@ void AccountServices::marginMonitorKey(AccountState &account)
     TextCodec::put(key.ParticipantID, broker);
     TextCodec::put(key.AccountID, account.id());
     key.KeyID = m_keyId++;
-    const std::string digest =
-        PasswordHash::sha256Hex(account.id() + ":" + m_core.tradingDay + ":" +
-                                std::to_string(key.KeyID));
+    const std::string digest = PasswordHash::sha256Hex(account.id() + ":" + m_core.tradingDay +
+                                                       ":" + std::to_string(key.KeyID));
     TextCodec::put(key.CurrentKey, digest.substr(0, 20));
     m_core.emitRecord(account, KindCfmmcKey, key);
 }

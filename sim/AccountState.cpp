@@ -126,8 +126,8 @@ std::size_t AccountState::open(const CThostFtdcTradeField &trade, const Instrume
     d.TradeType = '0';
     std::memcpy(d.ExchangeID, trade.ExchangeID, sizeof d.ExchangeID);
     d.LastSettlementPrice = preSettlement;
-    d.MarginRateByMoney = trade.Direction == '0' ? spec.product->longMarginRatio
-                                                 : spec.product->shortMarginRatio;
+    d.MarginRateByMoney =
+        trade.Direction == '0' ? spec.product->longMarginRatio : spec.product->shortMarginRatio;
     TextCodec::put(d.ProductID, spec.product->product);
     details.push_back(d);
     return details.size() - 1;

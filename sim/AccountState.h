@@ -114,8 +114,7 @@ public:
                       int volume, double price, const InstrumentSpec &spec,
                       const std::string &tradingDay);
 
-    static double commission(const ProductSpec &product, double price, int volume,
-                             bool closeToday);
+    static double commission(const ProductSpec &product, double price, int volume, bool closeToday);
     static double margin(const ProductSpec &product, char direction, double price, int volume);
     // Frozen margin and commission of a working order's remaining volume.
     static double frozenMargin(const OrderEntry &order, const ProductSpec &product);
@@ -129,7 +128,8 @@ public:
     std::vector<TradeSummaryField> tradeSummaries() const;
     CThostFtdcTradingAccountField funds(const Valuation &v, int purpose) const;
     // Lots that can still be opened at the price.
-    int openable(const InstrumentSpec &spec, char direction, double price, const Valuation &v) const;
+    int openable(const InstrumentSpec &spec, char direction, double price,
+                 const Valuation &v) const;
 
     // The day is over: rolls details to yesterday at the settlement prices and books the
     // mark-to-market profit; clears the day's records.

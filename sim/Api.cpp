@@ -59,9 +59,8 @@ TRADERAPI_EXPORT int ReqUserLogin(int, const char *tradeFronts, const char *acco
                                   const char *password, const char *brokerId,
                                   const char *productInfo, const char *, const char *, int)
 {
-    return guarded(0, [&] {
-        return broker().login(tradeFronts, accountId, password, brokerId, productInfo);
-    });
+    return guarded(
+        0, [&] { return broker().login(tradeFronts, accountId, password, brokerId, productInfo); });
 }
 
 TRADERAPI_EXPORT int ReqUserLoginMD(int, const char *marketFronts, const char *accountId,
@@ -117,8 +116,8 @@ TRADERAPI_EXPORT int ReqQryTransferSerial(const char *accountId, const char *, c
 
 TRADERAPI_EXPORT int ReqNormalOrderInsert(const char *accountId, const char *instrumentId,
                                           char direction, const char *offsetFlag, int volume,
-                                          double limitPrice, const char *hedgeFlag,
-                                          char priceType, int overPriceTicks)
+                                          double limitPrice, const char *hedgeFlag, char priceType,
+                                          int overPriceTicks)
 {
     Broker::OrderCall call;
     call.kind = Broker::OrderKind::Normal;
@@ -151,8 +150,8 @@ TRADERAPI_EXPORT int ReqMarketOrderInsert(const char *accountId, const char *ins
 
 TRADERAPI_EXPORT int ReqFilterOrderInsert(const char *accountId, const char *instrumentId,
                                           char direction, const char *offsetFlag, int volume,
-                                          double limitPrice, const char *hedgeFlag,
-                                          char condition, double stopPrice, int)
+                                          double limitPrice, const char *hedgeFlag, char condition,
+                                          double stopPrice, int)
 {
     Broker::OrderCall call;
     call.kind = Broker::OrderKind::Filter;
@@ -169,9 +168,8 @@ TRADERAPI_EXPORT int ReqFilterOrderInsert(const char *accountId, const char *ins
 }
 
 TRADERAPI_EXPORT int ReqParkedNormalOrderInsert(const char *accountId, const char *instrumentId,
-                                                char direction, const char *offsetFlag,
-                                                int volume, double limitPrice,
-                                                const char *hedgeFlag)
+                                                char direction, const char *offsetFlag, int volume,
+                                                double limitPrice, const char *hedgeFlag)
 {
     Broker::OrderCall call;
     call.kind = Broker::OrderKind::ParkedNormal;
@@ -186,8 +184,8 @@ TRADERAPI_EXPORT int ReqParkedNormalOrderInsert(const char *accountId, const cha
 }
 
 TRADERAPI_EXPORT int ReqParkedMarketOrderInsert(const char *accountId, const char *instrumentId,
-                                                char direction, const char *offsetFlag,
-                                                int volume, const char *hedgeFlag)
+                                                char direction, const char *offsetFlag, int volume,
+                                                const char *hedgeFlag)
 {
     Broker::OrderCall call;
     call.kind = Broker::OrderKind::ParkedMarket;
@@ -207,12 +205,10 @@ TRADERAPI_EXPORT int ReqCancelOrderAction(const char *accountId, const char *ord
 }
 
 TRADERAPI_EXPORT int ReqCancelParkedOrderAction(const char *accountId, const char *orderSysId,
-                                                const char *exchangeId,
-                                                const char *instrumentId)
+                                                const char *exchangeId, const char *instrumentId)
 {
-    return guarded(-1, [&] {
-        return broker().parkCancel(accountId, orderSysId, exchangeId, instrumentId);
-    });
+    return guarded(
+        -1, [&] { return broker().parkCancel(accountId, orderSysId, exchangeId, instrumentId); });
 }
 
 TRADERAPI_EXPORT int ReqRemoveParkedOrder(const char *accountId, const char *parkedOrderId)
@@ -236,14 +232,13 @@ TRADERAPI_EXPORT int BackHand(const char *accountIds, const char *instrumentId, 
 TRADERAPI_EXPORT char GetOffsetFlagByFilter(const char *accountId, char hedgeFlag,
                                             const char *instrumentId, char direction)
 {
-    return guarded('0', [&] {
-        return broker().offsetFor(accountId, hedgeFlag, instrumentId, direction);
-    });
+    return guarded(
+        '0', [&] { return broker().offsetFor(accountId, hedgeFlag, instrumentId, direction); });
 }
 
 TRADERAPI_EXPORT int AccountInvestorOffset(const char *accountId, char hedgeFlag, char direction,
-                                           const char *instrumentId, double price,
-                                           int *openable, int *closableToday, int *closable)
+                                           const char *instrumentId, double price, int *openable,
+                                           int *closableToday, int *closable)
 {
     return guarded(-1, [&] {
         return broker().investorOffset(accountId, hedgeFlag, direction, instrumentId, price,
@@ -314,26 +309,23 @@ TRADERAPI_EXPORT int ReqQueryBankAccountMoneyByFuture(const char *accountId, con
                                                       const char *futuresPassword)
 {
     return guarded(-1, [&] {
-        return broker().transfer(Broker::Transfer::BankBalance, accountId, bankId, amount,
-                                 currency, bankPassword, futuresPassword);
+        return broker().transfer(Broker::Transfer::BankBalance, accountId, bankId, amount, currency,
+                                 bankPassword, futuresPassword);
     });
 }
 
 TRADERAPI_EXPORT int ReqUserPasswordUpdate(const char *accountId, const char *oldPassword,
                                            const char *newPassword)
 {
-    return guarded(-1, [&] {
-        return broker().changePassword(accountId, oldPassword, newPassword, false);
-    });
+    return guarded(
+        -1, [&] { return broker().changePassword(accountId, oldPassword, newPassword, false); });
 }
 
-TRADERAPI_EXPORT int ReqTradingAccountPasswordUpdate(const char *accountId,
-                                                     const char *oldPassword,
+TRADERAPI_EXPORT int ReqTradingAccountPasswordUpdate(const char *accountId, const char *oldPassword,
                                                      const char *newPassword)
 {
-    return guarded(-1, [&] {
-        return broker().changePassword(accountId, oldPassword, newPassword, true);
-    });
+    return guarded(
+        -1, [&] { return broker().changePassword(accountId, oldPassword, newPassword, true); });
 }
 
 TRADERAPI_EXPORT void FreeMessageData(void *message)

@@ -32,9 +32,10 @@ void bindText(sqlite3_stmt *statement, int index, std::string_view text)
 std::string columnText(sqlite3_stmt *statement, int index)
 {
     const auto *text = sqlite3_column_text(statement, index);
-    return text == nullptr ? std::string()
-                           : std::string(reinterpret_cast<const char *>(text),
-                                         static_cast<std::size_t>(sqlite3_column_bytes(statement, index)));
+    return text == nullptr
+               ? std::string()
+               : std::string(reinterpret_cast<const char *>(text),
+                             static_cast<std::size_t>(sqlite3_column_bytes(statement, index)));
 }
 
 } // namespace

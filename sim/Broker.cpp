@@ -236,6 +236,7 @@ bool Broker::post(std::function<void()> task)
         return false;
     std::lock_guard lock(m_taskMutex);
     m_tasks.push_back(std::move(task));
+    ++m_activity;
     if (m_tasks.size() == 1)
         m_taskCv.notify_one();
     return true;
@@ -247,7 +248,8 @@ void Broker::taskLoop(std::uint64_t generation)
     for (;;) {
         {
             std::unique_lock lock(m_taskMutex);
-            m_taskCv.wait(lock, [&] { return m_generation.load() != generation || !m_tasks.empty(); });
+            m_taskCv.wait(lock,
+                          [&] { return m_generation.load() != generation || !m_tasks.empty(); });
             if (m_generation.load() != generation)
                 return;
             // A bounded batch shares one transaction of the books.
@@ -314,8 +316,8 @@ void Broker::marketLoop(std::uint64_t generation)
         if (rate <= 0) {
             nextTick = now;
         } else if (now >= nextTick) {
-            const auto interval =
-                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+            const auto interval = std::chrono::duration_cast<Clock::duration>(
+                std::chrono::duration<double>(1.0 / rate));
             nextTick = nextTick + interval < now ? now + interval : nextTick + interval;
             const std::int64_t at = m_core.clock.now();
             for (const auto &[id, product] : listed) {
@@ -376,6 +378,7 @@ void Broker::queuePush(const std::string &instrument)
 {
     std::lock_guard lock(m_marketMutex);
     m_pushQueue.push_back(instrument);
+    ++m_activity;
     m_marketCv.notify_one();
 }
 
@@ -383,16 +386,15 @@ bool Broker::idle() const
 {
     if (!running())
         return true;
-    if (m_marketBusy.load() != 0 || m_tasksBusy.load() != 0)
-        return false;
     {
+        // Busy marks are set under these locks when work is taken.
         std::lock_guard lock(m_marketMutex);
-        if (!m_pushQueue.empty())
+        if (!m_pushQueue.empty() || m_marketBusy.load() != 0)
             return false;
     }
     {
         std::lock_guard lock(m_taskMutex);
-        if (!m_tasks.empty())
+        if (!m_tasks.empty() || m_tasksBusy.load() != 0)
             return false;
     }
     return m_core.delivery.idle();
@@ -402,17 +404,15 @@ int Broker::waitIdle(int timeoutMs)
 {
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
-    int quietRounds = 0;
-    // Work hops between the threads; idle twice in a row means nothing is in between.
-    while (quietRounds < 2) {
-        quietRounds = idle() ? quietRounds + 1 : 0;
-        if (quietRounds >= 2)
-            break;
+    // Work hops between the threads: idle counts only when nothing was queued meanwhile.
+    for (;;) {
+        const std::uint64_t before = m_activity.load() + m_core.delivery.queuedCount();
+        if (idle() && before == m_activity.load() + m_core.delivery.queuedCount())
+            return 0;
         if (std::chrono::steady_clock::now() >= deadline)
             return -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -437,15 +437,16 @@ int Broker::login(const char *fronts, const char *accountId, const char *passwor
     const auto account = TextCodec::argument(accountId, kAccountMax);
     const auto secret = TextCodec::argument(password, kPasswordMax);
     const auto broker = TextCodec::argument(brokerId != nullptr ? brokerId : "", kBrokerMax);
-    const auto product = TextCodec::argument(productInfo != nullptr ? productInfo : "", kLooseTextMax);
+    const auto product =
+        TextCodec::argument(productInfo != nullptr ? productInfo : "", kLooseTextMax);
     if (!frontList || TextCodec::trimmed(*frontList).empty() || !account ||
         TextCodec::trimmed(*account).empty() || !secret || !broker || !product)
         return 0;
     ensureStarted();
     const std::string id = TextCodec::trimmed(*account);
     return post([this, id, secret = *secret, broker = TextCodec::trimmed(*broker)] {
-               doLogin(id, secret, broker);
-           })
+        doLogin(id, secret, broker);
+    })
                ? 1
                : 0;
 }
@@ -552,9 +553,9 @@ int Broker::loginMarket(const char *fronts, const char *accountId)
     if (std::strcmp(m_marketAccount, id.c_str()) != 0)
         TextCodec::put(m_marketAccount, id);
     return post([this] {
-               m_marketLoggedIn.store(true);
-               m_core.emitBare(KindMarketLoggedIn, m_marketAccount);
-           })
+        m_marketLoggedIn.store(true);
+        m_core.emitBare(KindMarketLoggedIn, m_marketAccount);
+    })
                ? 1
                : 0;
 }
@@ -623,7 +624,8 @@ void Broker::runStartupChain(AccountState &account)
 {
     const auto &instruments = m_core.catalogue.instruments();
     for (std::size_t i = 0; i < instruments.size(); ++i)
-        m_core.emitRecord(account, KindInstrument, instruments[i].record, i + 1 == instruments.size());
+        m_core.emitRecord(account, KindInstrument, instruments[i].record,
+                          i + 1 == instruments.size());
     m_core.emitEmpty(account, KindStartupStep);
     m_services.emitContractBanks(account);
     const auto valuation = m_core.valuation();
@@ -632,7 +634,8 @@ void Broker::runStartupChain(AccountState &account)
     if (account.parked.empty())
         m_core.emitEmpty(account, KindParkedOrder);
     for (std::size_t i = 0; i < account.parked.size(); ++i)
-        m_core.emitRecord(account, KindParkedOrder, account.parked[i], i + 1 == account.parked.size());
+        m_core.emitRecord(account, KindParkedOrder, account.parked[i],
+                          i + 1 == account.parked.size());
     if (account.parkedActions.empty())
         m_core.emitEmpty(account, KindParkedOrderAction);
     for (std::size_t i = 0; i < account.parkedActions.size(); ++i)
@@ -642,7 +645,8 @@ void Broker::runStartupChain(AccountState &account)
     // The day so far, as a restarted terminal expects to see it.
     for (std::size_t i = 0; i < account.orders.size(); ++i) {
         auto record = account.orders[i]->rec;
-        if (const InstrumentSpec *spec = m_core.catalogue.find(TextCodec::get(record.InstrumentID))) {
+        if (const InstrumentSpec *spec =
+                m_core.catalogue.find(TextCodec::get(record.InstrumentID))) {
             record.FrozenMargin = AccountState::frozenMargin(*account.orders[i], *spec->product);
             record.FrozenCommission =
                 AccountState::frozenCommission(*account.orders[i], *spec->product);
@@ -681,9 +685,9 @@ int Broker::querySettlement(const char *accountId, const char *tradingDay)
     if (const int refused = checkSession(*account); refused != 0)
         return refused == kNoDataConnection ? kBadArgument : refused;
     return post([this, id = *account, day = TextCodec::trimmed(*day)] {
-               if (AccountState *a = m_core.account(id); a != nullptr && a->loggedIn)
-                   m_services.settlementStatement(*a, day);
-           })
+        if (AccountState *a = m_core.account(id); a != nullptr && a->loggedIn)
+            m_services.settlementStatement(*a, day);
+    })
                ? 0
                : kBadArgument;
 }
@@ -697,9 +701,9 @@ int Broker::queryTransfers(const char *accountId, const char *bankId)
     if (const int refused = checkSession(*account); refused != 0)
         return refused == kNoDataConnection ? kBadArgument : refused;
     return post([this, id = *account, bank = TextCodec::trimmed(*bank)] {
-               if (AccountState *a = m_core.account(id); a != nullptr && a->loggedIn)
-                   m_services.transferSerials(*a, bank);
-           })
+        if (AccountState *a = m_core.account(id); a != nullptr && a->loggedIn)
+            m_services.transferSerials(*a, bank);
+    })
                ? 0
                : kBadArgument;
 }
@@ -713,9 +717,9 @@ int Broker::insertOrder(const OrderCall &call)
     const auto instrument = TextCodec::argument(call.instrumentId, kInstrumentMax);
     const auto offset = flagOf(call.offsetFlag, validOffset);
     const auto hedge = flagOf(call.hedgeFlag, validHedge);
-    if (!account || account->empty() || !instrument || instrument->empty() || !offset ||
-        !hedge || !validDirection(call.direction) || call.volume <= 0 ||
-        call.volume > kVolumeMax || !std::isfinite(call.price) || !std::isfinite(call.stopPrice))
+    if (!account || account->empty() || !instrument || instrument->empty() || !offset || !hedge ||
+        !validDirection(call.direction) || call.volume <= 0 || call.volume > kVolumeMax ||
+        !std::isfinite(call.price) || !std::isfinite(call.stopPrice))
         return kBadArgument;
     if (const int refused = checkSession(*account); refused != 0)
         return refused;
@@ -762,7 +766,8 @@ int Broker::insertOrder(const OrderCall &call)
     }
     const int ref = m_core.takeOrderRef(*account);
     request.orderRef = ref;
-    const bool parked = call.kind == OrderKind::ParkedNormal || call.kind == OrderKind::ParkedMarket;
+    const bool parked =
+        call.kind == OrderKind::ParkedNormal || call.kind == OrderKind::ParkedMarket;
     const bool queued = post([this, id = *account, request, parked] {
         AccountState *a = m_core.account(id);
         if (a == nullptr || !a->loggedIn)
@@ -781,15 +786,16 @@ int Broker::cancelOrder(const char *accountId, const char *orderSysId, const cha
 {
     const auto account = TextCodec::argument(accountId, kAccountMax);
     const auto sysId = TextCodec::argument(orderSysId, kSysIdMax);
-    const auto exchange = TextCodec::argument(exchangeId != nullptr ? exchangeId : "", kExchangeMax);
+    const auto exchange =
+        TextCodec::argument(exchangeId != nullptr ? exchangeId : "", kExchangeMax);
     if (!account || account->empty() || !sysId || TextCodec::trimmed(*sysId).empty() || !exchange)
         return kBadArgument;
     if (const int refused = checkSession(*account); refused != 0)
         return refused;
     return post([this, id = *account, sysId = *sysId, exchange = TextCodec::trimmed(*exchange)] {
-               if (AccountState *a = m_core.account(id); a != nullptr && a->loggedIn)
-                   m_desk.cancel(*a, sysId, exchange);
-           })
+        if (AccountState *a = m_core.account(id); a != nullptr && a->loggedIn)
+            m_desk.cancel(*a, sysId, exchange);
+    })
                ? 0
                : kNoDataConnection;
 }
@@ -799,19 +805,20 @@ int Broker::parkCancel(const char *accountId, const char *orderSysId, const char
 {
     const auto account = TextCodec::argument(accountId, kAccountMax);
     const auto sysId = TextCodec::argument(orderSysId, kSysIdMax);
-    const auto exchange = TextCodec::argument(exchangeId != nullptr ? exchangeId : "", kExchangeMax);
+    const auto exchange =
+        TextCodec::argument(exchangeId != nullptr ? exchangeId : "", kExchangeMax);
     const auto instrument =
         TextCodec::argument(instrumentId != nullptr ? instrumentId : "", kInstrumentMax);
-    if (!account || account->empty() || !sysId || TextCodec::trimmed(*sysId).empty() ||
-        !exchange || !instrument)
+    if (!account || account->empty() || !sysId || TextCodec::trimmed(*sysId).empty() || !exchange ||
+        !instrument)
         return kBadArgument;
     if (const int refused = checkSession(*account); refused != 0)
         return refused;
     return post([this, id = *account, sysId = *sysId, exchange = TextCodec::trimmed(*exchange),
                  instrument = TextCodec::trimmed(*instrument)] {
-               if (AccountState *a = m_core.account(id); a != nullptr && a->loggedIn)
-                   m_desk.parkCancel(*a, sysId, exchange, instrument);
-           })
+        if (AccountState *a = m_core.account(id); a != nullptr && a->loggedIn)
+            m_desk.parkCancel(*a, sysId, exchange, instrument);
+    })
                ? 0
                : kNoDataConnection;
 }
@@ -825,9 +832,9 @@ int Broker::removeParked(const char *accountId, const char *parkedOrderId)
     if (const int refused = checkSession(*account); refused != 0)
         return refused;
     return post([this, id = *account, parked = *parked] {
-               if (AccountState *a = m_core.account(id); a != nullptr && a->loggedIn)
-                   m_desk.removeParked(*a, parked);
-           })
+        if (AccountState *a = m_core.account(id); a != nullptr && a->loggedIn)
+            m_desk.removeParked(*a, parked);
+    })
                ? 0
                : kNoDataConnection;
 }
@@ -845,11 +852,11 @@ int Broker::clearPosition(const char *accountId, int priceMode)
             return refused;
     }
     return post([this, id, priceMode] {
-               for (auto &[key, a] : m_core.accounts) {
-                   if (a->loggedIn && (id.empty() || key == id))
-                       m_desk.clearPositions(*a, priceMode);
-               }
-           })
+        for (auto &[key, a] : m_core.accounts) {
+            if (a->loggedIn && (id.empty() || key == id))
+                m_desk.clearPositions(*a, priceMode);
+        }
+    })
                ? 0
                : kNoDataConnection;
 }
@@ -876,11 +883,11 @@ int Broker::backHand(const char *accountIds, const char *instrumentId, char dire
     if (!m_core.market.quote(*instrument))
         return kNoMarketData;
     return post([this, live, instrument = *instrument, direction, hedge, priceMode] {
-               for (const auto &id : live) {
-                   if (AccountState *a = m_core.account(id); a != nullptr && a->loggedIn)
-                       m_desk.backHand(*a, instrument, direction, hedge, priceMode);
-               }
-           })
+        for (const auto &id : live) {
+            if (AccountState *a = m_core.account(id); a != nullptr && a->loggedIn)
+                m_desk.backHand(*a, instrument, direction, hedge, priceMode);
+        }
+    })
                ? 0
                : kNoDataConnection;
 }
@@ -927,8 +934,8 @@ int Broker::investorOffset(const char *accountId, char hedge, char direction,
             const bool shfe = Catalogue::isShfe(*spec->product);
             const char position = direction == '0' ? '1' : '0';
             const Holding h = a->holding(*instrument, position, hedge, m_core.tradingDay, shfe);
-            open = a->openable(*spec, direction, std::isfinite(price) ? price : 0,
-                               m_core.valuation());
+            open =
+                a->openable(*spec, direction, std::isfinite(price) ? price : 0, m_core.valuation());
             today = h.closableToday();
             // What offset '1' may close: on SHFE yesterday's part only.
             all = shfe ? h.closableYesterday() : h.closable();
@@ -1040,7 +1047,8 @@ int Broker::transfer(Transfer kind, const char *accountId, const char *bankId, d
     const auto account = TextCodec::argument(accountId, kAccountMax);
     const auto bank = TextCodec::argument(bankId, 3);
     const auto money = TextCodec::argument(currency, 3);
-    const auto bankSecret = TextCodec::argument(bankPassword != nullptr ? bankPassword : "", kPasswordMax);
+    const auto bankSecret =
+        TextCodec::argument(bankPassword != nullptr ? bankPassword : "", kPasswordMax);
     const auto futuresSecret =
         TextCodec::argument(futuresPassword != nullptr ? futuresPassword : "", kPasswordMax);
     if (!account || account->empty() || !bank || !money || !bankSecret || !futuresSecret ||
@@ -1055,27 +1063,27 @@ int Broker::transfer(Transfer kind, const char *accountId, const char *bankId, d
     request.bankPassword = *bankSecret;
     request.futuresPassword = *futuresSecret;
     return post([this, kind, id = *account, request] {
-               AccountState *a = m_core.account(id);
-               if (a == nullptr || !a->loggedIn)
-                   return;
-               switch (kind) {
-               case Transfer::BankToFuture:
-                   m_services.bankToFuture(*a, request);
-                   break;
-               case Transfer::FutureToBank:
-                   m_services.futureToBank(*a, request);
-                   break;
-               case Transfer::BankBalance:
-                   m_services.bankBalance(*a, request);
-                   break;
-               }
-           })
+        AccountState *a = m_core.account(id);
+        if (a == nullptr || !a->loggedIn)
+            return;
+        switch (kind) {
+        case Transfer::BankToFuture:
+            m_services.bankToFuture(*a, request);
+            break;
+        case Transfer::FutureToBank:
+            m_services.futureToBank(*a, request);
+            break;
+        case Transfer::BankBalance:
+            m_services.bankBalance(*a, request);
+            break;
+        }
+    })
                ? 0
                : kNoDataConnection;
 }
 
-int Broker::changePassword(const char *accountId, const char *oldPassword,
-                           const char *newPassword, bool fundPassword)
+int Broker::changePassword(const char *accountId, const char *oldPassword, const char *newPassword,
+                           bool fundPassword)
 {
     const auto account = TextCodec::argument(accountId, kAccountMax);
     const auto oldSecret = TextCodec::argument(oldPassword, kPasswordMax);
@@ -1084,16 +1092,16 @@ int Broker::changePassword(const char *accountId, const char *oldPassword,
         return kBadArgument;
     if (const int refused = checkSession(*account); refused != 0)
         return refused;
-    return post([this, id = *account, oldSecret = *oldSecret, newSecret = *newSecret,
-                 fundPassword] {
-               AccountState *a = m_core.account(id);
-               if (a == nullptr || !a->loggedIn)
-                   return;
-               if (fundPassword)
-                   m_services.changeFundPassword(*a, oldSecret, newSecret);
-               else
-                   m_services.changePassword(*a, oldSecret, newSecret);
-           })
+    return post(
+               [this, id = *account, oldSecret = *oldSecret, newSecret = *newSecret, fundPassword] {
+                   AccountState *a = m_core.account(id);
+                   if (a == nullptr || !a->loggedIn)
+                       return;
+                   if (fundPassword)
+                       m_services.changeFundPassword(*a, oldSecret, newSecret);
+                   else
+                       m_services.changePassword(*a, oldSecret, newSecret);
+               })
                ? 0
                : kNoDataConnection;
 }
@@ -1150,7 +1158,8 @@ void Broker::markToMarket()
         if (keys.empty())
             continue;
         for (const auto &key : keys)
-            m_core.pushRecord(*account, KindPositionSummary, account->positionSummary(key, valuation));
+            m_core.pushRecord(*account, KindPositionSummary,
+                              account->positionSummary(key, valuation));
         m_core.pushRecord(*account, KindTradingAccount, account->funds(valuation, 0));
     }
 }
@@ -1205,13 +1214,13 @@ int Broker::dropTradeConnection(const char *accountId)
     if (!m_core.session(*account).loggedIn)
         return -2;
     return post([this, id = *account] {
-               AccountState *a = m_core.account(id);
-               if (a == nullptr || !a->loggedIn || !a->connected)
-                   return;
-               m_core.emitEmpty(*a, KindTradeDisconnected);
-               a->connected = false;
-               m_core.setSession(*a);
-           })
+        AccountState *a = m_core.account(id);
+        if (a == nullptr || !a->loggedIn || !a->connected)
+            return;
+        m_core.emitEmpty(*a, KindTradeDisconnected);
+        a->connected = false;
+        m_core.setSession(*a);
+    })
                ? 0
                : -2;
 }
@@ -1224,17 +1233,17 @@ int Broker::restoreTradeConnection(const char *accountId)
     if (!m_core.session(*account).loggedIn)
         return -2;
     return post([this, id = *account] {
-               AccountState *a = m_core.account(id);
-               if (a == nullptr || !a->loggedIn || a->connected)
-                   return;
-               a->connected = true;
-               m_core.setSession(*a);
-               // The front logs the session in again by itself.
-               m_core.emitEmpty(*a, KindTradeReconnected);
-               emitLoginReply(*a);
-               emitExchangeStates(*a);
-               m_core.flushBacklog(*a);
-           })
+        AccountState *a = m_core.account(id);
+        if (a == nullptr || !a->loggedIn || a->connected)
+            return;
+        a->connected = true;
+        m_core.setSession(*a);
+        // The front logs the session in again by itself.
+        m_core.emitEmpty(*a, KindTradeReconnected);
+        emitLoginReply(*a);
+        emitExchangeStates(*a);
+        m_core.flushBacklog(*a);
+    })
                ? 0
                : -2;
 }
@@ -1252,18 +1261,18 @@ int Broker::restoreMarketData()
     if (!running())
         return -2;
     return post([this] {
-               if (m_marketConnected.exchange(true))
-                   return;
-               m_core.emitBare(KindMarketReconnected, m_marketAccount);
-               if (m_marketLoggedIn.load())
-                   m_core.emitBare(KindMarketLoggedIn, m_marketAccount);
-           })
+        if (m_marketConnected.exchange(true))
+            return;
+        m_core.emitBare(KindMarketReconnected, m_marketAccount);
+        if (m_marketLoggedIn.load())
+            m_core.emitBare(KindMarketLoggedIn, m_marketAccount);
+    })
                ? 0
                : -2;
 }
 
-int Broker::setQuote(const char *instrumentId, double last, double bid, int bidVolume,
-                     double ask, int askVolume, bool priceOnly)
+int Broker::setQuote(const char *instrumentId, double last, double bid, int bidVolume, double ask,
+                     int askVolume, bool priceOnly)
 {
     const auto id = TextCodec::argument(instrumentId, kInstrumentMax);
     if (!id || id->empty())
@@ -1271,9 +1280,9 @@ int Broker::setQuote(const char *instrumentId, double last, double bid, int bidV
     if (!running())
         return -2;
     const std::int64_t at = m_core.clock.now();
-    const bool done = priceOnly ? m_core.market.setPrice(*id, last, at)
-                                : m_core.market.setQuote(*id, last, bid, bidVolume, ask,
-                                                         askVolume, at);
+    const bool done = priceOnly
+                          ? m_core.market.setPrice(*id, last, at)
+                          : m_core.market.setQuote(*id, last, bid, bidVolume, ask, askVolume, at);
     if (!done)
         return kBadArgument;
     queuePush(*id);
@@ -1282,7 +1291,8 @@ int Broker::setQuote(const char *instrumentId, double last, double bid, int bidV
 
 int Broker::pushTick(const char *instrumentId)
 {
-    const auto id = TextCodec::argument(instrumentId != nullptr ? instrumentId : "", kInstrumentMax);
+    const auto id =
+        TextCodec::argument(instrumentId != nullptr ? instrumentId : "", kInstrumentMax);
     if (!id)
         return kBadArgument;
     if (!running())

@@ -47,8 +47,8 @@ public:
     void destroy();
 
     // Logins: 1 accepted, 0 refused.
-    int login(const char *fronts, const char *accountId, const char *password,
-              const char *brokerId, const char *productInfo);
+    int login(const char *fronts, const char *accountId, const char *password, const char *brokerId,
+              const char *productInfo);
     int loginMarket(const char *fronts, const char *accountId);
     bool marketLoggedIn() const { return m_marketLoggedIn.load() && m_marketConnected.load(); }
 
@@ -97,9 +97,8 @@ public:
     int backHand(const char *accountIds, const char *instrumentId, char direction, char hedge,
                  int priceMode);
     char offsetFor(const char *accountId, char hedge, const char *instrumentId, char direction);
-    int investorOffset(const char *accountId, char hedge, char direction,
-                       const char *instrumentId, double price, int *openable, int *closableToday,
-                       int *closable);
+    int investorOffset(const char *accountId, char hedge, char direction, const char *instrumentId,
+                       double price, int *openable, int *closableToday, int *closable);
 
     // Market data.
     int subscribe(const char *instrumentIds, int count, bool subscribe);
@@ -185,6 +184,7 @@ private:
     std::condition_variable m_taskCv;
     std::deque<std::function<void()>> m_tasks;
     std::atomic<int> m_tasksBusy{0};
+    std::atomic<std::uint64_t> m_activity{0}; // grows with every task and push queued
     WorkerThread m_taskThread;
 
     mutable std::mutex m_marketMutex;

@@ -116,8 +116,8 @@ void BrokerCore::emit(AccountState &account, std::uint16_t kind, const void *rec
 {
     if (!account.loggedIn && !evenLoggedOut)
         return;
-    MessageEnvelope *envelope = EnvelopePool::instance().make(
-        account.id(), record, size, errorId, TextCodec::toGbk(errorMsg), isLast);
+    MessageEnvelope *envelope = EnvelopePool::instance().make(account.id(), record, size, errorId,
+                                                              TextCodec::toGbk(errorMsg), isLast);
     if (!account.connected) {
         account.backlog.push_back({kind, envelope});
         return;
@@ -215,7 +215,8 @@ void BrokerCore::saveTransfer(const AccountState &account,
 void BrokerCore::loadDay(AccountState &account)
 {
     account.orders.clear();
-    for (const auto &r : books.recordsAs<CThostFtdcOrderField>(KindOrder, account.id(), tradingDay)) {
+    for (const auto &r :
+         books.recordsAs<CThostFtdcOrderField>(KindOrder, account.id(), tradingDay)) {
         auto order = std::make_unique<OrderEntry>();
         order->rec = r;
         account.orders.push_back(std::move(order));
@@ -227,8 +228,8 @@ void BrokerCore::loadDay(AccountState &account)
         books.recordsAs<CThostFtdcParkedOrderField>(KindParkedOrder, account.id(), tradingDay);
     account.parkedActions = books.recordsAs<CThostFtdcParkedOrderActionField>(
         KindParkedOrderAction, account.id(), tradingDay);
-    account.transfers =
-        books.recordsAs<CThostFtdcTransferSerialField>(KindTransferSerial, account.id(), tradingDay);
+    account.transfers = books.recordsAs<CThostFtdcTransferSerialField>(KindTransferSerial,
+                                                                       account.id(), tradingDay);
 }
 
 } // namespace velmora::sim

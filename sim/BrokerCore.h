@@ -73,8 +73,8 @@ public:
     {
         emit(account, kind, nullptr, 0, errorId, errorMsg, true);
     }
-    void emitText(AccountState &account, std::uint16_t kind, std::string_view utf8,
-                  int errorId = 0, std::string_view errorMsg = {});
+    void emitText(AccountState &account, std::uint16_t kind, std::string_view utf8, int errorId = 0,
+                  std::string_view errorMsg = {});
     // A kind without envelope (1025, 1247, 1248) with a text that stays valid.
     void emitBare(std::uint16_t kind, const char *accountId);
     // Sends what was held for an account while its connection was down.

@@ -54,26 +54,23 @@ std::vector<ProductSpec> makeProducts()
 
     std::vector<ProductSpec> list;
     // SHFE
-    list.push_back(byMoney(
-        product("SHFE", "cu", "铜", 5, 10, 0.10, 0.07, 75000, shfeMetal, allMonths), 0.00005,
-        0.0001));
     list.push_back(
-        byVolume(product("SHFE", "al", "铝", 5, 5, 0.10, 0.07, 20000, shfeMetal, allMonths), 3,
-                 3));
+        byMoney(product("SHFE", "cu", "铜", 5, 10, 0.10, 0.07, 75000, shfeMetal, allMonths),
+                0.00005, 0.0001));
     list.push_back(
-        byVolume(product("SHFE", "zn", "锌", 5, 5, 0.10, 0.07, 24000, shfeMetal, allMonths), 3,
-                 0));
-    list.push_back(byMoney(
-        product("SHFE", "rb", "螺纹钢", 10, 1, 0.09, 0.06, 3300, night23, m1510), 0.0001,
-        0.0001));
+        byVolume(product("SHFE", "al", "铝", 5, 5, 0.10, 0.07, 20000, shfeMetal, allMonths), 3, 3));
+    list.push_back(
+        byVolume(product("SHFE", "zn", "锌", 5, 5, 0.10, 0.07, 24000, shfeMetal, allMonths), 3, 0));
+    list.push_back(byMoney(product("SHFE", "rb", "螺纹钢", 10, 1, 0.09, 0.06, 3300, night23, m1510),
+                           0.0001, 0.0001));
     list.push_back(byVolume(
-        product("SHFE", "au", "黄金", 1000, 0.02, 0.10, 0.07, 620, shfePrecious, evenMonths),
-        10, 0));
-    list.push_back(byMoney(
-        product("SHFE", "ag", "白银", 15, 1, 0.12, 0.08, 7800, shfePrecious, evenMonths),
-        0.00005, 0.00005));
-    list.push_back(byVolume(
-        product("SHFE", "ru", "天然橡胶", 10, 5, 0.10, 0.07, 16000, night23, m159), 3, 3));
+        product("SHFE", "au", "黄金", 1000, 0.02, 0.10, 0.07, 620, shfePrecious, evenMonths), 10,
+        0));
+    list.push_back(
+        byMoney(product("SHFE", "ag", "白银", 15, 1, 0.12, 0.08, 7800, shfePrecious, evenMonths),
+                0.00005, 0.00005));
+    list.push_back(
+        byVolume(product("SHFE", "ru", "天然橡胶", 10, 5, 0.10, 0.07, 16000, night23, m159), 3, 3));
     // DCE
     list.push_back(
         byVolume(product("DCE", "m", "豆粕", 10, 1, 0.08, 0.06, 2900, night23, m159), 1.5, 1.5));
@@ -81,11 +78,10 @@ std::vector<ProductSpec> makeProducts()
         byVolume(product("DCE", "y", "豆油", 10, 2, 0.08, 0.06, 7800, night23, m159), 2.5, 2.5));
     list.push_back(
         byVolume(product("DCE", "c", "玉米", 10, 1, 0.08, 0.05, 2250, night23, m159), 1.2, 1.2));
-    list.push_back(byMoney(
-        product("DCE", "i", "铁矿石", 100, 0.5, 0.11, 0.10, 780, night23, m159), 0.0001,
-        0.0001));
-    list.push_back(byMoney(
-        product("DCE", "j", "焦炭", 100, 0.5, 0.12, 0.09, 1900, night23, m159), 0.0001, 0.00014));
+    list.push_back(byMoney(product("DCE", "i", "铁矿石", 100, 0.5, 0.11, 0.10, 780, night23, m159),
+                           0.0001, 0.0001));
+    list.push_back(byMoney(product("DCE", "j", "焦炭", 100, 0.5, 0.12, 0.09, 1900, night23, m159),
+                           0.0001, 0.00014));
     list.push_back(
         byVolume(product("DCE", "p", "棕榈油", 10, 2, 0.09, 0.07, 8500, night23, m159), 2.5, 2.5));
     // CZCE
@@ -100,18 +96,17 @@ std::vector<ProductSpec> makeProducts()
     list.push_back(
         byVolume(product("CZCE", "OI", "菜籽油", 10, 1, 0.09, 0.07, 9200, night23, m159), 2, 2));
     // CFFEX
-    list.push_back(byMoney(
-        product("CFFEX", "IF", "沪深300", 300, 0.2, 0.12, 0.10, 3900, index, allMonths),
-        0.000023, 0.00023));
-    list.push_back(byMoney(
-        product("CFFEX", "IH", "上证50", 300, 0.2, 0.12, 0.10, 2700, index, allMonths),
-        0.000023, 0.00023));
-    list.push_back(byMoney(
-        product("CFFEX", "IC", "中证500", 200, 0.2, 0.14, 0.10, 5800, index, allMonths),
-        0.000023, 0.00023));
+    list.push_back(
+        byMoney(product("CFFEX", "IF", "沪深300", 300, 0.2, 0.12, 0.10, 3900, index, allMonths),
+                0.000023, 0.00023));
+    list.push_back(
+        byMoney(product("CFFEX", "IH", "上证50", 300, 0.2, 0.12, 0.10, 2700, index, allMonths),
+                0.000023, 0.00023));
+    list.push_back(
+        byMoney(product("CFFEX", "IC", "中证500", 200, 0.2, 0.14, 0.10, 5800, index, allMonths),
+                0.000023, 0.00023));
     list.push_back(byVolume(
-        product("CFFEX", "T", "10年期国债", 10000, 0.005, 0.03, 0.02, 106, bond, quarters), 3,
-        0));
+        product("CFFEX", "T", "10年期国债", 10000, 0.005, 0.03, 0.02, 106, bond, quarters), 3, 0));
     for (auto &p : list) {
         if (p.exchange == "CFFEX") {
             p.maxLimitVolume = p.product == "T" ? 50 : 20;

@@ -40,7 +40,7 @@ struct InstrumentSpec
     const ProductSpec *product = nullptr;
     int deliveryYear = 0;
     int deliveryMonth = 0;
-    double basePrice = 0;       // previous settlement when no market history exists
+    double basePrice = 0; // previous settlement when no market history exists
     double baseOpenInterest = 0;
     CThostFtdcInstrumentField record{}; // as delivered in kind 1125 (GBK name)
 };

@@ -44,6 +44,7 @@ void Delivery::push(const Parcel &parcel)
         return;
     }
     m_queue.push_back(parcel);
+    ++m_queued;
     if (m_queue.size() == 1)
         m_cv.notify_one();
 }

@@ -2,8 +2,8 @@
 // queued, holding no lock of ours while the callback runs (it may call back into the library).
 #pragma once
 
-#include "TraderApi.h"
 #include "ThostRecords.h"
+#include "TraderApi.h"
 #include "WorkerThread.h"
 
 #include <atomic>
@@ -32,6 +32,8 @@ public:
     void stop();
     void push(const Parcel &parcel);
     bool idle() const;
+    // Grows with every parcel queued: lets a waiter tell "idle" from "idle between two steps".
+    std::uint64_t queuedCount() const { return m_queued.load(); }
     bool isDeliveryThread() const { return m_thread.isCurrent(); }
 
 private:
@@ -44,6 +46,7 @@ private:
     std::atomic<std::uint64_t> m_generation{0};
     bool m_running = false;
     std::atomic<int> m_inFlight{0};
+    std::atomic<std::uint64_t> m_queued{0};
     WorkerThread m_thread;
 };
 

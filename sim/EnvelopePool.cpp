@@ -14,9 +14,8 @@ struct BlockHeader
     char accountId[EnvelopePool::kAccountCapacity];
 };
 
-constexpr std::size_t kDataOffset =
-    (sizeof(BlockHeader) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
-    alignof(std::max_align_t);
+constexpr std::size_t kDataOffset = (sizeof(BlockHeader) + alignof(std::max_align_t) - 1) /
+                                    alignof(std::max_align_t) * alignof(std::max_align_t);
 
 } // namespace
 

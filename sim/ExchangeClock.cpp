@@ -160,8 +160,8 @@ bool ExchangeClock::parse(std::string_view text, std::int64_t &seconds)
     } else {
         return false;
     }
-    if (y < 1990 || y > 2200 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 ||
-        mi < 0 || mi > 59 || s < 0 || s > 59)
+    if (y < 1990 || y > 2200 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 ||
+        mi > 59 || s < 0 || s > 59)
         return false;
     int cy = 0, cm = 0, cd = 0;
     civilFromDays(daysFromCivil(y, mo, d), cy, cm, cd);
@@ -281,8 +281,7 @@ bool ExchangeClock::inDayBreak(const TradingHours &hours, std::int64_t seconds)
         return false;
     Span spans[3];
     const int count = daySpans(hours.day, spans);
-    return count > 0 && t >= spans[0].from && t < spans[count - 1].to &&
-           !inSession(hours, seconds);
+    return count > 0 && t >= spans[0].from && t < spans[count - 1].to && !inSession(hours, seconds);
 }
 
 } // namespace velmora::sim

@@ -50,7 +50,7 @@ public:
     static std::string timeText(std::int64_t seconds);     // HH:MM:SS
     static std::string dateText(std::int64_t seconds);     // YYYYMMDD
     static std::string dateTimeText(std::int64_t seconds); // YYYY-MM-DD HH:MM:SS
-    static int weekday(std::int64_t seconds);               // 0 Sunday ... 6 Saturday
+    static int weekday(std::int64_t seconds);              // 0 Sunday ... 6 Saturday
     static std::int64_t fromDate(int year, int month, int day);
     static void toDate(std::int64_t seconds, int &year, int &month, int &day);
 

@@ -125,7 +125,8 @@ void MarketSimulator::openDay(Instrument &instrument, double preSettlement, doub
     w.PreSettlementPrice = preSettlement;
     w.PreClosePrice = preClose;
     w.PreOpenInterest = preOpenInterest;
-    w.UpperLimitPrice = std::floor(preSettlement * (1 + instrument.limitRatio) / tick + 1e-9) * tick;
+    w.UpperLimitPrice =
+        std::floor(preSettlement * (1 + instrument.limitRatio) / tick + 1e-9) * tick;
     w.LowerLimitPrice = std::ceil(preSettlement * (1 - instrument.limitRatio) / tick - 1e-9) * tick;
     w.LastPrice = preSettlement;
     w.OpenPrice = preSettlement;

@@ -112,7 +112,8 @@ OrderEntry &OrderDesk::createOrder(AccountState &account, const OrderRequest &re
 
 void OrderDesk::emitOrder(AccountState &account, OrderEntry &order)
 {
-    if (const InstrumentSpec *spec = m_core.catalogue.find(TextCodec::get(order.rec.InstrumentID))) {
+    if (const InstrumentSpec *spec =
+            m_core.catalogue.find(TextCodec::get(order.rec.InstrumentID))) {
         order.rec.FrozenMargin = AccountState::frozenMargin(order, *spec->product);
         order.rec.FrozenCommission = AccountState::frozenCommission(order, *spec->product);
     }
@@ -314,9 +315,9 @@ void OrderDesk::fill(AccountState &account, OrderEntry &order, double price, int
         commission = AccountState::commission(product, price, volume, false);
     } else {
         positionDirection = order.positionDirection();
-        const CloseResult closed = account.close(instrument, positionDirection, t.HedgeFlag,
-                                                 t.OffsetFlag, volume, price, *spec,
-                                                 m_core.tradingDay);
+        const CloseResult closed =
+            account.close(instrument, positionDirection, t.HedgeFlag, t.OffsetFlag, volume, price,
+                          *spec, m_core.tradingDay);
         commission = AccountState::commission(product, price, closed.volumeToday, true) +
                      AccountState::commission(product, price, closed.volumeYesterday, false);
         account.row().closeProfit += closed.closeProfit;
@@ -383,8 +384,7 @@ void OrderDesk::cancelOrder(AccountState &account, OrderEntry &order, const std:
 }
 
 void OrderDesk::orderActionError(AccountState &account, const std::string &sysId,
-                                 const std::string &exchange, int errorId,
-                                 const std::string &text)
+                                 const std::string &exchange, int errorId, const std::string &text)
 {
     CThostFtdcOrderActionField a{};
     TextCodec::put(a.BrokerID, account.row().brokerId);
@@ -404,8 +404,7 @@ void OrderDesk::orderActionError(AccountState &account, const std::string &sysId
     m_core.emit(account, KindOrderActionError, &a, sizeof a, errorId, text);
 }
 
-void OrderDesk::cancel(AccountState &account, const std::string &sysId,
-                       const std::string &exchange)
+void OrderDesk::cancel(AccountState &account, const std::string &sysId, const std::string &exchange)
 {
     OrderEntry *order = account.findOrder(sysId, exchange);
     if (order == nullptr)

@@ -45,8 +45,8 @@ public:
                     const std::string &instrument);
 
     void clearPositions(AccountState &account, int priceMode);
-    void backHand(AccountState &account, const std::string &instrument, char direction,
-                  char hedge, int priceMode);
+    void backHand(AccountState &account, const std::string &instrument, char direction, char hedge,
+                  int priceMode);
 
     // New snapshots: resting orders and armed conditional orders react.
     void onQuotes(const std::vector<std::string> &instruments);
@@ -78,8 +78,8 @@ private:
                       char hedge);
     void emitFunds(AccountState &account);
     // Closing orders for the closable volume of a position; returns the volume closed.
-    int closeAll(AccountState &account, const std::string &instrument, char direction,
-                 char hedge, int priceMode);
+    int closeAll(AccountState &account, const std::string &instrument, char direction, char hedge,
+                 int priceMode);
     double closingPrice(const std::string &instrument, char orderDirection, int priceMode) const;
     void orderActionError(AccountState &account, const std::string &sysId,
                           const std::string &exchange, int errorId, const std::string &text);

@@ -68,17 +68,16 @@ int simRestoreMarketData(void)
 
 int simSetPrice(const char *instrumentId, double price)
 {
-    return guarded([&] {
-        return Broker::instance().setQuote(instrumentId, price, 0, 0, 0, 0, true);
-    });
+    return guarded(
+        [&] { return Broker::instance().setQuote(instrumentId, price, 0, 0, 0, 0, true); });
 }
 
 int simSetQuote(const char *instrumentId, double lastPrice, double bidPrice, int bidVolume,
                 double askPrice, int askVolume)
 {
     return guarded([&] {
-        return Broker::instance().setQuote(instrumentId, lastPrice, bidPrice, bidVolume,
-                                           askPrice, askVolume, false);
+        return Broker::instance().setQuote(instrumentId, lastPrice, bidPrice, bidVolume, askPrice,
+                                           askVolume, false);
     });
 }
 

@@ -24,7 +24,8 @@ extern "C" {
 #endif
 
 /* Envelope accounting: allocated = released + dropped + outstanding. */
-typedef struct SimEnvelopeCounters {
+typedef struct SimEnvelopeCounters
+{
     int64_t allocated;    /* envelopes made by the library */
     int64_t released;     /* released by FreeMessageData */
     int64_t dropped;      /* freed by the library itself: never handed to a callback */

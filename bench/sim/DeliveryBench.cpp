@@ -27,7 +27,8 @@ void releasingCallback(std::uint16_t kind, void *message, const char *)
     }
     if (message == nullptr)
         return;
-    if (kind == velmora::KindPositionDetail && static_cast<velmora::MessageEnvelope *>(message)->IsLast)
+    if (kind == velmora::KindPositionDetail &&
+        static_cast<velmora::MessageEnvelope *>(message)->IsLast)
         g_lastDetails.fetch_add(1, std::memory_order_relaxed);
     FreeMessageData(message);
     g_envelopes.fetch_add(1, std::memory_order_relaxed);
@@ -107,8 +108,8 @@ void BM_MarketDataPushes(benchmark::State &state)
     Session session;
     std::string all;
     int count = 0;
-    for (const char *product : {"cu", "al", "zn", "rb", "au", "ag", "ru", "m", "y", "c", "i", "j",
-                                "p", "SR", "CF", "TA", "MA", "OI", "IF", "IH", "IC", "T"}) {
+    for (const char *product : {"cu", "al", "zn", "rb", "au", "ag", "ru", "m",  "y",  "c",  "i",
+                                "j",  "p",  "SR", "CF", "TA", "MA", "OI", "IF", "IH", "IC", "T"}) {
         char id[32];
         for (int i = 0; i < 3; ++i) {
             if (simFindInstrument(product, i, id, sizeof id) > 0) {

@@ -24,12 +24,12 @@
 
 #include <sys/resource.h>
 
+#include <QSet>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
 #include <thread>
-#include <QSet>
 #include <vector>
 
 using namespace velmora;
@@ -80,14 +80,14 @@ struct Deliveries
             CThostFtdcOrderField &r = records[size_t(i)];
             std::memset(&r, 0, sizeof r);
             GbkText::write(r.InvestorID, QString::fromStdString(accountIds[size_t(account)]));
-            GbkText::write(r.InstrumentID, QStringLiteral("cu26%1").arg(order % 12 + 1, 2, 10,
-                                                                        QLatin1Char('0')));
+            GbkText::write(r.InstrumentID,
+                           QStringLiteral("cu26%1").arg(order % 12 + 1, 2, 10, QLatin1Char('0')));
             GbkText::write(r.OrderRef, QString::number(order + 1));
             GbkText::write(r.OrderSysID, QStringLiteral("%1").arg(order + 100000, 12));
             GbkText::write(r.ExchangeID, QStringLiteral("SHFE"));
             GbkText::write(r.InsertTime, QStringLiteral("09:31:07"));
-            GbkText::write(r.StatusMsg, step == 3 ? QStringLiteral("全部成交")
-                                                  : QStringLiteral("未成交"));
+            GbkText::write(r.StatusMsg,
+                           step == 3 ? QStringLiteral("全部成交") : QStringLiteral("未成交"));
             r.OrderStatus = statuses[step][0];
             r.Direction = order % 2 ? '1' : '0';
             r.CombOffsetFlag[0] = '0';
@@ -115,8 +115,7 @@ public:
     OrdersStoreStandIn(RecordTableModel &orders, RecordTableModel &pending)
         : m_orders(orders), m_pending(pending), m_ordersCache(orders.columnSet()),
           m_pendingCache(pending.columnSet())
-    {
-    }
+    {}
 
     std::atomic<std::int64_t> taken{0};
 
@@ -124,8 +123,8 @@ public:
     {
         const auto *r = static_cast<const CThostFtdcOrderField *>(delivery.envelope->Data);
         const QString account = delivery.account();
-        const QString key = account + QString::number(r->FrontID) +
-                            QString::number(r->SessionID) + GbkText::read(r->OrderRef);
+        const QString key = account + QString::number(r->FrontID) + QString::number(r->SessionID) +
+                            GbkText::read(r->OrderRef);
         const bool pending = r->OrderStatus == '1' || r->OrderStatus == '3';
         stage(m_ordersCache, m_ordersColumns, m_knownOrders, key, *r, account);
         if (pending)
@@ -173,8 +172,8 @@ private:
             entry.set(c.account, account);
         }
         entry.set(c.sysId, GbkText::read(r.OrderSysID).trimmed());
-        entry.set(c.direction, r.Direction == '0' ? QStringLiteral("买   ")
-                                                  : QStringLiteral("   卖"));
+        entry.set(c.direction,
+                  r.Direction == '0' ? QStringLiteral("买   ") : QStringLiteral("   卖"));
         entry.set(c.status, GbkText::read(r.StatusMsg));
         entry.set(c.price, r.LimitPrice);
         entry.set(c.volume, r.VolumeTotalOriginal);
@@ -245,9 +244,9 @@ void deliverAll(Pipeline &pipeline, Deliveries &deliveries, int threads, int per
                     deliveries.accountIds[size_t(deliveries.accountOf[size_t(i)])].c_str());
                 ++sent;
                 if (perSecond > 0 && sent % 50 == 0) {
-                    const auto due = start + std::chrono::microseconds(
-                                                 std::int64_t(sent) * 1000000 * threads /
-                                                 perSecond);
+                    const auto due =
+                        start + std::chrono::microseconds(std::int64_t(sent) * 1000000 * threads /
+                                                          perSecond);
                     std::this_thread::sleep_until(due);
                 }
             }
@@ -279,9 +278,9 @@ void run(benchmark::State &state, int orders, int perSecond)
         state.SetIterationTime(elapsed);
         seconds += elapsed;
         records += deliveries.size();
-        maxHoldMs = std::max(maxHoldMs, std::chrono::duration<double, std::milli>(
-                                            pipeline.worker->longestGuiHold())
-                                            .count());
+        maxHoldMs = std::max(
+            maxHoldMs,
+            std::chrono::duration<double, std::milli>(pipeline.worker->longestGuiHold()).count());
         if (pipeline.pending.rowCount() == 0)
             state.SkipWithError("no pending rows");
     }
@@ -296,14 +295,22 @@ void BM_OrderThroughput(benchmark::State &state)
 {
     run(state, int(state.range(0)), 0);
 }
-BENCHMARK(BM_OrderThroughput)->Arg(25000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OrderThroughput)
+    ->Arg(25000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_PacedOrders(benchmark::State &state)
 {
     run(state, int(state.range(0)), 20000);
 }
 // 40,000 records at 20,000 per second: two seconds of a busy market.
-BENCHMARK(BM_PacedOrders)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PacedOrders)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 

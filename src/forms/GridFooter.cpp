@@ -77,9 +77,8 @@ void GridFooter::paintEvent(QPaintEvent *)
         const QString value = m_provider(column);
         if (value.isEmpty())
             continue;
-        Qt::Alignment alignment =
-            Qt::Alignment(m_view->model()->headerData(column, Qt::Horizontal,
-                                                      Qt::TextAlignmentRole).toInt());
+        Qt::Alignment alignment = Qt::Alignment(
+            m_view->model()->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
         alignment = (alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
         painter.setPen(palette().color(QPalette::ButtonText));
         painter.drawText(cell.adjusted(3, 0, -3, 0), int(alignment), value);

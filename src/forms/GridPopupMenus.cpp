@@ -14,8 +14,8 @@ const QString BackHand = QStringLiteral("反手 (选中)");
 
 QStringList plainRecordItems()
 {
-    return {QStringLiteral("显示所有数据(&S)"), Sep,
-            QStringLiteral("设置列头显示(&T)"), QStringLiteral("自动调整列宽(&A)"),
+    return {QStringLiteral("显示所有数据(&S)"),     Sep,
+            QStringLiteral("设置列头显示(&T)"),     QStringLiteral("自动调整列宽(&A)"),
             QStringLiteral("列表显示风格设置(&L)"), Sep,
             QStringLiteral("数据导出(&O)")};
 }
@@ -93,8 +93,8 @@ QStringList GridPopupMenus::items(Menu menu)
 {
     switch (menu) {
     case Menu::Quote:
-        return {QStringLiteral("合约组设置(&G)"),    Sep,
-                QStringLiteral("设置列头显示(&T)"),  QStringLiteral("自动调整列宽(&A)"),
+        return {QStringLiteral("合约组设置(&G)"),       Sep,
+                QStringLiteral("设置列头显示(&T)"),     QStringLiteral("自动调整列宽(&A)"),
                 QStringLiteral("行情显示风格设置(&S)"), Sep,
                 QStringLiteral("数据导出(&O)")};
     case Menu::PendingOrders:

@@ -51,9 +51,8 @@ ColumnLayout::Columns GridViewLayout::read(const QTableView &view, const GridCol
         }
         const QVariant alignment =
             model ? model->headerData(id, Qt::Horizontal, Qt::TextAlignmentRole) : QVariant();
-        column.alignment = alignment.isValid()
-                               ? fromQt(Qt::Alignment(alignment.toInt()))
-                               : columns.at(id).alignment;
+        column.alignment = alignment.isValid() ? fromQt(Qt::Alignment(alignment.toInt()))
+                                               : columns.at(id).alignment;
         layout.push_back(column);
     }
     return ColumnLayout::normalized(columns, layout);

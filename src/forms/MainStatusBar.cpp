@@ -120,9 +120,9 @@ MainStatusBar::MainStatusBar(QWidget *parent) : QWidget(parent)
 void MainStatusBar::setEventStatus(const QString &text, bool error)
 {
     m_eventError = error;
-    m_eventPicture->setPixmap(StatusPictures::picture(
-        error ? StatusPictures::Picture::Wrong : StatusPictures::Picture::Correct,
-        EventPictureSize));
+    m_eventPicture->setPixmap(StatusPictures::picture(error ? StatusPictures::Picture::Wrong
+                                                            : StatusPictures::Picture::Correct,
+                                                      EventPictureSize));
     QPalette palette = m_eventLabel->palette();
     palette.setColor(QPalette::WindowText, error ? QColor(255, 0, 0) : QColor(0, 128, 0));
     m_eventLabel->setPalette(palette);

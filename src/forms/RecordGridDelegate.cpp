@@ -8,8 +8,7 @@ namespace velmora {
 
 RecordGridDelegate::RecordGridDelegate(QTableView *view, int nameRole)
     : QStyledItemDelegate(view), m_view(view), m_nameRole(nameRole)
-{
-}
+{}
 
 void RecordGridDelegate::setNameRole(int nameRole)
 {
@@ -38,8 +37,8 @@ GridColourRules::Colours RecordGridDelegate::coloursOf(const QModelIndex &index)
 {
     GridColourRules::Cell cell;
     cell.shownRow = index.row();
-    cell.focusedRow = m_view && m_view->currentIndex().isValid() &&
-                      m_view->currentIndex().row() == index.row();
+    cell.focusedRow =
+        m_view && m_view->currentIndex().isValid() && m_view->currentIndex().row() == index.row();
     cell.columnName = columnName(index);
     cell.text = index.data(Qt::DisplayRole).toString();
     return m_rules.colours(cell);
@@ -55,8 +54,11 @@ void RecordGridDelegate::initStyleOption(QStyleOptionViewItem *option,
         option->palette.setColor(QPalette::Text, *colours.foreground);
         option->palette.setColor(QPalette::HighlightedText, *colours.foreground);
     }
-    // The focused-row colour replaces the selection look.
-    option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    // The focused row shows its own colour instead of the selection look; other selected rows
+    // (several pending orders picked for cancelling) keep the selection look.
+    option->state &= ~QStyle::State_HasFocus;
+    if (m_view && m_view->currentIndex().row() == index.row())
+        option->state &= ~QStyle::State_Selected;
 }
 
 } // namespace velmora

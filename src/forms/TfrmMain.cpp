@@ -324,11 +324,11 @@ void TfrmMain::buildMainSite()
     // Left tab container: pending orders, orders, conditional/parked orders, batch process.
     QWidget *pending = stack(
         site,
-        {buttonRow(site, {button(QStringLiteral("btnGuaDanCancel"), QStringLiteral("撤单"), site),
-                          button(QStringLiteral("btnGuaDanCancelAll"), QStringLiteral("全撤"), site),
-                          button(QStringLiteral("btnCancelShown"), QStringLiteral("撤显示单"), site),
-                          button(QStringLiteral("btnShowAll"), QStringLiteral("显示所有挂单"),
-                                 site)}),
+        {buttonRow(site,
+                   {button(QStringLiteral("btnGuaDanCancel"), QStringLiteral("撤单"), site),
+                    button(QStringLiteral("btnGuaDanCancelAll"), QStringLiteral("全撤"), site),
+                    button(QStringLiteral("btnCancelShown"), QStringLiteral("撤显示单"), site),
+                    button(QStringLiteral("btnShowAll"), QStringLiteral("显示所有挂单"), site)}),
          buildGrid(GridId::GuaDan, site)},
         1);
     auto *radioTraded = new QRadioButton(QStringLiteral("已成交"), site);
@@ -342,10 +342,10 @@ void TfrmMain::buildMainSite()
     radioCancelled->setObjectName(QStringLiteral("rbWeiTuoCancelled"));
     QWidget *orders = stack(
         site,
-        {buttonRow(site, {radioTraded, radioPending, radioAll, radioCancelled,
-                          button(QStringLiteral("btnWeiTuoCancel"), QStringLiteral("撤单"), site),
-                          button(QStringLiteral("btnWeiTuoCancelAll"), QStringLiteral("全撤"),
-                                 site)}),
+        {buttonRow(site,
+                   {radioTraded, radioPending, radioAll, radioCancelled,
+                    button(QStringLiteral("btnWeiTuoCancel"), QStringLiteral("撤单"), site),
+                    button(QStringLiteral("btnWeiTuoCancelAll"), QStringLiteral("全撤"), site)}),
          buildGrid(GridId::WeiTuo, site)},
         1);
     auto *parkedTip = new QLabel(QStringLiteral("查看服务器预埋状态,点击刷新"), site);
@@ -357,8 +357,7 @@ void TfrmMain::buildMainSite()
                     button(QStringLiteral("btnParkedRefresh"), QStringLiteral("刷新"), site),
                     button(QStringLiteral("btnParkedDelete"), QStringLiteral("删除"), site),
                     button(QStringLiteral("btnParkedDeleteAll"), QStringLiteral("全删"), site),
-                    button(QStringLiteral("btnParkedSendNow"), QStringLiteral("立即发送"),
-                           site)}),
+                    button(QStringLiteral("btnParkedSendNow"), QStringLiteral("立即发送"), site)}),
          buildGrid(GridId::ParkedOrder, site)},
         1);
     m_batchProcessPlace = new QWidget(site);
@@ -366,12 +365,11 @@ void TfrmMain::buildMainSite()
     m_batchProcessPlace->setLayout(new QVBoxLayout);
     m_batchProcessPlace->layout()->setContentsMargins(0, 0, 0, 0);
 
-    QDockWidget *first =
-        addPanel(QStringLiteral("dckpnlguadan"), QStringLiteral("挂单"), pending,
-                 Qt::LeftDockWidgetArea, false);
-    m_mainSite->tabifyDockWidget(first, addPanel(QStringLiteral("dckpnlQryWeiTuo"),
-                                                 QStringLiteral("委托"), orders,
-                                                 Qt::LeftDockWidgetArea, false));
+    QDockWidget *first = addPanel(QStringLiteral("dckpnlguadan"), QStringLiteral("挂单"), pending,
+                                  Qt::LeftDockWidgetArea, false);
+    m_mainSite->tabifyDockWidget(first,
+                                 addPanel(QStringLiteral("dckpnlQryWeiTuo"), QStringLiteral("委托"),
+                                          orders, Qt::LeftDockWidgetArea, false));
     m_mainSite->tabifyDockWidget(first, addPanel(QStringLiteral("dckpnlParked"),
                                                  QStringLiteral("条件预埋"), parked,
                                                  Qt::LeftDockWidgetArea, false));
@@ -406,20 +404,18 @@ void TfrmMain::buildMainSite()
 
     QDockWidget *trades = addPanel(QStringLiteral("dckpnlchengjiao"), QStringLiteral("成交"),
                                    m_tradePages, Qt::RightDockWidgetArea, true);
-    m_mainSite->tabifyDockWidget(trades, addPanel(QStringLiteral("dckpnlChiCang"),
-                                                  QStringLiteral("持仓"), m_positionPages,
-                                                  Qt::RightDockWidgetArea, true));
-    m_mainSite->tabifyDockWidget(trades, addPanel(QStringLiteral("dckpnlzijin"),
-                                                  QStringLiteral("资金"),
-                                                  buildGrid(GridId::Money, site),
-                                                  Qt::RightDockWidgetArea, true));
-    m_mainSite->tabifyDockWidget(trades, addPanel(QStringLiteral("dckpnlHeYue"),
-                                                  QStringLiteral("合约"),
-                                                  buildGrid(GridId::HeYue, site),
-                                                  Qt::RightDockWidgetArea, true));
-    m_mainSite->tabifyDockWidget(trades, addPanel(QStringLiteral("dckOrderBoard"),
-                                                  QStringLiteral("下单板"), orderBoard,
-                                                  Qt::RightDockWidgetArea, true));
+    m_mainSite->tabifyDockWidget(trades,
+                                 addPanel(QStringLiteral("dckpnlChiCang"), QStringLiteral("持仓"),
+                                          m_positionPages, Qt::RightDockWidgetArea, true));
+    m_mainSite->tabifyDockWidget(
+        trades, addPanel(QStringLiteral("dckpnlzijin"), QStringLiteral("资金"),
+                         buildGrid(GridId::Money, site), Qt::RightDockWidgetArea, true));
+    m_mainSite->tabifyDockWidget(
+        trades, addPanel(QStringLiteral("dckpnlHeYue"), QStringLiteral("合约"),
+                         buildGrid(GridId::HeYue, site), Qt::RightDockWidgetArea, true));
+    m_mainSite->tabifyDockWidget(trades,
+                                 addPanel(QStringLiteral("dckOrderBoard"), QStringLiteral("下单板"),
+                                          orderBoard, Qt::RightDockWidgetArea, true));
     trades->raise();
     m_mainSite->resizeDocks({first, trades}, {DesignWidth / 2, DesignWidth / 2}, Qt::Horizontal);
 
@@ -505,7 +501,7 @@ QWidget *TfrmMain::buildGrid(GridId id, QWidget *parent)
             if (value.isNull())
                 return {};
             return spec.footer == GridColumn::FooterKind::Sum ? spec.displayText(value)
-                                                               : value.toString();
+                                                              : value.toString();
         });
         parts << g.footer;
     }
@@ -722,8 +718,8 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    const QString question = QStringLiteral("确定要退出") +
-                             m_context.settings->caption.sysCaption + QStringLiteral("吗?");
+    const QString question = QStringLiteral("确定要退出") + m_context.settings->caption.sysCaption +
+                             QStringLiteral("吗?");
     if (m_context.prompter && !m_context.prompter->yesNo(question, QStringLiteral("系统退出"))) {
         event->ignore();
         return;
@@ -925,10 +921,10 @@ void TfrmMain::RefreshExchangeStates()
         const char status =
             m_context.connection ? m_context.connection->exchangeStatusOf(exchange) : '\0';
         const bool open = ConnectionState::isTradingStatus(status);
-        m_statusBar->setExchangeState(exchange, open,
-                                      MainStatusBar::exchangeShortName(exchange) +
-                                          (open ? QStringLiteral("连续交易状态")
-                                                : QStringLiteral("非交易状态")));
+        m_statusBar->setExchangeState(
+            exchange, open,
+            MainStatusBar::exchangeShortName(exchange) +
+                (open ? QStringLiteral("连续交易状态") : QStringLiteral("非交易状态")));
     }
 }
 
@@ -1027,8 +1023,7 @@ QMenu *TfrmMain::popupMenu(GridPopupMenus::Menu menu) const
     return m_menus[size_t(menu)];
 }
 
-void TfrmMain::addLayoutView(const QString &section, QTableView *view,
-                             const GridColumnSet &columns)
+void TfrmMain::addLayoutView(const QString &section, QTableView *view, const GridColumnSet &columns)
 {
     ExtraLayoutView extra;
     extra.view = view;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/NoticeEntry.h"
+#include "session/worker/EventNoticeQueue.h"
 
 #include <QString>
 
@@ -18,9 +18,9 @@ struct RecordHooks
     // Main window: the one-line status text (text, error style, also into the event log).
     std::function<void(const QString &text, bool error, bool log)> showEventStatus;
     // Main window: whether the operator wants a notice of this kind ("TipsType*" not 0).
-    std::function<bool(NoticeEntry::Kind kind)> noticeWanted;
-    // The event notice queue (takes its own lock) and the message that drains it.
-    std::function<void(const NoticeEntry &entry)> queueNotice;
+    std::function<bool(EventNoticeQueue::Kind kind)> noticeWanted;
+    // The event notice queue (EventNoticeQueue::push) and the message that drains it (1250).
+    std::function<void(const EventNoticeQueue::Entry &entry)> queueNotice;
     std::function<void()> postDrainNotices;
 
     // Conditional orders: an order record whose contingent condition is not "immediate".

@@ -97,17 +97,17 @@ void TEleTrade::OnTrade(const MessageEnvelope *envelope, const QString &account)
                        QString::number(trade.Volume) + QStringLiteral("手 价格") +
                        RecordText::messagePrice(trade.Price);
         const RecordHooks &hooks = m_context.hooks();
-        if (hooks.noticeWanted && hooks.noticeWanted(NoticeEntry::Trade)) {
-            NoticeEntry notice;
-            notice.account = account.trimmed();
+        if (hooks.noticeWanted && hooks.noticeWanted(EventNoticeQueue::Trade)) {
+            EventNoticeQueue::Entry notice;
+            notice.accountId = account.trimmed();
             notice.orderSysId = RecordText::trimmed(trade.OrderSysID);
             notice.instrument = instrument;
             notice.direction = trade.Direction == '0' ? 0 : 1;
-            notice.offsetFlag =
+            notice.offset =
                 trade.OffsetFlag >= '0' && trade.OffsetFlag <= '9' ? trade.OffsetFlag - '0' : 0;
             notice.price = trade.Price;
             notice.volume = trade.Volume;
-            notice.kind = NoticeEntry::Trade;
+            notice.kind = EventNoticeQueue::Trade;
             if (hooks.queueNotice)
                 hooks.queueNotice(notice);
             m_noticesPending = true;

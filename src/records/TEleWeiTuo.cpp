@@ -328,21 +328,21 @@ void TEleWeiTuo::handleOrder(const CThostFtdcOrderField &order, const QString &a
                             values[Offset].toString() + QStringLiteral(" 数量") +
                             QString::number(order.VolumeTotalOriginal) +
                             QStringLiteral("手 价格") + RecordText::messagePrice(order.LimitPrice);
-    NoticeEntry::Kind kind;
+    EventNoticeQueue::Kind kind;
     if (firstCancel) {
         setStatus(account + QStringLiteral(" 撤单成功:") + details, false);
-        kind = NoticeEntry::OrderCancelled;
+        kind = EventNoticeQueue::OrderCancelled;
     } else {
         setStatus(account + QStringLiteral(" 下单成功:") + details, true);
-        kind = NoticeEntry::OrderAccepted;
+        kind = EventNoticeQueue::OrderAccepted;
     }
     if (hooks.noticeWanted && hooks.noticeWanted(kind)) {
-        NoticeEntry notice;
-        notice.account = account;
+        EventNoticeQueue::Entry notice;
+        notice.accountId = account;
         notice.orderSysId = sysId;
         notice.instrument = values[Instrument].toString();
         notice.direction = order.Direction == '0' ? 0 : 1;
-        notice.offsetFlag = offsetDigit(order.CombOffsetFlag[0]);
+        notice.offset = offsetDigit(order.CombOffsetFlag[0]);
         notice.price = order.LimitPrice;
         notice.volume = order.VolumeTotalOriginal;
         notice.kind = kind;

@@ -52,8 +52,7 @@ TEST(DockLayoutFileTest, RoundTripAndUnusableFiles)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("ini/Dock.ini");
-    const DockLayoutFile::Layout layout{QByteArray("\x00\x01top=|\n", 8),
-                                        QByteArray(300, '\xff')};
+    const DockLayoutFile::Layout layout{QByteArray("\x00\x01top=|\n", 8), QByteArray(300, '\xff')};
     ASSERT_TRUE(DockLayoutFile::save(path, layout));
     EXPECT_EQ(DockLayoutFile::load(path), layout);
 
@@ -69,9 +68,9 @@ TEST(AppEventFilterTest, WheelStepsOneRowWithinTheQuoteGrid)
     {
         int top, rows, visible, delta, expected;
     } cases[] = {
-        {5, 50, 10, -120, 6}, {5, 50, 10, 120, 4},  {0, 50, 10, 120, 0},
-        {40, 50, 10, -120, 40}, // last page: turning down leaves the top row
-        {0, 5, 10, -120, 0},    // everything visible
+        {5, 50, 10, -120, 6}, {5, 50, 10, 120, 4},
+        {0, 50, 10, 120, 0},  {40, 50, 10, -120, 40}, // last page: turning down leaves the top row
+        {0, 5, 10, -120, 0},                          // everything visible
         {7, 50, 10, 0, 7},
     };
     for (const auto &c : cases)

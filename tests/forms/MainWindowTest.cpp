@@ -126,7 +126,8 @@ protected:
     SessionFlags flags;
     std::mutex accountsLock;
     QList<ConnectionState::AccountState> accounts;
-    ConnectionState connection{flags, [this] {
+    ConnectionState connection{flags,
+                               [this] {
                                    std::lock_guard lock(accountsLock);
                                    return accounts;
                                },
@@ -484,7 +485,7 @@ TEST_F(MainWindowTest, KeysGoToTheOrderPanelThenTheFastOrderWindow)
     seen.clear();
     QTest::keyClick(handle, Qt::Key_A);
     EXPECT_EQ(seen, (QStringList{"panel", "fast"})); // offered once on its way up
-    EXPECT_EQ(edit->text(), QStringLiteral("a"));   // neither consumed it
+    EXPECT_EQ(edit->text(), QStringLiteral("a"));    // neither consumed it
 }
 
 TEST_F(MainWindowTest, WheelOverTheQuoteGridScrollsOneRow)
@@ -577,8 +578,8 @@ TEST_F(MainWindowTest, ClearPositionItemsFollowTheSettingAndPanelsCarryTheirCapt
     window.applySettings();
     EXPECT_TRUE(GridPopupMenus::action(menu, QStringLiteral("清仓 (全部)(&C)"))->isVisible());
 
-    const QStringList captions = {"行情", "挂单", "委托", "条件预埋", "挂单处理", "成交",
-                                  "持仓", "资金", "合约", "下单板"};
+    const QStringList captions = {"行情", "挂单", "委托", "条件预埋", "挂单处理",
+                                  "成交", "持仓", "资金", "合约",     "下单板"};
     QStringList found;
     for (QDockWidget *dock : window.findChildren<QDockWidget *>())
         found << dock->windowTitle();
@@ -586,8 +587,7 @@ TEST_F(MainWindowTest, ClearPositionItemsFollowTheSettingAndPanelsCarryTheirCapt
         EXPECT_TRUE(found.contains(caption)) << caption.toStdString();
     EXPECT_EQ(window.viewTable().size(), 10);
     EXPECT_EQ(window.viewTable().first()->objectName(), QStringLiteral("viewMoney"));
-    EXPECT_FALSE(window.dockPanel("dckpnlguadan")->features() &
-                 QDockWidget::DockWidgetFloatable);
+    EXPECT_FALSE(window.dockPanel("dckpnlguadan")->features() & QDockWidget::DockWidgetFloatable);
     EXPECT_TRUE(window.dockPanel("dckPnlNotTradeProcess")->features() &
                 QDockWidget::DockWidgetFloatable);
 }

@@ -72,8 +72,8 @@ TEST(ColumnLayout, RestoringPlacesListedColumnsAndKeepsDefaultsForTheRest)
     const int time = trades.indexOf(u"colTradeDetailTradeTime");
     const QList<Saved> saved = {
         {u"账户"_s, account, 120, true, 2},
-        {u"?"_s, 99, 50, true, 0},      // unknown id: ignored, its position still counts
-        {u"价格"_s, price, 0, false, 7}, // unreadable width and alignment: defaults kept
+        {u"?"_s, 99, 50, true, 0},          // unknown id: ignored, its position still counts
+        {u"价格"_s, price, 0, false, 7},    // unreadable width and alignment: defaults kept
         {u"账户"_s, account, 10, false, 0}, // repeated: the first entry wins
     };
     const ColumnLayout::Columns layout = ColumnLayout::fromSaved(trades, saved);
@@ -129,8 +129,8 @@ TEST(ColumnLayout, RoundTripThroughTheLayoutFile)
     ColumnLayout::Columns layout = ColumnLayout::defaults(pending);
     std::swap(layout[0], layout[5]);
     layout[2].width = 155;
-    ASSERT_TRUE(ColumnLayout::setVisible(pending, layout, pending.indexOf(u"colGuaDanHedge"),
-                                         false));
+    ASSERT_TRUE(
+        ColumnLayout::setVisible(pending, layout, pending.indexOf(u"colGuaDanHedge"), false));
     ASSERT_TRUE(ColumnLayout::save(file, pending, layout));
     ASSERT_TRUE(ColumnLayout::save(file, positions, ColumnLayout::defaults(positions)));
 

@@ -46,8 +46,7 @@ TEST_F(GridBindingTest, GetCellGivesEmptyTextForEveryMiss)
     EXPECT_EQ(GetCell(&model, 1, u"colChiCangUserID").toString(), u"acc1");
     const QVariant misses[] = {
         GetCell(&model, 3, u"colChiCangUserID"), // record index == row count
-        GetCell(&model, -1, u"colChiCangUserID"),
-        GetCell(&model, 0, u"colNoSuchColumn"),
+        GetCell(&model, -1, u"colChiCangUserID"),       GetCell(&model, 0, u"colNoSuchColumn"),
         GetCell(&model, 2, u"colChiCangTotalPosition"), // null value
         GetCell(nullptr, 0, u"colChiCangUserID"),
     };
@@ -95,7 +94,7 @@ TEST_F(GridBindingTest, ShownNumbersOnlyFromValuesThatConvert)
         {2, u"colChiCangTotalPosition", true, 5, true, 5.0},
         {1, u"colChiCangTotalPosition", false, 0, true, 2147483648.0}, // beyond 32 bits
         {0, u"colChiCangTotalPosition", false, 0, false, 0.0},         // null
-        {2, u"colChiCangLastPrice", true, 3521, true, 3521.0},        // numeric text
+        {2, u"colChiCangLastPrice", true, 3521, true, 3521.0},         // numeric text
         {1, u"colChiCangLastPrice", false, 0, false, 0.0},             // "-": no price
         {0, u"colChiCangLastPrice", true, 13, true, 12.5},             // rounded
         {0, u"colChiCangMargin", true, 301, true, 300.75},
@@ -107,8 +106,7 @@ TEST_F(GridBindingTest, ShownNumbersOnlyFromValuesThatConvert)
                      std::to_string(c.shownRow));
         qint32 integer = -7;
         double number = -7.0;
-        EXPECT_EQ(GetShownInteger(&shown, c.shownRow, QStringView(c.column), integer),
-                  c.integerOk);
+        EXPECT_EQ(GetShownInteger(&shown, c.shownRow, QStringView(c.column), integer), c.integerOk);
         EXPECT_EQ(integer, c.integerOk ? c.integer : -7);
         EXPECT_EQ(GetShownFloat(&shown, c.shownRow, QStringView(c.column), number), c.floatOk);
         EXPECT_EQ(number, c.floatOk ? c.number : -7.0);

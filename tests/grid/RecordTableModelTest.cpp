@@ -1,5 +1,5 @@
-#include "market/grid/GridCatalog.h"
 #include "market/grid/RecordTableModel.h"
+#include "market/grid/GridCatalog.h"
 
 #include <gtest/gtest.h>
 
@@ -165,8 +165,7 @@ TEST_F(RecordTableModelTest, DisplayTextFollowsTheColumnFormat)
     EXPECT_EQ(shown(u"colMoneyCredit"), u"abc");
     EXPECT_EQ(shown(u"colMoneyDeposit"), u"1,000.00");
     EXPECT_EQ(shown(u"colMoneyPreBalance"), u""); // never written: null
-    EXPECT_EQ(money.cell(0, funds.indexOf(u"colMoneyDeposit")).metaType().id(),
-              QMetaType::Double);
+    EXPECT_EQ(money.cell(0, funds.indexOf(u"colMoneyDeposit")).metaType().id(), QMetaType::Double);
 
     // A price column also shows the marks the stores write instead of a price.
     const int price = orders().indexOf(u"colWeiTuoPrice");
@@ -226,6 +225,19 @@ TEST_F(RecordTableModelTest, HeaderCarriesCaptionAndName)
     const int price = orders().indexOf(u"colWeiTuoPrice");
     EXPECT_TRUE(model.flags(model.index(0, price)) & Qt::ItemIsEditable);
     EXPECT_FALSE(model.flags(model.index(0, status)) & Qt::ItemIsEditable);
+
+    // Numbers right, texts left, until the column layout says otherwise.
+    const int volume = orders().indexOf(u"colWeiTuoNumber");
+    EXPECT_TRUE(model.data(model.index(0, volume), Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+    EXPECT_TRUE(model.data(model.index(0, status), Qt::TextAlignmentRole).toInt() & Qt::AlignLeft);
+    QSignalSpy header(&model, &QAbstractItemModel::headerDataChanged);
+    model.setColumnAlignment(status,
+                             RecordTableModel::toQtAlignment(GridColumn::Alignment::Center));
+    EXPECT_EQ(header.count(), 1);
+    EXPECT_EQ(RecordTableModel::fromQtAlignment(model.columnAlignment(status)),
+              GridColumn::Alignment::Center);
+    EXPECT_TRUE(model.headerData(status, Qt::Horizontal, Qt::TextAlignmentRole).toInt() &
+                Qt::AlignHCenter);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
+#include "market/grid/TblCache.h"
 #include "market/grid/GridCatalog.h"
 #include "market/grid/RecordTableModel.h"
-#include "market/grid/TblCache.h"
 
 #include <gtest/gtest.h>
 

@@ -39,8 +39,8 @@ protected:
             EXPECT_TRUE(log);
             lines.push_back({t, error});
         };
-        hooks.noticeWanted = [](NoticeEntry::Kind) { return true; };
-        hooks.queueNotice = [this](const NoticeEntry &n) { notices.push_back(n); };
+        hooks.noticeWanted = [](EventNoticeQueue::Kind) { return true; };
+        hooks.queueNotice = [this](const EventNoticeQueue::Entry &n) { notices.push_back(n); };
         hooks.clearPositionCancelConfirmed = [this](const QString &k) { clearSteps.append(k); };
         hooks.backhandCancelConfirmed = [this](const QString &k) { backhandSteps.append(k); };
         hooks.serverConditionalOrder = [this](const QString &, const CThostFtdcOrderField &) {
@@ -97,7 +97,7 @@ protected:
     RecordContext context;
     TEleWeiTuo store;
     std::vector<StatusLine> lines;
-    std::vector<NoticeEntry> notices;
+    std::vector<EventNoticeQueue::Entry> notices;
     QStringList clearSteps;
     QStringList backhandSteps;
     int conditional = 0;
@@ -147,7 +147,7 @@ TEST_F(OrdersStoreTest, AcceptedPartlyTradedCancelledKeepsOneRowAndTwoMessages)
     EXPECT_EQ(orders.rowCount(), 1);
     ASSERT_EQ(pending.rowCount(), 1);
     EXPECT_EQ(text(orders, 0, u"colWeiTuoOrderStatus"), QStringLiteral("未成交"));
-    EXPECT_EQ(text(pending, 0, u"colGuaDanPrice"), QStringLiteral("3,520.400"));
+    EXPECT_EQ(test::shown(pending, 0, u"colGuaDanPrice"), QStringLiteral("3,520.400"));
 
     CThostFtdcOrderField partly = order("7", '1', "  2001");
     partly.VolumeTraded = 2;
@@ -175,8 +175,8 @@ TEST_F(OrdersStoreTest, AcceptedPartlyTradedCancelledKeepsOneRowAndTwoMessages)
     EXPECT_TRUE(lines[1].text.startsWith(QStringLiteral("8001 撤单成功: IF2501")));
     EXPECT_TRUE(lines[1].error);
     ASSERT_EQ(notices.size(), 2u);
-    EXPECT_EQ(notices[0].kind, NoticeEntry::OrderAccepted);
-    EXPECT_EQ(notices[1].kind, NoticeEntry::OrderCancelled);
+    EXPECT_EQ(notices[0].kind, EventNoticeQueue::OrderAccepted);
+    EXPECT_EQ(notices[1].kind, EventNoticeQueue::OrderCancelled);
     EXPECT_EQ(notices[1].orderSysId, QStringLiteral("2001"));
     EXPECT_EQ(notices[1].volume, 5);
 }

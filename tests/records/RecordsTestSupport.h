@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cstring>
+#include <ostream>
 
 namespace velmora::test {
 
@@ -100,4 +101,17 @@ inline QString text(const RecordTableModel &model, int row, const char16_t *colu
     return value.isNull() ? QString() : value.toString();
 }
 
+// The cell as the grid shows it (the column's display format).
+inline QString shown(const RecordTableModel &model, int row, const char16_t *column)
+{
+    return model.displayValue(row, model.columnOf(QStringView(column)));
+}
+
 } // namespace velmora::test
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE

@@ -29,10 +29,10 @@ protected:
             EXPECT_FALSE(error);
             lines.append(t);
         };
-        context.hooks().noticeWanted = [](NoticeEntry::Kind kind) {
-            return kind == NoticeEntry::Trade;
+        context.hooks().noticeWanted = [](EventNoticeQueue::Kind kind) {
+            return kind == EventNoticeQueue::Trade;
         };
-        context.hooks().queueNotice = [this](const NoticeEntry &n) { notices.push_back(n); };
+        context.hooks().queueNotice = [this](const EventNoticeQueue::Entry &n) { notices.push_back(n); };
         context.hooks().postDrainNotices = [this] { ++drains; };
     }
 
@@ -71,7 +71,7 @@ protected:
     RecordContext context;
     TEleTrade store;
     QStringList lines;
-    std::vector<NoticeEntry> notices;
+    std::vector<EventNoticeQueue::Entry> notices;
     int drains = 0;
 };
 

@@ -39,9 +39,9 @@ TEST(ClockTest, SessionsAndTradingDays)
         {"2025-01-06 15:00:00", &commodity, false, false, "20250106"}, // closed
         {"2025-01-06 21:30:00", &night23, true, false, "20250107"},    // night: next day
         {"2025-01-06 21:30:00", &commodity, false, false, "20250107"},
-        {"2025-01-10 23:30:00", &night01, true, false, "20250113"},    // Friday night
+        {"2025-01-10 23:30:00", &night01, true, false, "20250113"}, // Friday night
         {"2025-01-10 23:30:00", &night23, false, false, "20250113"},
-        {"2025-01-11 00:30:00", &night01, true, false, "20250113"},    // Saturday, after midnight
+        {"2025-01-11 00:30:00", &night01, true, false, "20250113"}, // Saturday, after midnight
         {"2025-01-11 02:00:00", &night01, false, false, "20250113"},
         {"2025-01-11 02:00:00", &night0230, true, false, "20250113"},
         {"2025-01-12 10:00:00", &commodity, false, false, "20250113"}, // Sunday
@@ -100,8 +100,8 @@ TEST(ClockTest, CatalogueListsTheNextDeliveryMonthsOfEveryProduct)
         const char *first;
         const char *exchange;
     };
-    const Case cases[] = {{"cu", "cu2502", "SHFE"}, {"rb", "rb2505", "SHFE"},
-                          {"m", "m2505", "DCE"},    {"SR", "SR505", "CZCE"},
+    const Case cases[] = {{"cu", "cu2502", "SHFE"},  {"rb", "rb2505", "SHFE"},
+                          {"m", "m2505", "DCE"},     {"SR", "SR505", "CZCE"},
                           {"IF", "IF2502", "CFFEX"}, {"T", "T2503", "CFFEX"}};
     for (const auto &c : cases) {
         const auto *spec = catalogue.ofProduct(c.product).at(0);

@@ -48,7 +48,8 @@ TEST(EnvelopeTest, EveryEnvelopeIsReleasedExactlyOnce)
     EXPECT_EQ(counters().released, c.released);
 
     // Market data never travels in an envelope and is never released.
-    const auto *record = static_cast<const CThostFtdcDepthMarketDataField *>(getOneMarketData(m.c_str()));
+    const auto *record =
+        static_cast<const CThostFtdcDepthMarketDataField *>(getOneMarketData(m.c_str()));
     ASSERT_NE(record, nullptr);
     EXPECT_STREQ(record->InstrumentID, m.c_str());
 }
@@ -89,12 +90,14 @@ TEST(EnvelopeTest, BadInputIsRefusedWithoutHarm)
     const Case cases[] = {
         {"login without fronts", ReqUserLogin(0, "", "B1", "pw", "9999", "", "", "", 1), 0},
         {"login with null fronts", ReqUserLogin(0, nullptr, "B1", "pw", "9999", "", "", "", 1), 0},
-        {"login with empty account", ReqUserLogin(0, "tcp://x;", "", "pw", "9999", "", "", "", 1), 0},
+        {"login with empty account", ReqUserLogin(0, "tcp://x;", "", "pw", "9999", "", "", "", 1),
+         0},
         {"login with overlong account",
          ReqUserLogin(0, "tcp://x;", overlong.c_str(), "pw", "9999", "", "", "", 1), 0},
         {"login with unterminated password",
          ReqUserLogin(0, "tcp://x;", "B1", unterminated, "9999", "", "", "", 1), 0},
-        {"login with null password", ReqUserLogin(0, "tcp://x;", "B1", nullptr, "9999", "", "", "", 1), 0},
+        {"login with null password",
+         ReqUserLogin(0, "tcp://x;", "B1", nullptr, "9999", "", "", "", 1), 0},
         {"zero volume", ReqNormalOrderInsert("A1", mi, '0', "0", 0, 2900, "1", '0', 0), -1},
         {"negative volume", ReqNormalOrderInsert("A1", mi, '0', "0", -5, 2900, "1", '0', 0), -1},
         {"bad direction", ReqNormalOrderInsert("A1", mi, 'x', "0", 1, 2900, "1", '0', 0), -1},
@@ -105,16 +108,18 @@ TEST(EnvelopeTest, BadInputIsRefusedWithoutHarm)
         {"price not a number", ReqNormalOrderInsert("A1", mi, '0', "0", 1, nan, "1", '0', 0), -1},
         {"overlong instrument",
          ReqNormalOrderInsert("A1", overlong.c_str(), '0', "0", 1, 2900, "1", '0', 0), -1},
-        {"unknown instrument",
-         ReqNormalOrderInsert("A1", "zz9999", '0', "0", 1, 2900, "1", '0', 0), TRADERAPI_NO_MARKET_DATA},
-        {"unknown account",
-         ReqNormalOrderInsert("nobody", mi, '0', "0", 1, 2900, "1", '0', 0), TRADERAPI_NO_DATA_CONNECTION},
+        {"unknown instrument", ReqNormalOrderInsert("A1", "zz9999", '0', "0", 1, 2900, "1", '0', 0),
+         TRADERAPI_NO_MARKET_DATA},
+        {"unknown account", ReqNormalOrderInsert("nobody", mi, '0', "0", 1, 2900, "1", '0', 0),
+         TRADERAPI_NO_DATA_CONNECTION},
         {"overlong account",
          ReqNormalOrderInsert(overlong.c_str(), mi, '0', "0", 1, 2900, "1", '0', 0), -1},
         {"market order, zero volume", ReqMarketOrderInsert("A1", mi, '0', "0", 0, "1"), -1},
-        {"parked order, null hedge", ReqParkedNormalOrderInsert("A1", mi, '0', "0", 1, 2900, nullptr), -1},
+        {"parked order, null hedge",
+         ReqParkedNormalOrderInsert("A1", mi, '0', "0", 1, 2900, nullptr), -1},
         {"filter order, unknown account",
-         ReqFilterOrderInsert("nobody", mi, '0', "0", 1, 2900, "1", '6', 2900, 0), TRADERAPI_NO_DATA_CONNECTION},
+         ReqFilterOrderInsert("nobody", mi, '0', "0", 1, 2900, "1", '6', 2900, 0),
+         TRADERAPI_NO_DATA_CONNECTION},
         {"cancel without number", ReqCancelOrderAction("A1", "   ", "DCE"), -1},
         {"cancel with overlong number", ReqCancelOrderAction("A1", overlong.c_str(), "DCE"), -1},
         {"query for an unknown account", ReqQryTradingAccount("nobody"), -1},
@@ -128,7 +133,8 @@ TEST(EnvelopeTest, BadInputIsRefusedWithoutHarm)
         {"subscribe with null", SubscribeMarketData(nullptr, 1), -1},
         {"transfer, amount not a number",
          ReqFromBankToFutureByFuture("A1", "1", nan, "RMB", "b", "secret"), -1},
-        {"password change, overlong new", ReqUserPasswordUpdate("A1", "secret", overlong.c_str()), -1},
+        {"password change, overlong new", ReqUserPasswordUpdate("A1", "secret", overlong.c_str()),
+         -1},
         {"price check, unknown instrument", PriceIsRight("zz9999", 1.0), 0},
         {"price check, off the grid", PriceIsRight(mi, 2900.5), 0},
     };

@@ -93,9 +93,9 @@ TEST_F(OrderTest, OrderIsAcceptedPartlyFilledAndCancelled)
         if (seen)
             afterTrade.push_back(kind);
     }
-    const std::vector<std::uint16_t> expected = {KindTrade, KindOrder, KindPositionSummary,
-                                                 KindPositionDetail, KindTradeSummary,
-                                                 KindTradingAccount};
+    const std::vector<std::uint16_t> expected = {KindTrade,           KindOrder,
+                                                 KindPositionSummary, KindPositionDetail,
+                                                 KindTradeSummary,    KindTradingAccount};
     EXPECT_EQ(afterTrade, expected);
     // Pushed records never end a query's answer: the terminal's login steps count last flags.
     for (const auto &r : sim.all())
@@ -238,15 +238,15 @@ TEST_F(OrderTest, ServerConditionalOrderWaitsForItsConditionThenSendsTheOrder)
     ASSERT_EQ(simSetQuote(m.c_str(), 2910, 2910, 10, 2911, 10), 0);
     ASSERT_TRUE(sim.waitFor([&] { return sim.count(KindTrade) == 1; }));
     const auto list = orders();
-    const auto triggered = std::find_if(list.begin(), list.end(), [](const auto &o) {
-        return o.OrderStatus == 'c';
-    });
+    const auto triggered =
+        std::find_if(list.begin(), list.end(), [](const auto &o) { return o.OrderStatus == 'c'; });
     ASSERT_NE(triggered, list.end());
     EXPECT_NE(std::string(triggered->SuspendTime), "");
     const auto sent = lastOrder();
     EXPECT_EQ(sent.ContingentCondition, '1');
     EXPECT_EQ(sent.OrderStatus, '0');
-    EXPECT_NE(std::string(sent.RelativeOrderSysID).find(std::string(sysId).substr(sysId.find_first_not_of(' '))),
+    EXPECT_NE(std::string(sent.RelativeOrderSysID)
+                  .find(std::string(sysId).substr(sysId.find_first_not_of(' '))),
               std::string::npos);
 }
 

@@ -88,8 +88,9 @@ TEST(ParkedOrderTest, ParkedCancelWaitsForTheOpen)
     sim.clear();
     ASSERT_EQ(ReqCancelParkedOrderAction("A1", working.OrderSysID, "DCE", m.c_str()), 0);
     ASSERT_TRUE(sim.waitFor([&] { return sim.count(KindParkedOrderActionPush) == 1; }));
-    EXPECT_EQ(sim.ofKind(KindParkedOrderActionPush)[0].as<CThostFtdcParkedOrderActionField>().Status,
-              '1');
+    EXPECT_EQ(
+        sim.ofKind(KindParkedOrderActionPush)[0].as<CThostFtdcParkedOrderActionField>().Status,
+        '1');
     EXPECT_EQ(sim.count(KindOrder), 0u);
 
     ASSERT_EQ(simSetTime("2025-01-06 10:30:00"), 0);
@@ -97,8 +98,9 @@ TEST(ParkedOrderTest, ParkedCancelWaitsForTheOpen)
         return sim.count(KindOrder) > 0 &&
                sim.ofKind(KindOrder).back().as<CThostFtdcOrderField>().OrderStatus == '5';
     }));
-    EXPECT_EQ(sim.ofKind(KindParkedOrderActionPush).back().as<CThostFtdcParkedOrderActionField>().Status,
-              '2');
+    EXPECT_EQ(
+        sim.ofKind(KindParkedOrderActionPush).back().as<CThostFtdcParkedOrderActionField>().Status,
+        '2');
 }
 
 } // namespace

@@ -26,7 +26,8 @@ protected:
     // Opens at the counter price and waits for the fill.
     void open(const std::string &instrument, char direction, int volume)
     {
-        const double price = getPriceFromMarketData(instrument.c_str(), direction == '0' ? '1' : '0');
+        const double price =
+            getPriceFromMarketData(instrument.c_str(), direction == '0' ? '1' : '0');
         const std::size_t trades = sim.count(KindTrade);
         ASSERT_GE(ReqNormalOrderInsert("A1", instrument.c_str(), direction, "0", volume, price, "1",
                                        '0', 0),
@@ -73,9 +74,9 @@ TEST_F(PositionTest, OffsetAndClosableVolumesFollowTheExchangeRules)
     // A working closing order freezes what it will close.
     ASSERT_GE(ReqNormalOrderInsert("A1", cu.c_str(), '1', "3", 2, 75200, "1", '0', 0), 1);
     ASSERT_TRUE(sim.settle());
-    ASSERT_EQ(AccountInvestorOffset("A1", '1', '1', cu.c_str(), 0, &openable, &closableToday,
-                                    &closable),
-              0);
+    ASSERT_EQ(
+        AccountInvestorOffset("A1", '1', '1', cu.c_str(), 0, &openable, &closableToday, &closable),
+        0);
     EXPECT_EQ(closableToday, 1);
     const auto summary = position(cu, '0');
     EXPECT_EQ(summary.TotalPosition, 3);
@@ -140,6 +141,26 @@ TEST_F(PositionTest, TheNewTradingDayRollsPositionsAndWritesTheStatement)
     const auto summary = position(cu, '0');
     EXPECT_EQ(summary.TotalPosition, 1);
     EXPECT_EQ(summary.TodayPosition, 0);
+
+    // On SHFE close-today takes only today's lots, close only yesterday's.
+    ASSERT_EQ(simSetQuote(cu.c_str(), 75000, 74990, 100, 75010, 100), 0);
+    open(cu, '0', 2);
+    auto closeOne = [&](const char *offset) {
+        const std::size_t trades = sim.count(KindTrade);
+        ASSERT_GE(ReqNormalOrderInsert("A1", cu.c_str(), '1', offset, 1, 74990, "1", '0', 0), 1);
+        ASSERT_TRUE(sim.waitFor([&] { return sim.count(KindTrade) > trades; }));
+    };
+    closeOne("3");
+    EXPECT_EQ(position(cu, '0').TotalPosition, 2);
+    EXPECT_EQ(position(cu, '0').TodayPosition, 1);
+    closeOne("1");
+    EXPECT_EQ(position(cu, '0').TotalPosition, 1);
+    EXPECT_EQ(position(cu, '0').TodayPosition, 1);
+    // Yesterday's lot closes against yesterday's settlement (75000), not its open price.
+    const auto last = sim.ofKind(KindTrade).back().as<CThostFtdcTradeField>();
+    EXPECT_EQ(last.OffsetFlag, '1');
+    EXPECT_DOUBLE_EQ(position(cu, '0').CloseProfit,
+                     (74990.0 - 75010.0) * 5 + (74990.0 - 75000.0) * 5);
 
     sim.clear();
     ASSERT_EQ(ReqQrySettlementInfo("A1", "20250106"), 0);

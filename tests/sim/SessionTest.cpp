@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 using velmora::test::Received;
 using velmora::test::SimHarness;
@@ -20,10 +22,9 @@ TEST(SessionTest, FirstLoginOpensTheAccountAndAnswersInOrder)
     std::vector<std::uint16_t> trade;
     std::copy_if(kinds.begin(), kinds.end(), std::back_inserter(trade),
                  [](std::uint16_t k) { return k != KindMarketLoggedIn; });
-    const std::vector<std::uint16_t> expected = {KindUserLogin,      KindInvestor,
-                                                 KindNotice,         KindExchangeStatus,
-                                                 KindExchangeStatus, KindExchangeStatus,
-                                                 KindExchangeStatus};
+    const std::vector<std::uint16_t> expected = {
+        KindUserLogin,      KindInvestor,       KindNotice,        KindExchangeStatus,
+        KindExchangeStatus, KindExchangeStatus, KindExchangeStatus};
     EXPECT_EQ(trade, expected);
     EXPECT_EQ(IsMDlogined(), 1);
 
@@ -71,10 +72,9 @@ TEST(SessionTest, StartupChainRunsInOrderWithLastFlags)
         if (runs.empty() || runs.back() != r.kind)
             runs.push_back(r.kind);
     }
-    const std::vector<std::uint16_t> expected = {KindInstrument, KindStartupStep,
-                                                 KindContractBank, KindTradingAccount,
-                                                 KindCombinationDetail, KindParkedOrder,
-                                                 KindParkedOrderAction, KindPositionDetail};
+    const std::vector<std::uint16_t> expected = {
+        KindInstrument,        KindStartupStep, KindContractBank,      KindTradingAccount,
+        KindCombinationDetail, KindParkedOrder, KindParkedOrderAction, KindPositionDetail};
     EXPECT_EQ(runs, expected);
     const auto all = sim.all();
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -219,8 +219,8 @@ TEST(SessionTest, BankTransfersPasswordsAndKeys)
     ASSERT_EQ(ReqFromBankToFutureByFuture("A1", "1", 2500, "RMB", "bankpw", "pw"), 0);
     ASSERT_TRUE(sim.waitFor([&] { return sim.count(KindBankToFuture) == 1; }));
     EXPECT_EQ(sim.ofKind(KindBankToFuture)[0].as<CThostFtdcRspTransferField>().ErrorID, 0);
-    EXPECT_DOUBLE_EQ(sim.ofKind(KindTradingAccount).back().as<CThostFtdcTradingAccountField>().Deposit,
-                     2500);
+    EXPECT_DOUBLE_EQ(
+        sim.ofKind(KindTradingAccount).back().as<CThostFtdcTradingAccountField>().Deposit, 2500);
 
     ASSERT_EQ(ReqFromFutureToBankByFuture("A1", "1", 100, "RMB", "bankpw", "not-it"), 0);
     ASSERT_TRUE(sim.waitFor([&] { return sim.count(KindFutureToBankError) == 1; }));
@@ -229,8 +229,9 @@ TEST(SessionTest, BankTransfersPasswordsAndKeys)
 
     ASSERT_EQ(ReqQueryBankAccountMoneyByFuture("A1", "1", 0, "RMB", "bankpw", "pw"), 0);
     ASSERT_TRUE(sim.waitFor([&] { return sim.count(KindBankBalance) == 1; }));
-    EXPECT_DOUBLE_EQ(sim.ofKind(KindBankBalance)[0].as<CThostFtdcNotifyQueryAccountField>().BankUseAmount,
-                     500000 - 2500);
+    EXPECT_DOUBLE_EQ(
+        sim.ofKind(KindBankBalance)[0].as<CThostFtdcNotifyQueryAccountField>().BankUseAmount,
+        500000 - 2500);
 
     ASSERT_EQ(ReqQryTransferSerial("A1", "A1", ""), 0);
     ASSERT_TRUE(sim.waitFor([&] { return sim.count(KindTransferSerial) == 1; }));
@@ -263,6 +264,44 @@ TEST(SessionTest, BankTransfersPasswordsAndKeys)
     sim.clear();
     ASSERT_TRUE(sim.login("A1", "pw2"));
     EXPECT_EQ(sim.ofKind(KindUserLogin).back().errorId, 0);
+}
+
+TEST(SessionTest, UnreadableBooksAreKeptAsideAndFreshOnesStart)
+{
+    SimHarness sim;
+    const std::filesystem::path folder = std::filesystem::path(sim.dataDir()) / "sim";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "broker.db") << "these are not the books you are looking for";
+    ASSERT_TRUE(sim.login("A1"));
+    EXPECT_EQ(sim.ofKind(KindUserLogin)[0].errorId, 0);
+
+    char path[512] = {};
+    ASSERT_GT(simGetDatabasePath(path, sizeof path), 0);
+    EXPECT_EQ(std::filesystem::path(path), folder / "broker.db");
+    int kept = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind("broker.db.unreadable-", 0) == 0) {
+            ++kept;
+            std::ifstream in(entry.path());
+            std::string content;
+            std::getline(in, content);
+            EXPECT_EQ(content, "these are not the books you are looking for");
+        }
+    }
+    EXPECT_EQ(kept, 1);
+}
+
+TEST(SessionTest, BooksStayInMemoryWhenTheFolderCannotBeWritten)
+{
+    SimHarness sim;
+    ASSERT_EQ(simSetDataDirectory("/proc/velmora-nowhere"), 0);
+    ASSERT_TRUE(sim.login("A1"));
+    ASSERT_TRUE(sim.startup("A1"));
+    char path[512] = {};
+    ASSERT_GT(simGetDatabasePath(path, sizeof path), 0);
+    EXPECT_STREQ(path, ":memory:");
+    EXPECT_EQ(simSetDataDirectory(nullptr), -1);
+    EXPECT_EQ(simSetDataDirectory(""), -1);
 }
 
 } // namespace

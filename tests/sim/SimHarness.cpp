@@ -90,8 +90,7 @@ std::string convert(const char *to, const char *from, const std::string &text)
 SimHarness::SimHarness()
 {
     simReset();
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "velmora-sim-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "velmora-sim-XXXXXX").string();
     m_dir = mkdtemp(pattern.data());
     simSetDataDirectory(m_dir.c_str());
     simSetManualClock(1);
@@ -133,7 +132,8 @@ void SimHarness::callback(std::uint16_t kind, void *message, const char *account
         r.hasEnvelope = true;
         r.envelopeAddress = reinterpret_cast<std::uintptr_t>(message);
         r.errorId = envelope->ErrorID;
-        r.errorMsg = std::string(envelope->ErrorMsg, strnlen(envelope->ErrorMsg, sizeof envelope->ErrorMsg));
+        r.errorMsg =
+            std::string(envelope->ErrorMsg, strnlen(envelope->ErrorMsg, sizeof envelope->ErrorMsg));
         r.isLast = envelope->IsLast != 0;
         if (envelope->Data != nullptr) {
             r.hasRecord = true;

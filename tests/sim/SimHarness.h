@@ -36,7 +36,11 @@ struct Received
         std::memcpy(&r, record.data(), std::min(sizeof r, record.size()));
         return r;
     }
-    std::string text() const { return hasRecord ? std::string(reinterpret_cast<const char *>(record.data())) : std::string(); }
+    std::string text() const
+    {
+        return hasRecord ? std::string(reinterpret_cast<const char *>(record.data()))
+                         : std::string();
+    }
 };
 
 class SimHarness

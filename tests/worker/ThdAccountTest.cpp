@@ -1,6 +1,6 @@
+#include "session/worker/ThdAccount.h"
 #include "gateway/DeliveryQueues.h"
 #include "gateway/SessionFlags.h"
-#include "session/worker/ThdAccount.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -181,7 +181,8 @@ TEST_F(ThdAccountTest, RecordsQueuedBeforeTheMainWindowShowsAreAppliedInArrivalO
     push(DeliveryQueues::Instruments, 500);
     auto worker = makeWorker();
     worker->start();
-    ASSERT_TRUE(waitFor([&] { return worker->state() == ThdAccount::State::WaitingForMainWindow; }));
+    ASSERT_TRUE(
+        waitFor([&] { return worker->state() == ThdAccount::State::WaitingForMainWindow; }));
     // More records while the worker waits: they join the queues behind the first ones.
     push(DeliveryQueues::Orders, 2);
     push(DeliveryQueues::Orders, 3);
@@ -196,15 +197,36 @@ TEST_F(ThdAccountTest, RecordsQueuedBeforeTheMainWindowShowsAreAppliedInArrivalO
 
     // The instruments first, then the steps of one round in their fixed order; the three
     // orders are one batch with one refresh of each grid.
-    const std::vector<std::string> expected = {
-        "begin12", "instrument:500", "end12", "picker",
-        "begin10", "funds:100", "end10",
-        "order:1", "finishOrderRecord", "order:2", "finishOrderRecord", "order:3",
-        "finishOrderRecord",
-        "begin2", "refreshOrders", "end2", "begin1", "refreshPending", "end1",
-        "begin8", "refreshConditional", "end8", "finishOrderBatch",
-        "trade:200", "finishTradeRecord", "begin3", "refreshTrades", "end3",
-        "failedCancel:300", "finishOrderRecord"};
+    const std::vector<std::string> expected = {"begin12",
+                                               "instrument:500",
+                                               "end12",
+                                               "picker",
+                                               "begin10",
+                                               "funds:100",
+                                               "end10",
+                                               "order:1",
+                                               "finishOrderRecord",
+                                               "order:2",
+                                               "finishOrderRecord",
+                                               "order:3",
+                                               "finishOrderRecord",
+                                               "begin2",
+                                               "refreshOrders",
+                                               "end2",
+                                               "begin1",
+                                               "refreshPending",
+                                               "end1",
+                                               "begin8",
+                                               "refreshConditional",
+                                               "end8",
+                                               "finishOrderBatch",
+                                               "trade:200",
+                                               "finishTradeRecord",
+                                               "begin3",
+                                               "refreshTrades",
+                                               "end3",
+                                               "failedCancel:300",
+                                               "finishOrderRecord"};
     std::vector<std::string> texts = consumers.texts();
     texts.resize(std::min(texts.size(), expected.size()));
     EXPECT_EQ(texts, expected);
@@ -348,10 +370,10 @@ TEST_F(ThdAccountTest, ExchangeStatusAndReconnectionReachTheConditionalOrders)
     worker->stop();
 
     EXPECT_FALSE(flags.reconnectPending.load());
-    const std::vector<std::string> expected = {"picker", "reactToExchangeStatus", "begin8",
-                                               "refreshConditional", "end8",
-                                               "resetAfterLostConnection", "begin8",
-                                               "expireLocal", "end8"};
+    const std::vector<std::string> expected = {
+        "picker", "reactToExchangeStatus",    "begin8", "refreshConditional",
+        "end8",   "resetAfterLostConnection", "begin8", "expireLocal",
+        "end8"};
     EXPECT_EQ(consumers.texts(), expected);
 }
 

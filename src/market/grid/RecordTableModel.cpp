@@ -12,19 +12,6 @@ namespace {
 // signal (and a move of the table's tail) per run.
 constexpr size_t MaxRemovalRuns = 100;
 
-Qt::Alignment toQt(GridColumn::Alignment alignment)
-{
-    switch (alignment) {
-    case GridColumn::Alignment::Right:
-        return Qt::AlignRight | Qt::AlignVCenter;
-    case GridColumn::Alignment::Center:
-        return Qt::AlignHCenter | Qt::AlignVCenter;
-    case GridColumn::Alignment::Left:
-        break;
-    }
-    return Qt::AlignLeft | Qt::AlignVCenter;
-}
-
 const QList<int> &styleRoles()
 {
     static const QList<int> roles = {RecordTableModel::StyleRole,
@@ -43,7 +30,7 @@ RecordTableModel::RecordTableModel(const GridColumnSet &columns, QObject *parent
 {
     m_alignments.reserve(size_t(columns.count()));
     for (const GridColumn &column : columns.columns())
-        m_alignments.push_back(toQt(column.alignment));
+        m_alignments.push_back(toQtAlignment(column.alignment));
 }
 
 int RecordTableModel::rowCount(const QModelIndex &parent) const
@@ -75,7 +62,7 @@ QVariant RecordTableModel::data(const QModelIndex &index, int role) const
     case RawValueRole:
         return row.cells[size_t(c)];
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(m_alignments[size_t(c)]);
+        return int(m_alignments[size_t(c)]);
     case RecordIndexRole:
         return r;
     case RowKeyRole:
@@ -105,7 +92,7 @@ QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, 
     case Qt::DisplayRole:
         return m_columns->at(section).caption;
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(m_alignments[size_t(section)]);
+        return int(m_alignments[size_t(section)]);
     case ColumnNameRole:
         return m_columns->at(section).name;
     default:
@@ -351,6 +338,28 @@ void RecordTableModel::refreshStyles()
         return;
     emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, m_columns->count() - 1),
                      styleRoles());
+}
+
+Qt::Alignment RecordTableModel::toQtAlignment(GridColumn::Alignment alignment)
+{
+    switch (alignment) {
+    case GridColumn::Alignment::Right:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case GridColumn::Alignment::Center:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    case GridColumn::Alignment::Left:
+        break;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+GridColumn::Alignment RecordTableModel::fromQtAlignment(Qt::Alignment alignment)
+{
+    if (alignment & Qt::AlignRight)
+        return GridColumn::Alignment::Right;
+    if (alignment & Qt::AlignHCenter)
+        return GridColumn::Alignment::Center;
+    return GridColumn::Alignment::Left;
 }
 
 Qt::Alignment RecordTableModel::columnAlignment(int column) const

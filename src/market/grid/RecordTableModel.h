@@ -103,8 +103,11 @@ public:
     // Asks the views to redraw every cell's colours (the colour settings changed).
     void refreshStyles();
 
+    // Cell and header alignment of a column (the column layout sets it).
     Qt::Alignment columnAlignment(int column) const;
     void setColumnAlignment(int column, Qt::Alignment alignment);
+    static Qt::Alignment toQtAlignment(GridColumn::Alignment alignment);
+    static GridColumn::Alignment fromQtAlignment(Qt::Alignment alignment);
 
     // Footer of a column by its FooterKind: the sum of its numeric cells, the row count, or
     // null for columns without a footer.

@@ -11,8 +11,7 @@ constexpr int LoggedIn = 10;
 
 ConnectionState::ConnectionState(SessionFlags &flags, AccountList accounts, Poster post)
     : m_flags(flags), m_accounts(std::move(accounts)), m_post(std::move(post))
-{
-}
+{}
 
 bool ConnectionState::everyActiveLoggedIn(const QList<AccountState> &accounts)
 {

@@ -17,7 +17,7 @@ public:
 
     struct Entry
     {
-        QString accountId;  // at most 150 characters, as the other texts
+        QString accountId; // at most 150 characters, as the other texts
         QString orderSysId;
         QString instrument;
         int direction = 0; // 0 buy, 1 sell

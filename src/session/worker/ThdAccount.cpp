@@ -60,8 +60,7 @@ ThdAccount::ThdAccount(DeliveryQueues &queues, SessionFlags &flags, DeliveryCons
 ThdAccount::ThdAccount(DeliveryQueues &queues, SessionFlags &flags, DeliveryConsumers &consumers,
                        FreeMessage freeMessage, QObject *guiContext)
     : ThdAccount(queues, flags, consumers, std::move(freeMessage), guiContext, Options())
-{
-}
+{}
 
 ThdAccount::~ThdAccount()
 {
@@ -181,8 +180,7 @@ void ThdAccount::run()
                            &DeliveryConsumers::takeTradeSummary);
         },
         [this] {
-            drainInBracket(DeliveryQueues::CombinationDetails,
-                           GridSelector::CombinationPositions,
+            drainInBracket(DeliveryQueues::CombinationDetails, GridSelector::CombinationPositions,
                            &DeliveryConsumers::takeCombinationDetail);
         },
         [this] {
@@ -269,8 +267,7 @@ void ThdAccount::ordersStep()
     runOnGui([this] {
         bracket(GridSelector::Orders, &DeliveryConsumers::refreshOrdersGrid);
         bracket(GridSelector::PendingOrders, &DeliveryConsumers::refreshPendingOrdersGrid);
-        bracket(GridSelector::ConditionalOrders,
-                &DeliveryConsumers::refreshConditionalOrdersGrid);
+        bracket(GridSelector::ConditionalOrders, &DeliveryConsumers::refreshConditionalOrdersGrid);
     });
     guarded([this] { m_consumers.finishOrderBatch(); });
 }
@@ -282,7 +279,8 @@ void ThdAccount::tradesStep()
     consumeBatch(&DeliveryConsumers::takeTrade, &DeliveryConsumers::finishTradeRecord);
     if (terminationRequested())
         return;
-    runOnGui([this] { bracket(GridSelector::TradeDetails, &DeliveryConsumers::refreshTradesGrid); });
+    runOnGui(
+        [this] { bracket(GridSelector::TradeDetails, &DeliveryConsumers::refreshTradesGrid); });
 }
 
 void ThdAccount::failedCancelsStep()

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "config/Settings.h"
+#include "gateway/GbkText.h"
+#include "gateway/SessionFlags.h"
+#include "gateway/TThostControl.h"
+#include "gateway/testing/FakeTraderApi.h"
+#include "market/TEleInstrument.h"
+#include "orders/actOrder.h"
+#include "records/TEUserGroupMng.h"
+#include "session/ScriptedPrompter.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+#include <utility>
+#include <vector>
+
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace velmora::test {
+
+// Closable volumes per account, read by the rig's AccountInvestorOffset.
+struct InvestorFigures
+{
+    int openable = 0;
+    int closableToday = 0;
+    int closable = 0;
+};
+
+inline QHash<QString, InvestorFigures> &investorFigures()
+{
+    static QHash<QString, InvestorFigures> figures;
+    return figures;
+}
+
+// Everything the order engine talks to: the fake library (with closable volumes per account),
+// the wrapper, settings, instruments, groups, accounts, funds and a scripted prompter.
+class OrderTestRig
+{
+public:
+    OrderTestRig() : control(&table, flags)
+    {
+        investorFigures().clear();
+        table = *fake.table();
+        table.AccountInvestorOffset = [](const char *account, char, char, const char *, double,
+                                         int *openable, int *closableToday, int *closable) {
+            const InvestorFigures f = investorFigures().value(QString::fromUtf8(account));
+            *openable = f.openable;
+            *closableToday = f.closableToday;
+            *closable = f.closable;
+            return 0;
+        };
+        flags.online = true;
+        control.setSleeper([](int) {});
+        control.setMessagePump([] {});
+        control.setEventLine([this](const QString &text, bool, bool) { statusLines << text; });
+        addInstrument("rb2410", "SHFE", "rb", 1.0);
+        addInstrument("m2501", "DCE", "m", 1.0);
+        addInstrument("IF2409", "CFFEX", "IF", 0.2);
+    }
+
+    void addInstrument(const char *code, const char *exchange, const char *product, double tick)
+    {
+        CThostFtdcInstrumentField record{};
+        GbkText::write(record.InstrumentID, QString::fromLatin1(code));
+        GbkText::write(record.ExchangeID, QString::fromLatin1(exchange));
+        GbkText::write(record.ProductID, QString::fromLatin1(product));
+        record.ProductClass = '1';
+        record.PriceTick = tick;
+        record.VolumeMultiple = 10;
+        instruments.AddInstrument(&record);
+    }
+
+    // A ratio group: members in order with their ratios; the first is the refer account.
+    void addGroup(const QString &name, const std::vector<std::pair<QString, int>> &members)
+    {
+        groups.AddGroup(name);
+        for (const auto &[account, ratio] : members) {
+            accounts.insert(account);
+            groups.AddMember(name, account, ratio);
+        }
+    }
+
+    OrderEngineContext context()
+    {
+        OrderEngineContext c;
+        c.control = &control;
+        c.settings = &settings;
+        c.prompter = &prompter;
+        c.instruments = &instruments;
+        c.groups = &groups;
+        c.accountListed = [this](const QString &a) { return accounts.contains(a); };
+        c.accountLoggedIn = [this](const QString &a) { return accounts.contains(a); };
+        c.fundValue = [this](const QString &a, const QString &kind) {
+            return funds.value(a + QLatin1Char('|') + kind);
+        };
+        c.showEventStatus = [this](const QString &text, bool, bool) { statusLines << text; };
+        c.overPriceTicks = [this](const QString &instrument, char direction, int range) {
+            return overPrice.value(instrument + QLatin1Char(direction) + QString::number(range));
+        };
+        return c;
+    }
+
+    // (account, volume) of every call of one insert function, in order.
+    std::vector<std::pair<QString, int>> sent(const char *name = "ReqNormalOrderInsert") const
+    {
+        std::vector<std::pair<QString, int>> result;
+        for (const auto &call : fake.calls(QString::fromLatin1(name)))
+            result.emplace_back(call.arguments.at(0), call.arguments.at(4).toInt());
+        return result;
+    }
+
+    FakeTraderApi fake;
+    TraderApiTable table{};
+    SessionFlags flags;
+    TThostControl control;
+    Settings settings;
+    TEleInstrument instruments;
+    TEUserGroupMng groups;
+    ScriptedPrompter prompter;
+    QSet<QString> accounts;
+    // account + "|" + kind -> fund figure
+    QHash<QString, double> funds;
+    // instrument + direction + range -> ticks
+    QHash<QString, int> overPrice;
+    QStringList statusLines;
+};
+
+} // namespace velmora::test
