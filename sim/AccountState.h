@@ -80,6 +80,7 @@ public:
     int frontId = 0;
     int sessionId = 0;
     std::string loginTime;
+    bool startupSent = false;        // the start-up chain ran for this session
     std::vector<HeldParcel> backlog; // deliveries held while the connection is down
 
     // The trading day.

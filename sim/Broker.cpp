@@ -494,6 +494,7 @@ void Broker::doLogin(const std::string &accountId, const std::string &password,
     account->frontId = BrokerCore::kFrontId;
     account->sessionId = static_cast<int>(m_core.books.next("session", 1001));
     account->loginTime = m_core.now();
+    account->startupSent = false;
     m_core.setSession(*account);
     m_core.resetOrderRefs(accountId);
     emitLoginReply(*account);
@@ -601,7 +602,13 @@ int Broker::query(const char *accountId, Query query)
             break;
         }
         case Query::Instruments:
+            // The terminal asks once, for the account confirmed last; every other account
+            // logged in whose chain has not run yet gets its start-up answers too.
             runStartupChain(*a);
+            for (auto &[other, account] : m_core.accounts) {
+                if (account->loggedIn && !account->startupSent)
+                    runStartupChain(*account);
+            }
             break;
         case Query::TradingAccount:
             m_core.emitRecord(*a, KindTradingAccount, a->funds(m_core.valuation(), 1));
@@ -622,6 +629,7 @@ int Broker::query(const char *accountId, Query query)
 
 void Broker::runStartupChain(AccountState &account)
 {
+    account.startupSent = true;
     const auto &instruments = m_core.catalogue.instruments();
     for (std::size_t i = 0; i < instruments.size(); ++i)
         m_core.emitRecord(account, KindInstrument, instruments[i].record,
@@ -1199,11 +1207,9 @@ void Broker::settleDay(const std::string &newDay)
 int Broker::setDataDirectory(const char *dir)
 {
     const auto path = TextCodec::argument(dir, 4096);
-    if (!path || path->empty())
-        return kBadArgument;
     std::lock_guard lock(m_settingsMutex);
-    m_dataDirectory = *path;
-    return 0;
+    m_dataDirectory = path ? *path : std::string();
+    return path ? 0 : kBadArgument;
 }
 
 int Broker::dropTradeConnection(const char *accountId)

@@ -36,9 +36,9 @@ int guarded(Call &&call)
 
 extern "C" {
 
-int simSetDataDirectory(const char *dir)
+void simSetDataDirectory(const char *dir)
 {
-    return guarded([&] { return Broker::instance().setDataDirectory(dir); });
+    guarded([&] { return Broker::instance().setDataDirectory(dir); });
 }
 
 int simGetDatabasePath(char *buffer, int size)

@@ -34,9 +34,10 @@ typedef struct SimEnvelopeCounters
 } SimEnvelopeCounters;
 
 /* Folder of the broker's books: <dir>/sim/broker.db. Takes effect at the next start of the
- * broker (the first login after loading or after destroyAndQuit). Without a call the folder is
- * $VELMORA_SIM_DIR, else $VELMORA_HOME, else the current folder. */
-SIM_EXPORT int simSetDataDirectory(const char *dir);
+ * broker (the first login after loading or after destroyAndQuit). Without a call (or after a
+ * call with a null or empty text) the folder is $VELMORA_SIM_DIR, else $VELMORA_HOME, else the
+ * current folder. */
+SIM_EXPORT void simSetDataDirectory(const char *dir);
 /* The database file in use (or that the next start will use); returns its length. */
 SIM_EXPORT int simGetDatabasePath(char *buffer, int size);
 

@@ -6,8 +6,7 @@ GroupVolumeEditor::GroupVolumeEditor(const GroupVolumeList &list, QStringList gr
                                      CanonicalCode canonicalCode)
     : m_rows(list.entries()), m_groupNames(std::move(groupNames)),
       m_canonicalCode(std::move(canonicalCode))
-{
-}
+{}
 
 VolumeEditResult GroupVolumeEditor::Submit(const QString &group, const QString &codeText,
                                            const QString &volumeText)

@@ -20,9 +20,8 @@ QString NoticeList::NoticeText(int kind, const QString &account, const QString &
                                const QString &instrument, int volume, double price, int offset,
                                int direction)
 {
-    QString text = QStringLiteral("账户[") + account + QStringLiteral("] 报单编号[") +
-                   orderNumber + QStringLiteral("] 合约[") + instrument +
-                   QStringLiteral("] 买卖[") +
+    QString text = QStringLiteral("账户[") + account + QStringLiteral("] 报单编号[") + orderNumber +
+                   QStringLiteral("] 合约[") + instrument + QStringLiteral("] 买卖[") +
                    (direction == 0 ? QStringLiteral("买入") : QStringLiteral("卖出")) +
                    QLatin1Char(']');
     if (offset >= 0) {

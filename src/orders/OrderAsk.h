@@ -14,13 +14,13 @@ class OrderAsk
 public:
     // Modes of the order list confirmation and of the cancel message dialog.
     enum Mode {
-        PanelOrder = 0,          // ConfirmBeforeOrder
-        CancelFromMenu = 1,      // ConfirmBeforeCancelOrder
-        FastOrder = 4,           // FastConfirmBeforeOrder
-        FastCancel = 5,          // FastConfirmBeforeCancelOrder
-        QuoteDoubleClick = 10,   // ConfirmBeforeMouseDbQuoteOrder
+        PanelOrder = 0,           // ConfirmBeforeOrder
+        CancelFromMenu = 1,       // ConfirmBeforeCancelOrder
+        FastOrder = 4,            // FastConfirmBeforeOrder
+        FastCancel = 5,           // FastConfirmBeforeCancelOrder
+        QuoteDoubleClick = 10,    // ConfirmBeforeMouseDbQuoteOrder
         PositionDoubleClick = 11, // ConfirmBeforeMouseDbPosOrder
-        ModifyOrder = 12,        // ConfirmUpdateOrder (cancel message dialog only)
+        ModifyOrder = 12,         // ConfirmUpdateOrder (cancel message dialog only)
     };
 
     // The order list dialog (an empty caption gives "系统信息"): true only for 确定. With

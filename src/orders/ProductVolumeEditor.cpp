@@ -5,8 +5,7 @@ namespace velmora {
 ProductVolumeEditor::ProductVolumeEditor(const ProductVolumeTable &table,
                                          CanonicalCode canonicalCode)
     : m_rows(table.namedSlots()), m_canonicalCode(std::move(canonicalCode))
-{
-}
+{}
 
 VolumeEditResult ProductVolumeEditor::Submit(const QString &codeText, const QString &volumeText)
 {

@@ -70,8 +70,8 @@ bool ProductVolumeTable::Save(const QString &path) const
     QList<ItemListFile::Item> items;
     for (int i = 0; i < SlotCount; ++i) {
         if (!m_slots[i].name.isEmpty())
-            items.append({i, m_slots[i].name + QLatin1Char('|') +
-                                 QString::number(m_slots[i].volume)});
+            items.append(
+                {i, m_slots[i].name + QLatin1Char('|') + QString::number(m_slots[i].volume)});
     }
     return ItemListFile(path, QString::fromLatin1(Section)).save(items);
 }

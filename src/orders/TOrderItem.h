@@ -15,8 +15,8 @@ struct TOrderItem
     char condition = ' '; // contingent condition of a conditional order, blank otherwise
     char priceType = '0'; // '0' specified price, '1' follow price
     QString instrument;
-    QString offset; // "0" open, "1" close, "3" close today, "4" close yesterday
-    QString hedge;  // "1" speculation, "2" arbitrage, "3" hedge
+    QString offset;     // "0" open, "1" close, "3" close today, "4" close yesterday
+    QString hedge;      // "1" speculation, "2" arbitrage, "3" hedge
     double price = 0.0; // 0 for market and follow-price orders
     double stopPrice = 0.0;
     int volume = 0;

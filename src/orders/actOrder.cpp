@@ -51,8 +51,7 @@ bool isOneOf(const QString &text, std::initializer_list<const char *> codes)
 
 actOrder::actOrder(OrderEngineContext context, QObject *parent)
     : QObject(parent), m_context(std::move(context))
-{
-}
+{}
 
 // --- helpers ---
 
@@ -226,8 +225,8 @@ int actOrder::CloseDefaultVolume(const QString &account, const QString &offset,
         return std::max(defaultVolume, 1);
     if (!loggedIn(account))
         return 0;
-    const Figures f = figures(account, hedge.isEmpty() ? panelHedge() : hedge, direction,
-                              instrument, price);
+    const Figures f =
+        figures(account, hedge.isEmpty() ? panelHedge() : hedge, direction, instrument, price);
     int base = offset == QLatin1String("3") ? f.closableToday : f.closable;
     if (m_context.settings->base.pOffsetVolumeFlag == 0 && defaultVolume < base)
         base = defaultVolume;
@@ -256,8 +255,8 @@ double actOrder::OverPriceOffset(const QString &instrument, char direction, int 
 
 char actOrder::ConditionCode(int priceKind, int comparison)
 {
-    static const char codes[3][4] = {{'5', '6', '7', '8'}, {'9', 'A', 'B', 'C'},
-                                     {'D', 'E', 'F', 'H'}};
+    static const char codes[3][4] = {
+        {'5', '6', '7', '8'}, {'9', 'A', 'B', 'C'}, {'D', 'E', 'F', 'H'}};
     if (priceKind < 0 || priceKind > 2 || comparison < 0 || comparison > 3)
         return 0;
     return codes[priceKind][comparison];
@@ -356,9 +355,8 @@ QString actOrder::send(const TOrderList &list, bool trackBatch, const CallScope 
             int result = 0;
             bool normal = false;
             if (item.isParked && item.isMarket) {
-                result = control.ReqParkedMarketOrderInsert(item.account, item.instrument,
-                                                            direction, item.offset, item.volume,
-                                                            item.hedge);
+                result = control.ReqParkedMarketOrderInsert(
+                    item.account, item.instrument, direction, item.offset, item.volume, item.hedge);
             } else if (item.isParked) {
                 result = control.ReqParkedNormalOrderInsert(item.account, item.instrument,
                                                             direction, item.offset, item.volume,
@@ -383,7 +381,8 @@ QString actOrder::send(const TOrderList &list, bool trackBatch, const CallScope 
             } else if (result == TRADERAPI_NO_MARKET_PRICE) {
                 fail(item.account, QStringLiteral(": 下单失败,无法取得行情价格"));
             } else if (result == TRADERAPI_NO_DATA_CONNECTION) {
-                const QString text = QStringLiteral(": 下单失败,系统初始化数据连接错误,请退出后重新登录");
+                const QString text =
+                    QStringLiteral(": 下单失败,系统初始化数据连接错误,请退出后重新登录");
                 fail(item.account, text);
                 status(QStringLiteral("账户 ") + item.account + text);
             } else if (result < 0) {
@@ -530,8 +529,8 @@ actOrder::Result actOrder::submit(const OrderIntent &in, const CallScope &scope)
         for (const TUserGroupItem::Member &member : group->members) {
             int volume = 0;
             if (!opening && in.closeAll) {
-                const Figures f = figures(member.account, in.hedge, in.direction, instrument,
-                                          in.price);
+                const Figures f =
+                    figures(member.account, in.hedge, in.direction, instrument, in.price);
                 volume = closeOne ? f.closable : closeToday ? f.closableToday : 0;
                 add(member.account, volume);
                 continue;
@@ -551,8 +550,8 @@ actOrder::Result actOrder::submit(const OrderIntent &in, const CallScope &scope)
             if (opening) {
                 volume = std::min(volume, settings.base.volumeLimit);
             } else if (volume > 0) {
-                const Figures f = figures(member.account, in.hedge, in.direction, instrument,
-                                          in.price);
+                const Figures f =
+                    figures(member.account, in.hedge, in.direction, instrument, in.price);
                 volume = std::min(volume, closeOne ? f.closable : f.closableToday);
             }
             add(member.account, volume);
@@ -636,8 +635,8 @@ actOrder::Result actOrder::chase(const ChaseIntent &in, const CallScope &scope)
 // --- quick entries ---
 
 void actOrder::SubmitQuickOrder(const QString &accountOrGroup, const QString &instrument,
-                                const QString &direction, const QString &offsetOrEmpty,
-                                int source, bool confirm, double price)
+                                const QString &direction, const QString &offsetOrEmpty, int source,
+                                bool confirm, double price)
 {
     const Settings &settings = *m_context.settings;
     const CallScope scope;
@@ -712,8 +711,8 @@ void actOrder::SubmitQuickOrder(const QString &accountOrGroup, const QString &in
     auto offsetOf = [&](const QString &account) {
         if (!offsetOrEmpty.isEmpty())
             return offsetOrEmpty;
-        const char automatic =
-            m_context.control->GetOffsetFlagByFilter(account, firstChar(hedge), code, directionCode);
+        const char automatic = m_context.control->GetOffsetFlagByFilter(account, firstChar(hedge),
+                                                                        code, directionCode);
         return QString(QLatin1Char(automatic));
     };
     auto add = [&](const QString &account, const QString &offset, int volume) {
@@ -738,8 +737,8 @@ void actOrder::SubmitQuickOrder(const QString &accountOrGroup, const QString &in
             const bool opening = offset == QLatin1String("0");
             if (settings.base.pOffsetVolumeFlag == 1 && !opening) {
                 add(member.account, offset,
-                    CloseDefaultVolume(member.account, offset, direction, hedge, group->name,
-                                       price, code));
+                    CloseDefaultVolume(member.account, offset, direction, hedge, group->name, price,
+                                       code));
                 continue;
             }
             if (baseVolume < 0)
@@ -761,8 +760,8 @@ void actOrder::SubmitQuickOrder(const QString &accountOrGroup, const QString &in
                 volume = std::min(volume, settings.base.volumeLimit);
             } else if (volume > 0) {
                 const Figures f = figures(member.account, hedge, direction, code, price);
-                volume = std::min(volume, offset == QLatin1String("1") ? f.closable
-                                                                       : f.closableToday);
+                volume =
+                    std::min(volume, offset == QLatin1String("1") ? f.closable : f.closableToday);
             }
             add(member.account, offset, volume);
         }
@@ -806,8 +805,8 @@ void actOrder::SubmitQuickClose(const QString &account, const QString &instrumen
     item.price = price;
     item.volume = CloseDefaultVolume(account, offset, direction, QString(), QString(), price, code);
     if (confirm &&
-        !OrderAsk::AskOrderList(m_context.prompter, *m_context.settings,
-                                OrderListText::Line(item), QStringLiteral("下单确认"), source))
+        !OrderAsk::AskOrderList(m_context.prompter, *m_context.settings, OrderListText::Line(item),
+                                QStringLiteral("下单确认"), source))
         return;
     if (hedge.isEmpty())
         return;

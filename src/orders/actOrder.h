@@ -93,8 +93,8 @@ public:
                           bool confirm, double price);
     // Position double click (source 11): one account, its default close volume.
     void SubmitQuickClose(const QString &account, const QString &instrument,
-                          const QString &direction, const QString &offset, int source,
-                          bool confirm, double price, const QString &hedge);
+                          const QString &direction, const QString &offset, int source, bool confirm,
+                          double price, const QString &hedge);
     // The code of the last failed validation of SubmitOrder (0 after a clean pass).
     int lastOrderError() const { return m_lastOrderError; }
 
@@ -105,9 +105,9 @@ public:
     // The default volume for an offset: the default volume when opening, else the account's
     // closable (or closable-today) volume, lowered to the default volume when
     // POffsetVolumeFlag is 0; at least 1; 0 for an account that is not logged in.
-    int CloseDefaultVolume(const QString &account, const QString &offset,
-                           const QString &direction, const QString &hedge, const QString &group,
-                           double price, const QString &instrument) const;
+    int CloseDefaultVolume(const QString &account, const QString &offset, const QString &direction,
+                           const QString &hedge, const QString &group, double price,
+                           const QString &instrument) const;
     // Truncated toward zero; with calcVolumeDecimal 1 a fraction of 0.5 or more adds one.
     int RoundVolume(double x) const;
     // numerator / denominator rounded as RoundVolume, exactly (ratios are integers).

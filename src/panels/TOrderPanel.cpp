@@ -39,15 +39,15 @@ TOrderPanel::TOrderPanel(QWidget *parent)
 {
     setObjectName(QStringLiteral("pnlEntrust"));
     const std::pair<QObject *, const char *> names[] = {
-        {m_lblEnUserID, "lblEnUserID"},    {m_cmbUsergroup, "cmbUsergroup"},
+        {m_lblEnUserID, "lblEnUserID"},       {m_cmbUsergroup, "cmbUsergroup"},
         {m_txtEnHeYueCode, "txtEnHeYueCode"}, {m_cmbEnSale, "cmbEnSale"},
-        {m_cmbEnKaiPing, "cmbEnKaiPing"},  {m_pnlEnPce, "pnlEnPce"},
-        {m_EdtEnPrice, "EdtEnPrice"},      {m_uUDEnPrice, "uUDEnPrice"},
-        {m_edtEnNumber, "edtEnNumber"},    {m_uUDNumber, "uUDNumber"},
-        {m_pnlVolume, "pnlVolume"},        {m_pnlEnTips, "pnlEnTips"},
-        {m_chbEnBatch, "chbEnBatch"},      {m_chbEnFast, "chbEnFast"},
-        {m_chbEnCloseAll, "chbEnCloseAll"}, {m_btnEnOrder, "btnEnOrder"},
-        {m_btnEnParked, "btnEnParked"},    {m_btnEnSort, "btnEnSort"},
+        {m_cmbEnKaiPing, "cmbEnKaiPing"},     {m_pnlEnPce, "pnlEnPce"},
+        {m_EdtEnPrice, "EdtEnPrice"},         {m_uUDEnPrice, "uUDEnPrice"},
+        {m_edtEnNumber, "edtEnNumber"},       {m_uUDNumber, "uUDNumber"},
+        {m_pnlVolume, "pnlVolume"},           {m_pnlEnTips, "pnlEnTips"},
+        {m_chbEnBatch, "chbEnBatch"},         {m_chbEnFast, "chbEnFast"},
+        {m_chbEnCloseAll, "chbEnCloseAll"},   {m_btnEnOrder, "btnEnOrder"},
+        {m_btnEnParked, "btnEnParked"},       {m_btnEnSort, "btnEnSort"},
         {m_btnEnCancel, "btnEnCancel"}};
     for (const auto &[object, name] : names)
         object->setObjectName(QString::fromLatin1(name));
@@ -85,10 +85,10 @@ TOrderPanel::TOrderPanel(QWidget *parent)
                                  new QLabel(QStringLiteral("买卖"), this), m_cmbEnSale);
     m_fieldPanels[3] = makeField(QStringLiteral("pnlEnKaiPing"),
                                  new QLabel(QStringLiteral("开平"), this), m_cmbEnKaiPing);
-    m_fieldPanels[4] = makeField(QStringLiteral("pnlEnPrice"), m_pnlEnPce, m_EdtEnPrice,
-                                 m_uUDEnPrice);
-    m_fieldPanels[5] = makeField(QStringLiteral("pnlEnNumber"), m_pnlVolume, m_edtEnNumber,
-                                 m_uUDNumber);
+    m_fieldPanels[4] =
+        makeField(QStringLiteral("pnlEnPrice"), m_pnlEnPce, m_EdtEnPrice, m_uUDEnPrice);
+    m_fieldPanels[5] =
+        makeField(QStringLiteral("pnlEnNumber"), m_pnlVolume, m_edtEnNumber, m_uUDNumber);
     // The close-all box travels with the volume field.
     static_cast<QGridLayout *>(m_fieldPanels[5]->layout())->addWidget(m_chbEnCloseAll, 0, 1);
 
@@ -131,12 +131,10 @@ TOrderPanel::TOrderPanel(QWidget *parent)
     connect(m_btnEnParked, &QPushButton::clicked, this, &TOrderPanel::parkedClicked);
     connect(m_btnEnSort, &QPushButton::clicked, this, &TOrderPanel::sortClicked);
     connect(m_btnEnCancel, &QPushButton::clicked, this, &TOrderPanel::cancelClicked);
-    for (QWidget *input : {static_cast<QWidget *>(m_cmbUsergroup),
-                           static_cast<QWidget *>(m_txtEnHeYueCode),
-                           static_cast<QWidget *>(m_cmbEnSale),
-                           static_cast<QWidget *>(m_cmbEnKaiPing),
-                           static_cast<QWidget *>(m_EdtEnPrice),
-                           static_cast<QWidget *>(m_edtEnNumber)})
+    for (QWidget *input :
+         {static_cast<QWidget *>(m_cmbUsergroup), static_cast<QWidget *>(m_txtEnHeYueCode),
+          static_cast<QWidget *>(m_cmbEnSale), static_cast<QWidget *>(m_cmbEnKaiPing),
+          static_cast<QWidget *>(m_EdtEnPrice), static_cast<QWidget *>(m_edtEnNumber)})
         input->installEventFilter(this);
 }
 
@@ -358,13 +356,11 @@ void TOrderPanel::setPriceLimits(double increment, double min, double max)
 
 void TOrderPanel::setFieldsLocked(bool locked)
 {
-    for (QWidget *control : {static_cast<QWidget *>(m_cmbUsergroup),
-                             static_cast<QWidget *>(m_txtEnHeYueCode),
-                             static_cast<QWidget *>(m_cmbEnSale),
-                             static_cast<QWidget *>(m_cmbEnKaiPing),
-                             static_cast<QWidget *>(m_uUDEnPrice),
-                             static_cast<QWidget *>(m_uUDNumber),
-                             static_cast<QWidget *>(m_chbEnCloseAll)})
+    for (QWidget *control :
+         {static_cast<QWidget *>(m_cmbUsergroup), static_cast<QWidget *>(m_txtEnHeYueCode),
+          static_cast<QWidget *>(m_cmbEnSale), static_cast<QWidget *>(m_cmbEnKaiPing),
+          static_cast<QWidget *>(m_uUDEnPrice), static_cast<QWidget *>(m_uUDNumber),
+          static_cast<QWidget *>(m_chbEnCloseAll)})
         control->setEnabled(!locked);
     m_EdtEnPrice->setReadOnly(locked);
     m_edtEnNumber->setReadOnly(locked);

@@ -159,16 +159,14 @@ void actBussOrderPanel::FillFromQuote(const QString &text, const QString &instru
             bool askSide = direction == '0';
             if (settings.base.allowCtrlChangeDirection && ctrlHeld())
                 askSide = !askSide;
-            const double offset =
-                engine.OverPriceOffset(code, direction, actOrder::RangeQuoteFill);
+            const double offset = engine.OverPriceOffset(code, direction, actOrder::RangeQuoteFill);
             const double market = marketPrice(code, askSide ? '1' : '0');
             if (market > 0.0) {
                 price = market + offset;
             } else if (m_context.quoteBoard) {
                 // No quote yet: the board writes the price at the next tick.
-                m_context.quoteBoard->SetOneTimePrice(code, askSide ? QStringLiteral("0")
-                                                                    : QStringLiteral("1"),
-                                                      offset);
+                m_context.quoteBoard->SetOneTimePrice(
+                    code, askSide ? QStringLiteral("0") : QStringLiteral("1"), offset);
             }
         }
         const QString hedge = hedgeIn.isEmpty() ? QStringLiteral("1") : hedgeIn;
@@ -283,10 +281,10 @@ void actBussOrderPanel::OnQuoteClick(const QString &instrument, int column, bool
     default:
         break;
     }
-    const bool priceColumn =
-        column == QuoteBoardModel::colInfoBuyPrice || column == QuoteBoardModel::colInfoBuyNumber ||
-        column == QuoteBoardModel::colInfoSellPrice ||
-        column == QuoteBoardModel::colInfoSellNumber || limitColumn;
+    const bool priceColumn = column == QuoteBoardModel::colInfoBuyPrice ||
+                             column == QuoteBoardModel::colInfoBuyNumber ||
+                             column == QuoteBoardModel::colInfoSellPrice ||
+                             column == QuoteBoardModel::colInfoSellNumber || limitColumn;
     if (priceColumn && settings.base.allowCtrlChangeDirection && ctrl)
         direction = direction == '0' ? '1' : '0';
 
@@ -294,8 +292,8 @@ void actBussOrderPanel::OnQuoteClick(const QString &instrument, int column, bool
     if (price > 0.0 && !limitColumn)
         price += m_context.engine->OverPriceOffset(code, direction, actOrder::RangeQuoteFill);
 
-    FillFromQuote(m_fields.PanelAccountText(), instrument, QStringLiteral("1"), false, false,
-                  price, codeText(direction));
+    FillFromQuote(m_fields.PanelAccountText(), instrument, QStringLiteral("1"), false, false, price,
+                  codeText(direction));
     if (m_context.quoteBoard)
         m_context.quoteBoard->LinkOrderPanel(code, oppositeSide(codeText(direction)));
     m_fields.FocusByCode(settings.base.doubleClickMarketFocs);
@@ -319,8 +317,7 @@ void actBussOrderPanel::OnPositionClick(const QString &account, const QString &i
 
     QString group;
     if (settings.base.isWriteGroup && m_context.groups &&
-        m_context.groups->IsReferAccount(account) &&
-        !(settings.base.isAllowGetUserByCtrl && ctrl))
+        m_context.groups->IsReferAccount(account) && !(settings.base.isAllowGetUserByCtrl && ctrl))
         group = m_context.groups->GroupOfRefer(account);
 
     if (m_context.quoteBoard)
@@ -404,8 +401,8 @@ void actBussOrderPanel::DirectionChanged()
         return;
     const QString instrument = m_fields.PanelInstrument();
     const QString direction = m_fields.PanelDirection();
-    FillFromQuote(m_fields.PanelAccountText(), instrument, m_fields.PanelHedge(), false, false,
-                  0.0, direction);
+    FillFromQuote(m_fields.PanelAccountText(), instrument, m_fields.PanelHedge(), false, false, 0.0,
+                  direction);
     if (m_fields.PanelPriceMode() == OrderIntent::FollowPrice && m_context.quoteBoard)
         m_context.quoteBoard->LinkOrderPanel(codeOf(instrument), oppositeSide(direction));
     m_fields.SetPanelHint(QString());
@@ -415,8 +412,8 @@ void actBussOrderPanel::OffsetChanged()
 {
     if (m_fields.suppressed() || m_filling)
         return;
-    FillFromQuote(m_fields.PanelAccountText(), m_fields.PanelInstrument(),
-                  m_fields.PanelHedge(), true, false, 0.0, m_fields.PanelDirection());
+    FillFromQuote(m_fields.PanelAccountText(), m_fields.PanelInstrument(), m_fields.PanelHedge(),
+                  true, false, 0.0, m_fields.PanelDirection());
     // FillFromQuote rewrites the offset quietly; the box follows what the operator chose.
     m_fields.SetPanelOffset(m_fields.PanelOffset());
 }
@@ -561,8 +558,7 @@ QString actBussOrderPanel::positionHint() const
                                              direction.at(0).toLatin1(), instrument, price,
                                              openable, closableToday, closable);
     return QStringLiteral("可开:") + QString::number(openable) + QStringLiteral(" 可平今:") +
-           QString::number(closableToday) + QStringLiteral(" 可平昨:") +
-           QString::number(closable);
+           QString::number(closableToday) + QStringLiteral(" 可平昨:") + QString::number(closable);
 }
 
 void actBussOrderPanel::FieldEntered(OrderPanelView::Field field)

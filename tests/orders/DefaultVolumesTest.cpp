@@ -267,8 +267,7 @@ TEST_F(VolumeWindowTest, GroupWindowChecksCodeBeforeVolumeAndKnowsOnlyCurrentGro
     window.volumeEdit()->setText(QStringLiteral("8"));
     window.submitButton()->click();
     window.okButton()->click();
-    EXPECT_EQ(list.entries(),
-              (QList<GroupVolumeList::Entry>{{"gone", "cu", 4}, {"G2", "cu", 8}}));
+    EXPECT_EQ(list.entries(), (QList<GroupVolumeList::Entry>{{"gone", "cu", 4}, {"G2", "cu", 8}}));
 }
 
 } // namespace

@@ -104,7 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
         RatioCase{"Ratio7Over2Truncated", {{"A", 2}, {"B", 7}}, 1, 0, {{"A", 1}, {"B", 3}}},
         RatioCase{"Ratio7Over2Rounded", {{"A", 2}, {"B", 7}}, 1, 1, {{"A", 1}, {"B", 4}}},
         RatioCase{"Ratio1Over3DropsMember", {{"A", 3}, {"B", 1}}, 1, 1, {{"A", 1}}},
-        RatioCase{"MemberAboveLimitIsCut", {{"A", 1}, {"B", 3}, {"C", 2}}, 20, 0,
+        RatioCase{"MemberAboveLimitIsCut",
+                  {{"A", 1}, {"B", 3}, {"C", 2}},
+                  20,
+                  0,
                   {{"A", 20}, {"B", 50}, {"C", 40}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -194,96 +197,118 @@ TEST_P(RefusalTest, RefusesWithCodeAndMessageAndSendsNothing)
     EXPECT_TRUE(rig.prompter.shown().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Part, RefusalTest,
-    ::testing::Values(
-        RefusalCase{"UnknownGroup",
-                    [](OrderTestRig &, OrderIntent &in) {
-                        in.accountOrGroup = QStringLiteral("X");
-                        in.isGroup = true;
-                    },
-                    1, "当前输入的账户组不存在,请返回确认"},
-        RefusalCase{"ReferFundZero",
-                    [](OrderTestRig &r, OrderIntent &in) {
-                        r.groups.SetMoneyRefer(QStringLiteral("G"), true, false, false);
-                        in.accountOrGroup = QStringLiteral("G");
-                        in.isGroup = true;
-                    },
-                    2, "参照用户资金为零,无法计算下单比率"},
-        RefusalCase{"ReferRatioZero",
-                    [](OrderTestRig &r, OrderIntent &in) {
-                        r.groups.SetRatio(QStringLiteral("G"), QStringLiteral("A"), 0);
-                        in.accountOrGroup = QStringLiteral("G");
-                        in.isGroup = true;
-                    },
-                    3, "此用户组下单比率设置错误,请返回设置"},
-        RefusalCase{"UnknownAccount",
-                    [](OrderTestRig &, OrderIntent &in) { in.accountOrGroup = "Z"; }, 4,
-                    "当前输入的账户不存在,请返回确认"},
-        RefusalCase{"GroupNameWithoutBatch",
-                    [](OrderTestRig &, OrderIntent &in) { in.accountOrGroup = "G"; }, 4,
-                    "当前输入的账户不存在,请返回确认"},
-        RefusalCase{"UnknownInstrument",
-                    [](OrderTestRig &, OrderIntent &in) { in.instrument = "zz999"; }, 101,
-                    "合约代码输入有误,请重新检查"},
-        RefusalCase{"NoDirection", [](OrderTestRig &, OrderIntent &in) { in.direction = ""; },
-                    201, "买卖方向选择有错误,请重新检查"},
-        RefusalCase{"ForceCloseOffset", [](OrderTestRig &, OrderIntent &in) { in.offset = "2"; },
-                    301, "开仓平仓选择有错误,请重新检查"},
-        RefusalCase{"ZeroVolume", [](OrderTestRig &, OrderIntent &in) { in.volume = 0; }, 401,
-                    "委托数量输入有误, 请重新检查"},
-        RefusalCase{"GroupOpenAboveLimit",
-                    [](OrderTestRig &, OrderIntent &in) {
-                        in.accountOrGroup = QStringLiteral("G");
-                        in.isGroup = true;
-                        in.volume = 80;
-                    },
-                    402, "下单手数大于最大下单数量, 请重新检查"},
-        RefusalCase{"MarketOnShfe",
-                    [](OrderTestRig &r, OrderIntent &in) {
-                        r.fake.setResult("PriceIsRight", 0);
-                        in.priceMode = OrderIntent::MarketPrice;
-                        in.isMarket = true;
-                    },
-                    501, "上期所不支持市价单功能"},
-        RefusalCase{"PriceOutsideLimits",
-                    [](OrderTestRig &r, OrderIntent &) { r.fake.setResult("PriceIsRight", 0); },
-                    502, "价格不允许超出涨停价,跌停价,请返回确认"},
-        RefusalCase{"ParkedFollowPrice",
-                    [](OrderTestRig &, OrderIntent &in) {
-                        in.isParked = true;
-                        in.priceMode = OrderIntent::FollowPrice;
-                    },
-                    503, "预埋单不支持跟盘价"},
-        RefusalCase{"BadHedge", [](OrderTestRig &, OrderIntent &in) { in.hedge = "4"; }, 601,
-                    "投机保值选择有误, 请重新检查"},
-        RefusalCase{"BadCondition",
-                    [](OrderTestRig &, OrderIntent &in) {
-                        in.isConditional = true;
-                        in.conditionPriceKind = 3;
-                    },
-                    701, "条件设置错误,请返回重新设置"},
-        RefusalCase{"ConditionalFollowPrice",
-                    [](OrderTestRig &, OrderIntent &in) {
-                        in.isConditional = true;
-                        in.priceMode = OrderIntent::FollowPrice;
-                    },
-                    504, "条件单不支持跟盘价,请返回重新设置"},
-        RefusalCase{"NothingToClose",
-                    [](OrderTestRig &, OrderIntent &in) {
-                        investorFigures()[QStringLiteral("A")] = {5, 3, 0};
-                        in.offset = "1";
-                        in.closeAll = true;
-                    },
-                    702, "可平仓数量为零,无法执行此操作"},
-        RefusalCase{"NothingToCloseToday",
-                    [](OrderTestRig &, OrderIntent &in) {
-                        investorFigures()[QStringLiteral("A")] = {5, 0, 3};
-                        in.offset = "3";
-                        in.closeAll = true;
-                    },
-                    703, "可平今仓数量为零,无法执行此操作"}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Part, RefusalTest,
+                         ::
+                             testing::
+                                 Values(RefusalCase{"UnknownGroup",
+                                                    [](OrderTestRig &, OrderIntent &in) {
+                                                        in.accountOrGroup = QStringLiteral("X");
+                                                        in.isGroup = true;
+                                                    },
+                                                    1, "当前输入的账户组不存在,请返回确认"},
+                                        RefusalCase{"ReferFundZero",
+                                                    [](OrderTestRig &r, OrderIntent &in) {
+                                                        r.groups.SetMoneyRefer(QStringLiteral("G"),
+                                                                               true, false, false);
+                                                        in.accountOrGroup = QStringLiteral("G");
+                                                        in.isGroup = true;
+                                                    },
+                                                    2, "参照用户资金为零,无法计算下单比率"},
+                                        RefusalCase{"ReferRatioZero",
+                                                    [](OrderTestRig &r, OrderIntent &in) {
+                                                        r.groups.SetRatio(QStringLiteral("G"),
+                                                                          QStringLiteral("A"), 0);
+                                                        in.accountOrGroup = QStringLiteral("G");
+                                                        in.isGroup = true;
+                                                    },
+                                                    3, "此用户组下单比率设置错误,请返回设置"},
+                                        RefusalCase{"UnknownAccount",
+                                                    [](OrderTestRig &, OrderIntent &in) {
+                                                        in.accountOrGroup = "Z";
+                                                    },
+                                                    4, "当前输入的账户不存在,请返回确认"},
+                                        RefusalCase{"GroupNameWithoutBatch",
+                                                    [](OrderTestRig &, OrderIntent &in) {
+                                                        in.accountOrGroup = "G";
+                                                    },
+                                                    4, "当前输入的账户不存在,请返回确认"},
+                                        RefusalCase{"UnknownInstrument",
+                                                    [](OrderTestRig &, OrderIntent &in) {
+                                                        in.instrument = "zz999";
+                                                    },
+                                                    101, "合约代码输入有误,请重新检查"},
+                                        RefusalCase{"NoDirection",
+                                                    [](OrderTestRig &, OrderIntent &in) {
+                                                        in.direction = "";
+                                                    },
+                                                    201, "买卖方向选择有错误,请重新检查"},
+                                        RefusalCase{"ForceCloseOffset",
+                                                    [](OrderTestRig &, OrderIntent &in) {
+                                                        in.offset = "2";
+                                                    },
+                                                    301, "开仓平仓选择有错误,请重新检查"},
+                                        RefusalCase{
+                                            "ZeroVolume",
+                                            [](OrderTestRig &, OrderIntent &in) { in.volume = 0; },
+                                            401, "委托数量输入有误, 请重新检查"},
+                                        RefusalCase{"GroupOpenAboveLimit",
+                                                    [](OrderTestRig &, OrderIntent &in) {
+                                                        in.accountOrGroup = QStringLiteral("G");
+                                                        in.isGroup = true;
+                                                        in.volume = 80;
+                                                    },
+                                                    402, "下单手数大于最大下单数量, 请重新检查"},
+                                        RefusalCase{"MarketOnShfe",
+                                                    [](OrderTestRig &r, OrderIntent &in) {
+                                                        r.fake.setResult("PriceIsRight", 0);
+                                                        in.priceMode = OrderIntent::MarketPrice;
+                                                        in.isMarket = true;
+                                                    },
+                                                    501, "上期所不支持市价单功能"},
+                                        RefusalCase{"PriceOutsideLimits",
+                                                    [](OrderTestRig &r, OrderIntent &) {
+                                                        r.fake.setResult("PriceIsRight", 0);
+                                                    },
+                                                    502, "价格不允许超出涨停价,跌停价,请返回确认"},
+                                        RefusalCase{"ParkedFollowPrice",
+                                                    [](OrderTestRig &, OrderIntent &in) {
+                                                        in.isParked = true;
+                                                        in.priceMode = OrderIntent::FollowPrice;
+                                                    },
+                                                    503, "预埋单不支持跟盘价"},
+                                        RefusalCase{
+                                            "BadHedge",
+                                            [](OrderTestRig &, OrderIntent &in) { in.hedge = "4"; },
+                                            601, "投机保值选择有误, 请重新检查"},
+                                        RefusalCase{"BadCondition",
+                                                    [](OrderTestRig &, OrderIntent &in) {
+                                                        in.isConditional = true;
+                                                        in.conditionPriceKind = 3;
+                                                    },
+                                                    701, "条件设置错误,请返回重新设置"},
+                                        RefusalCase{"ConditionalFollowPrice",
+                                                    [](OrderTestRig &, OrderIntent &in) {
+                                                        in.isConditional = true;
+                                                        in.priceMode = OrderIntent::FollowPrice;
+                                                    },
+                                                    504, "条件单不支持跟盘价,请返回重新设置"},
+                                        RefusalCase{"NothingToClose",
+                                                    [](OrderTestRig &, OrderIntent &in) {
+                                                        investorFigures()[QStringLiteral("A")] = {
+                                                            5, 3, 0};
+                                                        in.offset = "1";
+                                                        in.closeAll = true;
+                                                    },
+                                                    702, "可平仓数量为零,无法执行此操作"},
+                                        RefusalCase{
+                                            "NothingToCloseToday",
+                                            [](OrderTestRig &, OrderIntent &in) {
+                                                investorFigures()[QStringLiteral("A")] = {5, 0, 3};
+                                                in.offset = "3";
+                                                in.closeAll = true;
+                                            },
+                                            703, "可平今仓数量为零,无法执行此操作"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(OrderEngineTest, MarketOrderOnShfeIsRefusedBeforeAnyPriceCheck)
 {
@@ -394,8 +419,9 @@ TEST(OrderListTextTest, LinesAndTitlesOfEveryKind)
     follow.volume = 2;
     follow.priceType = '1';
     follow.overTicks = 2;
-    EXPECT_EQ(OrderListText::Line(follow),
-              QStringLiteral("账户[A1] 合约[rb2410] 买卖[卖] 开平[平今] 数量[2] 价格[跟盘价<超2>]"));
+    EXPECT_EQ(
+        OrderListText::Line(follow),
+        QStringLiteral("账户[A1] 合约[rb2410] 买卖[卖] 开平[平今] 数量[2] 价格[跟盘价<超2>]"));
 
     TOrderItem conditional = follow;
     conditional.priceType = '0';
@@ -411,7 +437,8 @@ TEST(OrderListTextTest, LinesAndTitlesOfEveryKind)
     parked.isParked = true;
     EXPECT_EQ(OrderListText::Title({follow, parked, conditional}),
               QStringLiteral("预埋单确认 (总计: 3条)"));
-    EXPECT_EQ(OrderListText::Title({follow, conditional}), QStringLiteral("条件单确认 (总计: 2条)"));
+    EXPECT_EQ(OrderListText::Title({follow, conditional}),
+              QStringLiteral("条件单确认 (总计: 2条)"));
 }
 
 // --- Splitting ---

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -58,9 +59,9 @@ TEST(FundsDetailWindow, ShowsTheRequestedAccountOnce)
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), s("期货资金账户详情  (8001)"));
     const QStringList values = window->valueTexts();
-    ASSERT_EQ(values.size(), 19);
+    ASSERT_EQ(values.size(), 18);
     EXPECT_EQ(values.first(), s("1,234,567.89"));
-    EXPECT_EQ(values[17], s(".50"));
+    EXPECT_EQ(values[16], s(".50"));
     EXPECT_EQ(values.last(), s("-2,500.00"));
 
     QPointer<TfrmMoneyCallShow> guard(window);

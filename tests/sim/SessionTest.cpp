@@ -100,6 +100,43 @@ TEST(SessionTest, StartupChainRunsInOrderWithLastFlags)
     EXPECT_EQ(sim.count(KindSettlementInfo), 0u);
 }
 
+TEST(SessionTest, OneInstrumentQueryRunsTheChainOfEveryAccountLoggedIn)
+{
+    SimHarness sim;
+    ASSERT_TRUE(sim.login("A1"));
+    ASSERT_TRUE(sim.login("A2"));
+    for (const char *id : {"A1", "A2"}) {
+        ASSERT_EQ(ReqSettlementInfoConfirm(id), 0);
+    }
+    ASSERT_TRUE(sim.settle());
+    sim.clear();
+    auto lastDetails = [&](const std::string &account) {
+        int n = 0;
+        for (const auto &r : sim.ofKind(KindPositionDetail))
+            n += r.isLast && r.account == account ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(ReqQryInstrument("A2"), 0);
+    ASSERT_TRUE(sim.waitFor([&] { return lastDetails("A1") == 1 && lastDetails("A2") == 1; }));
+    // The one who asked first, then the others.
+    EXPECT_EQ(sim.all().front().account, "A2");
+    for (const char *id : {"A1", "A2"}) {
+        int instruments = 0, banks = 0;
+        for (const auto &r : sim.all()) {
+            instruments += r.account == id && r.kind == KindInstrument && r.isLast ? 1 : 0;
+            banks += r.account == id && r.kind == KindContractBank && r.isLast ? 1 : 0;
+        }
+        EXPECT_EQ(instruments, 1) << id;
+        EXPECT_EQ(banks, 1) << id;
+    }
+
+    // Asked again, only the asking account answers.
+    sim.clear();
+    ASSERT_EQ(ReqQryInstrument("A1"), 0);
+    ASSERT_TRUE(sim.waitFor([&] { return lastDetails("A1") == 1; }));
+    EXPECT_EQ(lastDetails("A2"), 0);
+}
+
 TEST(SessionTest, TradingConnectionDropHoldsDeliveriesUntilItReturns)
 {
     SimHarness sim;
@@ -294,14 +331,21 @@ TEST(SessionTest, UnreadableBooksAreKeptAsideAndFreshOnesStart)
 TEST(SessionTest, BooksStayInMemoryWhenTheFolderCannotBeWritten)
 {
     SimHarness sim;
-    ASSERT_EQ(simSetDataDirectory("/proc/velmora-nowhere"), 0);
+    simSetDataDirectory("/proc/velmora-nowhere");
     ASSERT_TRUE(sim.login("A1"));
     ASSERT_TRUE(sim.startup("A1"));
     char path[512] = {};
     ASSERT_GT(simGetDatabasePath(path, sizeof path), 0);
     EXPECT_STREQ(path, ":memory:");
-    EXPECT_EQ(simSetDataDirectory(nullptr), -1);
-    EXPECT_EQ(simSetDataDirectory(""), -1);
+
+    // Without a folder of its own the library falls back to the environment's.
+    destroyAndQuit();
+    setenv("VELMORA_SIM_DIR", sim.dataDir().c_str(), 1);
+    simSetDataDirectory(nullptr);
+    ASSERT_GT(simGetDatabasePath(path, sizeof path), 0);
+    EXPECT_EQ(std::filesystem::path(path),
+              std::filesystem::path(sim.dataDir()) / "sim" / "broker.db");
+    unsetenv("VELMORA_SIM_DIR");
 }
 
 } // namespace

@@ -384,8 +384,8 @@ QVariant RecordTableModel::footerValue(int column) const
 {
     if (column < 0 || column >= m_columns->count())
         return {};
-    const GridColumn &spec = m_columns->at(column);
-    switch (spec.footer) {
+    const GridColumn &design = m_columns->at(column);
+    switch (design.footer) {
     case GridColumn::FooterKind::None:
         return {};
     case GridColumn::FooterKind::Count:
@@ -393,7 +393,7 @@ QVariant RecordTableModel::footerValue(int column) const
     case GridColumn::FooterKind::Sum:
         break;
     }
-    if (spec.type == GridColumn::ValueType::Integer) {
+    if (design.type == GridColumn::ValueType::Integer) {
         qint64 sum = 0;
         for (const auto &row : m_rows) {
             const QVariant &v = row->cells[size_t(column)];

@@ -20,8 +20,8 @@ bool NumericKeyFilter::eventFilter(QObject *watched, QEvent *event)
         (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return false;
     for (const QChar c : text) {
-        const bool accepted = c.isDigit() || c == QLatin1Char('-') ||
-                              (m_kind == 2 && c == QLatin1Char('.'));
+        const bool accepted =
+            c.isDigit() || c == QLatin1Char('-') || (m_kind == 2 && c == QLatin1Char('.'));
         if (!accepted)
             return true;
     }

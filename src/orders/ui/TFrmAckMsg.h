@@ -27,8 +27,7 @@ public:
 
     // Appends one notice and shows it; a hidden window is unticked and shown.
     void ShowNotice(int kind, const QString &account, const QString &orderNumber,
-                    const QString &instrument, int volume, double price, int offset,
-                    int direction);
+                    const QString &instrument, int volume, double price, int offset, int direction);
 
     const NoticeList &notices() const { return m_notices; }
     QString shownText() const;
