@@ -48,32 +48,45 @@ bool MarketDataRelay::Deliver(const CThostFtdcDepthMarketDataField *record)
 
     auto pending = std::make_shared<Pending>();
     pending->record = record;
-    QMetaObject::invokeMethod(
-        this, [this, pending] { run(pending); }, Qt::QueuedConnection);
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_closed)
+            return false;
+        m_waiting.push_back(pending);
+    }
+    // Only a wake-up goes through the event queue; the record travels under our own lock.
+    QMetaObject::invokeMethod(this, "drain", Qt::QueuedConnection);
 
     std::unique_lock lock(m_mutex);
     m_done.wait(lock, [&] { return pending->done || (m_closed && !pending->started); });
     if (!pending->done) {
-        pending->abandoned = true; // the queued call will leave the record alone
+        pending->abandoned = true; // drain will leave the record alone
         return false;
     }
     return true;
 }
 
-void MarketDataRelay::run(const std::shared_ptr<Pending> &pending)
+void MarketDataRelay::drain()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        if (pending->abandoned || m_closed)
-            return;
-        pending->started = true;
+    for (;;) {
+        std::shared_ptr<Pending> pending;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_waiting.empty())
+                return;
+            pending = std::move(m_waiting.front());
+            m_waiting.pop_front();
+            if (pending->abandoned || m_closed)
+                continue;
+            pending->started = true;
+        }
+        runSinks(*pending->record);
+        {
+            std::lock_guard lock(m_mutex);
+            pending->done = true;
+        }
+        m_done.notify_all();
     }
-    runSinks(*pending->record);
-    {
-        std::lock_guard lock(m_mutex);
-        pending->done = true;
-    }
-    m_done.notify_all();
 }
 
 void MarketDataRelay::Close()
@@ -81,6 +94,7 @@ void MarketDataRelay::Close()
     {
         std::lock_guard lock(m_mutex);
         m_closed = true;
+        m_waiting.clear();
     }
     m_done.notify_all();
 }

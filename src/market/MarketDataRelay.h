@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -46,12 +47,14 @@ public:
 
 private:
     struct Pending;
-    void run(const std::shared_ptr<Pending> &pending);
+    // GUI thread: runs the sinks on every waiting delivery.
+    Q_INVOKABLE void drain();
     void runSinks(const CThostFtdcDepthMarketDataField &record);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_done;
     bool m_closed = false;
+    std::deque<std::shared_ptr<Pending>> m_waiting; // deliveries the GUI thread has not run
     std::vector<Sink> m_sinks;
 };
 
