@@ -283,7 +283,7 @@ bool Application::eventFilter(QObject *watched, QEvent *event)
             m_mainWindowShown = true;
             // after the show event: changing window flags re-creates the window
             QTimer::singleShot(0, this, [this] { mainWindowFirstShown(); });
-        } else if (event->type() == QEvent::Close) {
+        } else if (event->type() == QEvent::Close && m_filterClose) {
             event->ignore();
             requestClose();
             return true;
@@ -314,6 +314,14 @@ bool Application::requestClose()
         return true;
     if (!ShutdownSequence::confirmExit(prompter(), m_settings.caption.sysCaption))
         return false;
+    runShutdown();
+    return true;
+}
+
+void Application::runShutdown()
+{
+    if (m_shuttingDown)
+        return;
     m_shuttingDown = true;
     if (m_mainWindow)
         m_mainWindow->hide();
@@ -321,7 +329,6 @@ bool Application::requestClose()
         m_gateway->flags().quitting.store(true);
     m_shutdown.run();
     m_processEnd(0);
-    return true;
 }
 
 } // namespace velmora

@@ -108,6 +108,13 @@ public:
     // Closing the main window: the exit question, then the shutdown. False when the operator
     // answered no.
     bool requestClose();
+    // The shutdown after a yes to the exit question: hides the main window, silences the
+    // callback, runs the shutdown steps and ends the process. For a main window that asks the
+    // question itself (see setFilterMainWindowClose()).
+    void runShutdown();
+    // By default the application catches the main window's close and asks the exit question;
+    // a main window that asks itself turns this off and calls runShutdown() on a yes.
+    void setFilterMainWindowClose(bool filter) { m_filterClose = filter; }
 
     Prompter &prompter();
     TFrmLogin *loginWindow() const;
@@ -147,6 +154,7 @@ private:
     std::unique_ptr<QMainWindow> m_mainWindow;
     bool m_mainWindowShown = false;
     bool m_shuttingDown = false;
+    bool m_filterClose = true;
     MessageHandler m_messageHandler;
     MainWindowFactory m_mainWindowFactory;
     ReorderStarter m_reorderStarter;

@@ -150,25 +150,16 @@ LibraryLoader *LoginEndToEnd::s_loader = nullptr;
 QTemporaryDir *LoginEndToEnd::s_data = nullptr;
 QString LoginEndToEnd::s_error;
 
-TEST_F(LoginEndToEnd, ANewAccountConfirmsOnceAndLogsInAgainWithoutConfirmation)
+TEST_F(LoginEndToEnd, NewAccountsConfirmOnceAndLogInAgainWithoutConfirmation)
 {
-    const QStringList ids{QStringLiteral("e2e001")};
+    // instruments are asked for once; the library answers every account's start-up queries
+    const QStringList ids{QStringLiteral("e2e001"), QStringLiteral("e2e002")};
     EXPECT_TRUE(loginOnce(ids));
     EXPECT_FALSE(loginOnce(ids)); // confirmed today already
     const EnvelopeCounters envelopes = counters();
     EXPECT_GT(envelopes.allocated, 0);
     EXPECT_EQ(envelopes.invalidFrees, 0);
     EXPECT_EQ(envelopes.outstanding, 0);
-}
-
-// The terminal queries the instruments once, for the account confirmed last; the library then
-// runs the start-up queries of every account. Disabled until the simulated broker does so (it
-// answers only the account that asked, so the other accounts never finish).
-TEST_F(LoginEndToEnd, DISABLED_TwoAccountsFinishTheirStartUpTogether)
-{
-    const QStringList ids{QStringLiteral("e2e101"), QStringLiteral("e2e102")};
-    EXPECT_TRUE(loginOnce(ids));
-    EXPECT_EQ(counters().outstanding, 0);
 }
 
 } // namespace
