@@ -12,10 +12,10 @@ FrmDisConnect::FrmDisConnect(QWidget *parent)
 {
     setObjectName(QStringLiteral("FrmDisConnect"));
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(255, 255, 225));
-    setPalette(palette);
+    // Borderless: draw a frame of its own.
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral(
+        "velmora--FrmDisConnect { background: #ffffe1; border: 1px solid #808080; }"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 18, 24, 18);
@@ -31,7 +31,6 @@ FrmDisConnect::FrmDisConnect(QWidget *parent)
     second->setObjectName(QStringLiteral("lblDisconnect2"));
     layout->addWidget(first, 0, Qt::AlignHCenter);
     layout->addWidget(second, 0, Qt::AlignHCenter);
-    setStyleSheet(QStringLiteral("velmora--FrmDisConnect { border: 1px solid #808080; }"));
     adjustSize();
 }
 
