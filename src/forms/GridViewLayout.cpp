@@ -4,28 +4,18 @@
 #include <QHeaderView>
 #include <QTableView>
 
+#include "market/grid/RecordTableModel.h"
+
 namespace velmora {
 
 Qt::Alignment GridViewLayout::toQt(GridColumn::Alignment alignment)
 {
-    switch (alignment) {
-    case GridColumn::Alignment::Right:
-        return Qt::AlignRight | Qt::AlignVCenter;
-    case GridColumn::Alignment::Center:
-        return Qt::AlignHCenter | Qt::AlignVCenter;
-    case GridColumn::Alignment::Left:
-        break;
-    }
-    return Qt::AlignLeft | Qt::AlignVCenter;
+    return RecordTableModel::toQtAlignment(alignment);
 }
 
 GridColumn::Alignment GridViewLayout::fromQt(Qt::Alignment alignment)
 {
-    if (alignment & Qt::AlignRight)
-        return GridColumn::Alignment::Right;
-    if (alignment & Qt::AlignHCenter)
-        return GridColumn::Alignment::Center;
-    return GridColumn::Alignment::Left;
+    return RecordTableModel::fromQtAlignment(alignment);
 }
 
 ColumnLayout::Columns GridViewLayout::read(const QTableView &view, const GridColumnSet &columns,

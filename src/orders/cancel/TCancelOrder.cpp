@@ -1,0 +1,253 @@
+#include "orders/cancel/TCancelOrder.h"
+
+#include "config/BaseConfig.h"
+#include "gateway/TThostControl.h"
+#include "market/DataDictionary.h"
+#include "session/Prompter.h"
+
+#include <chrono>
+
+namespace velmora {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+bool lessByTime(const CancelRow &a, const CancelRow &b)
+{
+    if (a.time != b.time)
+        return a.time < b.time;
+    return a.sequence < b.sequence;
+}
+
+} // namespace
+
+TCancelOrder::TCancelOrder(CancelContext &context) : m_context(context), m_lastReloadMs(now()) {}
+
+QString TCancelOrder::CancelKey(const QString &account, const QString &orderNumber,
+                                const QString &exchangeCode)
+{
+    return account + orderNumber.trimmed() + exchangeCode;
+}
+
+QString TCancelOrder::CancelKey(const CancelRow &row)
+{
+    const QString code = ExchangeText(row.exchange);
+    if (code.isEmpty())
+        return {};
+    return CancelKey(row.account, row.orderNumber, code);
+}
+
+QString TCancelOrder::OrderLine(const CancelRow &row)
+{
+    return QStringLiteral("账户[%1] 报单编号[%2]合约[%3] 买卖[%4] 开平[%5] 数量[%6] 价格[%7]")
+               .arg(row.account, row.orderNumber.trimmed(), row.instrument, row.direction.trimmed(),
+                    row.offset, QString::number(row.shownVolume()), row.shownPrice()) +
+           kCrLf;
+}
+
+bool TCancelOrder::IsCancellableStatus(const QString &status)
+{
+    return status.contains(QStringLiteral("部分成交")) ||
+           status.contains(QStringLiteral("未成交")) || status.contains(QStringLiteral("尚未触发"));
+}
+
+qint64 TCancelOrder::now() const
+{
+    if (m_context.nowMs)
+        return m_context.nowMs();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int TCancelOrder::CancelOrder(const QString &account, const QString &orderNumber,
+                              const QString &exchangeName)
+{
+    const QString code = ExchangeText(exchangeName);
+    if (account.isEmpty() || code.isEmpty() || orderNumber.trimmed().isEmpty())
+        return NotSent;
+    if (m_context.isLoggedIn && !m_context.isLoggedIn(account))
+        return NotSent;
+    const int result = m_context.control->ReqCancelOrderAction(account, orderNumber, code);
+    if (result == ConnectionBroken && m_context.eventLine)
+        m_context.eventLine(
+            QStringLiteral("账户 ") + account +
+                QStringLiteral(": 下单失败,可能是初始化数据连接错误,请退出后重新登录"),
+            true, true);
+    return result;
+}
+
+bool TCancelOrder::modeAsks(int mode) const
+{
+    const BaseConfig &settings = *m_context.settings;
+    if (mode == ModeHotKey)
+        return settings.fastConfirmBeforeCancelOrder;
+    return settings.confirmBeforeCancelOrder;
+}
+
+void TCancelOrder::switchOff(int mode)
+{
+    if (mode == ModeHotKey)
+        m_context.settings->fastConfirmBeforeCancelOrder = false;
+    else
+        m_context.settings->confirmBeforeCancelOrder = false;
+    if (m_context.settingsChanged)
+        m_context.settingsChanged();
+}
+
+bool TCancelOrder::confirmSingle(const QString &text, int mode)
+{
+    if (!modeAsks(mode))
+        return true;
+    if (!m_context.prompter)
+        return false;
+    const Prompter::Answer answer = m_context.prompter->cancelDialog(text);
+    if (answer.ok && answer.dontAskAgain)
+        switchOff(mode);
+    return answer.ok;
+}
+
+bool TCancelOrder::confirmList(const QString &text, int mode)
+{
+    if (!modeAsks(mode))
+        return true;
+    if (!m_context.prompter)
+        return false;
+    const Prompter::Answer answer = m_context.prompter->orderList(text, CancelAllCaption());
+    if (answer.ok && answer.dontAskAgain)
+        switchOff(mode);
+    return answer.ok;
+}
+
+bool TCancelOrder::cancelOne(const CancelRow &row)
+{
+    return CancelOrder(row.account, row.orderNumber, row.exchange) != NotSent;
+}
+
+int TCancelOrder::CancelAction(Button button, int mode, const Grids &grids)
+{
+    switch (button) {
+    case Button::PendingCancel: {
+        if (grids.pendingSelected.isEmpty())
+            return 0;
+        const CancelRow &row = grids.pendingSelected.first();
+        if (!confirmSingle(ConfirmText() + kCrLf + kCrLf + OrderLine(row), mode))
+            return 0;
+        return cancelOne(row) ? 1 : 0;
+    }
+    case Button::OrdersCancel: {
+        if (grids.ordersSelected.isEmpty())
+            return 0;
+        const CancelRow &row = grids.ordersSelected.first();
+        if (!IsCancellableStatus(row.status))
+            return 0;
+        const QString text =
+            ConfirmText() + kCrLf + kCrLf +
+            QStringLiteral("账户[%1] 报单编号[%2] 合约[%3] 买卖[%4] 开平[%5] 数量[%6] 价格[%7]")
+                .arg(row.account, row.orderNumber.trimmed(), row.instrument,
+                     row.direction.trimmed(), row.offset, QString::number(row.shownVolume()),
+                     row.shownPrice());
+        if (!confirmSingle(text, mode))
+            return 0;
+        return cancelOne(row) ? 1 : 0;
+    }
+    case Button::PendingCancelAll:
+    case Button::OrdersCancelAll:
+    case Button::ShowCancel: {
+        // 全撤 means every pending order, also those a position click filtered out of view;
+        // 撤显示单 is the one that follows the filter.
+        const QList<CancelRow> &rows =
+            button == Button::ShowCancel ? grids.pendingShown : grids.pendingRows;
+        if (rows.isEmpty())
+            return 0;
+        QString text;
+        for (const CancelRow &row : rows)
+            text += OrderLine(row);
+        if (!confirmList(text, mode))
+            return 0;
+        int sent = 0;
+        for (const CancelRow &row : rows)
+            sent += cancelOne(row) ? 1 : 0;
+        return sent;
+    }
+    }
+    return 0;
+}
+
+bool TCancelOrder::cancelHotKey(const CancelRow *row)
+{
+    if (!row || row->account.isEmpty() || row->orderNumber.trimmed().isEmpty() ||
+        ExchangeText(row->exchange).isEmpty())
+        return false;
+    const QString text =
+        ConfirmText() + kCrLf + kCrLf +
+        QStringLiteral("账户[%1] 合约[%2] 报单编号[%3] 买卖[%4] 开平[%5] 数量[%6] 价格[%7]")
+            .arg(row->account, row->instrument, row->orderNumber.trimmed(),
+                 row->direction.trimmed(), row->offset, QString::number(row->shownVolume()),
+                 row->shownPrice());
+    if (!confirmSingle(text, ModeHotKey))
+        return false;
+    return CancelOrder(row->account, row->orderNumber, row->exchange) == 0;
+}
+
+bool TCancelOrder::CancelOldestPending(const QList<CancelRow> &pendingRows)
+{
+    const CancelRow *oldest = nullptr;
+    for (const CancelRow &row : pendingRows)
+        if (!oldest || lessByTime(row, *oldest))
+            oldest = &row;
+    return cancelHotKey(oldest);
+}
+
+bool TCancelOrder::CancelNewestPending(const QList<CancelRow> &pendingRows)
+{
+    const CancelRow *newest = nullptr;
+    for (const CancelRow &row : pendingRows)
+        if (!newest || lessByTime(*newest, row))
+            newest = &row;
+    return cancelHotKey(newest);
+}
+
+int TCancelOrder::ParkedCancel(const QString &account, const QString &orderNumber,
+                               const QString &exchangeName, const QString &instrument)
+{
+    if (account.isEmpty() || orderNumber.trimmed().isEmpty())
+        return NotSent;
+    if (m_context.isLoggedIn && !m_context.isLoggedIn(account))
+        return NotSent;
+    const QString code = ExchangeText(exchangeName);
+    if (code.isEmpty())
+        return NotSent;
+    int result = NotSent;
+    for (int attempt = 0; attempt < ParkedCancelTries; ++attempt) {
+        result =
+            m_context.control->ReqCancelParkedOrderAction(account, orderNumber, code, instrument);
+        if (result == 0)
+            break;
+    }
+    return result;
+}
+
+int TCancelOrder::ParkedCancelRows(const QList<CancelRow> &rows)
+{
+    int accepted = 0;
+    for (const CancelRow &row : rows)
+        if (ParkedCancel(row.account, row.orderNumber, row.exchange, row.instrument) == 0)
+            ++accepted;
+    return accepted;
+}
+
+bool TCancelOrder::ReloadParked()
+{
+    const qint64 current = now();
+    if ((current - m_lastReloadMs) / 1000 < ParkedReloadSeconds)
+        return false;
+    m_lastReloadMs = current;
+    if (m_context.loggedInAccounts)
+        for (const QString &account : m_context.loggedInAccounts())
+            m_context.control->ReqQryParkedOrder(account);
+    return true;
+}
+
+} // namespace velmora

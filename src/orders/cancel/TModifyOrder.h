@@ -1,0 +1,69 @@
+#pragma once
+
+#include "orders/cancel/CancelContext.h"
+#include "orders/cancel/CancelRow.h"
+
+#include <QHash>
+#include <QString>
+
+#include <mutex>
+#include <optional>
+
+namespace velmora {
+
+// Modify in place (改单): cancels a working order and, once the cancel is confirmed by the
+// orders store, enters the new order. Nothing waits on the GUI thread: the new order is sent
+// from OnCancelConfirmed (session worker thread); a refused cancel sends nothing and the event
+// line says why.
+class TModifyOrder
+{
+public:
+    // The edited cell: its number is the one the main window's message carries.
+    enum class EditColumn { Price = 1, Volume = 2 };
+    enum class Result {
+        Ignored,    // unknown account, unreadable row
+        Refused,    // a check failed: the operator was told
+        Declined,   // the operator said Cancel
+        CancelSent, // waiting for the cancel's confirmation
+        SendFailed, // the cancel request was not accepted: nothing else is sent
+    };
+
+    struct Request
+    {
+        QString account;
+        QString orderNumber;
+        QString exchangeCode;
+        char direction = '0';
+        QString hedge;  // hedge flag code
+        QString offset; // offset flag code
+        QString instrument;
+        EditColumn edited = EditColumn::Price;
+        int volume = 0;
+        double price = 0;
+    };
+
+    explicit TModifyOrder(CancelContext &context);
+
+    // Spin-editor step of the price column: the tick, or 1 for a tick below 1e-6.
+    static double PriceStep(double priceTick);
+    // Only orders still working, and only when ChangeOrder is on, may be edited.
+    static bool CanEdit(const QString &status);
+    // The new order for an edited row: the edited value, the row's other value unchanged (the
+    // remaining volume for a price edit). nullopt when a text maps to no code.
+    static std::optional<Request> FromRow(const CancelRow &row, EditColumn column, double value);
+
+    Result ModifyOrder(const Request &request);
+    // The orders store saw the cancel confirmed / refused (any thread).
+    void OnCancelConfirmed(const QString &cancelKey);
+    void OnCancelRefused(const QString &cancelKey, const QString &reason);
+    bool isWaiting(const QString &cancelKey) const;
+
+private:
+    void event(const QString &text, bool error) const;
+
+    CancelContext &m_context;
+    mutable std::mutex m_lock;
+    QHash<QString, Request> m_waiting; // by cancel key
+};
+
+} // namespace velmora
