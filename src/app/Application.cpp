@@ -6,6 +6,7 @@
 #include "config/SettingsStore.h"
 #include "gateway/Gateway.h"
 #include "gateway/LibraryLoader.h"
+#include "market/TEleInstrument.h"
 #include "session/LoginSequence.h"
 #include "session/SessionContext.h"
 #include "session/TFrmLogin.h"
@@ -181,6 +182,10 @@ bool Application::prepare()
         deliveryHooks.exchangeStatus = [this](const DeliveryItem &delivery) {
             m_connection->exchangeStatus(delivery);
         };
+        deliveryHooks.instrumentArrived = [](const CThostFtdcInstrumentField &instrument,
+                                             const QString &) {
+            TEleInstrument::instance().AddInstrument(&instrument);
+        };
     });
 
     m_login = std::make_unique<TFrmLogin>(*m_session, *m_sequence, prompter());
@@ -262,14 +267,17 @@ void Application::createMainWindow()
     m_gateway->flags().mainWindowExists.store(true);
     if (auto *widgetPrompter = dynamic_cast<WidgetPrompter *>(&prompter()))
         widgetPrompter->setOwner(m_mainWindow.get());
-    if (!m_session->noticeText().isEmpty())
+    // the real window posts its notice itself
+    if (!m_mainWindowFactory && !m_session->noticeText().isEmpty())
         postToMainWindow(MsgShowNotice, QString());
     fillShutdownSteps();
 }
 
 void Application::fillShutdownSteps()
 {
-    m_shutdown.addToStep(ShutdownSequence::SaveSettings, [this] { m_store->saveAll(); });
+    // the real window saves the settings with its own layouts (saveAtExit)
+    if (!m_mainWindowFactory)
+        m_shutdown.addToStep(ShutdownSequence::SaveSettings, [this] { m_store->saveAll(); });
     m_shutdown.addToStep(ShutdownSequence::DestroyLibrary,
                          [this] { m_gateway->control().destroyAndQuit(); });
     m_shutdown.addToStep(ShutdownSequence::StopWorker, [this] { stopWorker(m_worker); });

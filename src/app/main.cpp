@@ -1,7 +1,9 @@
 #include "app/Application.h"
+#include "app/MainWindowFactory.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QMainWindow>
 #include <QTimer>
 
 int main(int argc, char *argv[])
@@ -25,6 +27,9 @@ int main(int argc, char *argv[])
     parser.process(app);
 
     velmora::Application application({parser.value(homeOption), parser.value(libraryOption)});
+    application.setMainWindowFactory([&application](velmora::Application::Services &services) {
+        return velmora::MainWindowFactory::create(services, application);
+    });
     if (parser.isSet(quitAfterOption))
         QTimer::singleShot(parser.value(quitAfterOption).toInt(), &app, &QApplication::quit);
     return application.run();

@@ -1,5 +1,7 @@
 #include "app/Application.h"
+
 #include "addition/TAdditionManager.h"
+#include "app/MainWindowFactory.h"
 #include "app/ShutdownSequence.h"
 #include "config/DataFile.h"
 #include "config/DataFileKeys.h"
@@ -7,6 +9,8 @@
 #include "gateway/Gateway.h"
 #include "gateway/GbkText.h"
 #include "gateway/testing/FakeTraderApi.h"
+#include "market/TEleInstrument.h"
+#include "market/THeyueList.h"
 #include "session/ScriptedPrompter.h"
 #include "session/SessionContext.h"
 #include "session/TFrmLogin.h"
@@ -19,11 +23,13 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 
@@ -177,6 +183,92 @@ TEST_F(ApplicationTest, AFailingShutdownStepDoesNotStopTheProcessEnd)
     m_app.mainWindow()->close();
     EXPECT_EQ(m_endedWith, 0);
     EXPECT_EQ(m_fake.callCount(QStringLiteral("destroyAndQuit")), 1);
+}
+
+CThostFtdcInstrumentField instrument(const char *code, const char *exchange)
+{
+    CThostFtdcInstrumentField record{};
+    std::snprintf(record.InstrumentID, sizeof record.InstrumentID, "%s", code);
+    std::snprintf(record.ExchangeID, sizeof record.ExchangeID, "%s", exchange);
+    std::snprintf(record.ProductID, sizeof record.ProductID, "%.2s", code);
+    return record;
+}
+
+TEST(MainWindowFactory, GroupFileLinesWinOverTheMadeUpDefaultGroup)
+{
+    TEleInstrument instruments;
+    for (const CThostFtdcInstrumentField &record :
+         {instrument("rb2701", "SHFE"), instrument("cu2701", "SHFE"), instrument("c2701", "DCE")})
+        instruments.AddInstrument(&record);
+    const QStringList file{QStringLiteral("[mine]IF2701;IF2701|")};
+    EXPECT_EQ(MainWindowFactory::startGroupLines(file, instruments), file);
+
+    // no file: the default group, exchanges taking turns
+    const QList<THeyueList> groups =
+        THeyueList::ParsedGroups(MainWindowFactory::startGroupLines({}, instruments));
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(groups[0].name(), THeyueList::kDefaultGroupName);
+    QStringList codes;
+    for (const TheyueItem &item : groups[0].items())
+        codes.append(item.code);
+    EXPECT_EQ(codes, (QStringList{"c2701", "cu2701", "rb2701"}));
+}
+
+TEST(MainWindowFactory, DefaultGroupIsBoundedAndEmptyWithoutInstruments)
+{
+    TEleInstrument none;
+    const QList<THeyueList> empty =
+        THeyueList::ParsedGroups(MainWindowFactory::startGroupLines({}, none));
+    ASSERT_EQ(empty.size(), 1);
+    EXPECT_EQ(empty[0].count(), 0);
+
+    TEleInstrument many;
+    for (int i = 0; i < 3 * MainWindowFactory::DefaultGroupSize; ++i) {
+        const QByteArray code = "x" + QByteArray::number(2700 + i);
+        const CThostFtdcInstrumentField record = instrument(code.constData(), "CZCE");
+        many.AddInstrument(&record);
+    }
+    const QList<THeyueList> bounded =
+        THeyueList::ParsedGroups(MainWindowFactory::startGroupLines({}, many));
+    EXPECT_EQ(bounded[0].count(), MainWindowFactory::DefaultGroupSize);
+}
+
+TEST_F(ApplicationTest, RealMainWindowShowsQuotesAndAsksTheExitQuestionOnce)
+{
+    for (const CThostFtdcInstrumentField &record :
+         {instrument("IF2701", "CFFEX"), instrument("rb2701", "SHFE")})
+        TEleInstrument::instance().AddInstrument(&record);
+    m_app.setMainWindowFactory([this](Application::Services &services) {
+        return MainWindowFactory::create(services, m_app);
+    });
+    startUp();
+    auto *window = m_app.mainWindow();
+    EXPECT_EQ(window->metaObject()->className(), QByteArray("velmora::TfrmMain"));
+    // the default group puts the known instruments on the board and subscribes them
+    EXPECT_GE(m_fake.callCount(QStringLiteral("SubscribeMarketData")), 1);
+    QTableView *quotes = nullptr;
+    for (QTableView *view : window->findChildren<QTableView *>()) {
+        if (view->model() && view->model()->rowCount() >= 2)
+            quotes = view;
+    }
+    ASSERT_NE(quotes, nullptr);
+
+    m_prompter.answer(false);
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(m_endedWith, -1);
+
+    m_prompter.answer(true);
+    window->close();
+    EXPECT_EQ(m_endedWith, 0);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(m_app.gateway()->flags().quitting.load());
+    EXPECT_EQ(m_fake.callCount(QStringLiteral("destroyAndQuit")), 1);
+    EXPECT_EQ(m_app.worker(), nullptr);
+    EXPECT_EQ(m_prompter.shown(ScriptedPrompter::Kind::YesNo).size(), 2); // once per close
+    EXPECT_TRUE(QFileInfo::exists(m_home.path() + QStringLiteral("/ini/Dock.ini")));
+    // the made-up default group is not written back
+    EXPECT_FALSE(QFileInfo::exists(m_home.path() + QStringLiteral("/ini/InstrumentGroup.ini")));
 }
 
 } // namespace
