@@ -1,8 +1,11 @@
 #include "config/IniFile.h"
+#include "config/SettingsStore.h"
 #include "gateway/GbkText.h"
 #include "market/TEleInstrument.h"
+#include "orders/DefaultVolumeSteps.h"
 #include "orders/GroupVolumeList.h"
 #include "orders/ProductVolumeTable.h"
+#include "orders/actOrder.h"
 #include "orders/ui/TFrmprdctVlm.h"
 #include "orders/ui/TformGroupVolume.h"
 #include "session/ScriptedPrompter.h"
@@ -117,6 +120,31 @@ TEST(GroupVolumeFileTest, SaveAndLoadKeepTheList)
     EXPECT_EQ(ini.value(QStringLiteral("Other"), QStringLiteral("keep")), QStringLiteral("1"));
     EXPECT_EQ(ini.keys(QStringLiteral("GroupVolume")),
               (QStringList{QStringLiteral("Item0"), QStringLiteral("Item2")}));
+}
+
+TEST(DefaultVolumeStepsTest, TheSettingsStoreLoadsAndSavesBothTables)
+{
+    QTemporaryDir dir;
+    HomeFolder home(dir.path());
+    ASSERT_TRUE(home.ensureFolders());
+    writeFile(home.iniFile(QStringLiteral("ProductVolume.ini")), "[ProductVolume]\nItem5=rb|3\n");
+    writeFile(home.iniFile(QStringLiteral("GroupVolume.ini")), "[GroupVolume]\nItem0=G|rb|2\n");
+    Settings settings;
+    SettingsStore store(settings, home);
+    actOrder engine(OrderEngineContext{});
+    RegisterDefaultVolumeSteps(store, engine);
+
+    EXPECT_TRUE(store.runLoader(SettingsStep::ProductVolume));
+    EXPECT_TRUE(store.runLoader(SettingsStep::GroupVolume));
+    EXPECT_EQ(engine.productVolumes().slot(0), (ProductVolumeTable::Slot{QStringLiteral("rb"), 3}));
+    EXPECT_EQ(engine.groupVolumes().entries().size(), 1);
+
+    engine.productVolumes().setSlot(1, {QStringLiteral("m"), 4});
+    EXPECT_TRUE(store.runSaver(SettingsStep::ProductVolume));
+    IniFile ini(home.iniFile(QStringLiteral("ProductVolume.ini")));
+    ASSERT_TRUE(ini.load());
+    EXPECT_EQ(ini.value(QStringLiteral("ProductVolume"), QStringLiteral("Item1")),
+              QStringLiteral("m|4"));
 }
 
 // --- Windows ---
