@@ -195,6 +195,16 @@ struct Replay
     }
 };
 
+// CPU time of every thread of the process: on a shared machine this, not the wall time, says
+// what the replay costs.
+double processCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval &t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 long peakRssMegabytes()
 {
     rusage usage{};
@@ -217,6 +227,7 @@ void BM_LoginReplay(benchmark::State &state)
         }
     }
     double longestHoldMs = 0;
+    double cpuMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         RecordContext context(&accounts, &instruments);
@@ -248,8 +259,8 @@ void BM_LoginReplay(benchmark::State &state)
         ThdAccount::Options options;
         options.mainWindowPoll = std::chrono::milliseconds(1);
         options.roundPause = std::chrono::milliseconds(1);
-        ThdAccount worker(queues, flags, consumers, [](MessageEnvelope *) {}, &guiContext,
-                          options);
+        ThdAccount worker(
+            queues, flags, consumers, [](MessageEnvelope *) {}, &guiContext, options);
         const auto done = [&] {
             return orders.rowCount() == kAccounts * kOrders &&
                    tradeDetails.rowCount() == kAccounts * kTrades &&
@@ -258,6 +269,7 @@ void BM_LoginReplay(benchmark::State &state)
                    tradeTotals.rowCount() == kAccounts * kPositions &&
                    funds.rowCount() == kAccounts && pending.rowCount() == replay.pendingRows;
         };
+        const double cpuBefore = processCpuMs();
         state.ResumeTiming();
 
         flags.mainWindowShown = true;
@@ -273,15 +285,17 @@ void BM_LoginReplay(benchmark::State &state)
         loop.exec();
 
         state.PauseTiming();
+        cpuMs += processCpuMs() - cpuBefore;
         if (!done())
             state.SkipWithError("the replay did not reach every grid");
         worker.stop();
-        longestHoldMs = std::max(
-            longestHoldMs,
-            std::chrono::duration<double, std::milli>(worker.longestGuiHold()).count());
+        longestHoldMs =
+            std::max(longestHoldMs,
+                     std::chrono::duration<double, std::milli>(worker.longestGuiHold()).count());
         state.ResumeTiming();
     }
     state.counters["records"] = double(replay.deliveries.size());
+    state.counters["cpu_ms_per_replay"] = cpuMs / double(state.iterations());
     state.counters["longest_gui_hold_ms"] = longestHoldMs;
     state.counters["peak_rss_MB"] = double(peakRssMegabytes());
 }

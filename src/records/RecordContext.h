@@ -17,15 +17,17 @@ public:
     explicit RecordContext(const AccountDirectory *accounts = nullptr,
                            const TEleInstrument *instruments = &TEleInstrument::instance())
         : m_accounts(accounts), m_instruments(instruments)
-    {
-    }
+    {}
 
     void setAccounts(const AccountDirectory *accounts) { m_accounts = accounts; }
     std::optional<AccountFacts> findAccount(const QString &accountId) const
     {
         return m_accounts ? m_accounts->find(accountId) : std::nullopt;
     }
-    QStringList activeAccounts() const { return m_accounts ? m_accounts->activeAccounts() : QStringList(); }
+    QStringList activeAccounts() const
+    {
+        return m_accounts ? m_accounts->activeAccounts() : QStringList();
+    }
 
     void setInstruments(const TEleInstrument *instruments) { m_instruments = instruments; }
     // A price as the instrument's grids write it; empty for an unknown instrument.

@@ -13,6 +13,12 @@ struct CThostFtdcOrderField;
 // The places where the record stores reach the rest of the terminal. Each slot may stay empty:
 // an empty slot does nothing (and a question slot answers "no"), so the stores run alone in
 // tests and before the later subsystems are wired.
+//
+// Threads: the orders and trades stores call their slots on the session worker (status line,
+// notices, conditional orders, re-order manager, clear-position and backhand jobs, batch
+// window): those slots post to the GUI thread or take their own locks. The positions and funds
+// stores call theirs (subscribeAll, fundsFirstReply, showEventStatus, reqQryTradingAccount) on
+// the GUI thread.
 struct RecordHooks
 {
     // Main window: the one-line status text (text, error style, also into the event log).
@@ -27,8 +33,7 @@ struct RecordHooks
     std::function<void(const QString &account, const CThostFtdcOrderField &order)>
         serverConditionalOrder;
     // Re-order manager: every ordinary order record, before the grids see it.
-    std::function<void(const QString &account, const CThostFtdcOrderField &order)>
-        chaseOrderStatus;
+    std::function<void(const QString &account, const CThostFtdcOrderField &order)> chaseOrderStatus;
     // Clear-position and backhand jobs: a cancel was confirmed (once per order). Each job takes
     // its own lock, drops the key from its list and sends its closing orders when it empties.
     std::function<void(const QString &cancelKey)> clearPositionCancelConfirmed;

@@ -8,13 +8,12 @@
 
 namespace velmora {
 
-RecordsConsumers::RecordsConsumers(TEleWeiTuo &orders, TEleTrade &trades,
-                                   TElePosition &positions, TEleComb &combinations,
-                                   TEleAccountMoney &funds, DeliveryConsumers *others)
+RecordsConsumers::RecordsConsumers(TEleWeiTuo &orders, TEleTrade &trades, TElePosition &positions,
+                                   TEleComb &combinations, TEleAccountMoney &funds,
+                                   DeliveryConsumers *others)
     : m_orders(orders), m_trades(trades), m_positions(positions), m_combinations(combinations),
       m_funds(funds), m_others(others)
-{
-}
+{}
 
 void RecordsConsumers::beginUpdate(GridSelector grid)
 {

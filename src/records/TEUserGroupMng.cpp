@@ -6,8 +6,7 @@ namespace velmora {
 
 TEUserGroupMng::TEUserGroupMng(AccountCheck isActiveAccount)
     : m_isActiveAccount(std::move(isActiveAccount))
-{
-}
+{}
 
 void TEUserGroupMng::setAccountCheck(AccountCheck isActiveAccount)
 {

@@ -19,8 +19,7 @@ Q_LOGGING_CATEGORY(lcFunds, "velmora.records.funds")
 
 TEleAccountMoney::TEleAccountMoney(RecordContext &context, QObject *parent)
     : QObject(parent), m_context(context), m_funds(GridId::Money)
-{
-}
+{}
 
 void TEleAccountMoney::bindModel(RecordTableModel *funds)
 {
@@ -52,8 +51,7 @@ void TEleAccountMoney::OnTradingAccount(const MessageEnvelope *envelope, const Q
             // The window belongs to the event loop, not to the bracket: post a copy.
             const CThostFtdcTradingAccountField copy = *record;
             QMetaObject::invokeMethod(
-                this, [this, account, copy] { ShowDetails(account, copy); },
-                Qt::QueuedConnection);
+                this, [this, account, copy] { ShowDetails(account, copy); }, Qt::QueuedConnection);
             return;
         }
         const QString code = RecordText::trimmed(record->AccountID);

@@ -26,7 +26,8 @@ void TEleComb::bindModel(RecordTableModel *combinations)
 void TEleComb::OnCombinationPosition(const MessageEnvelope *envelope, const QString &account)
 {
     try {
-        const auto *leg = EnvelopeReader::record<CThostFtdcInvestorPositionCombineDetailField>(envelope);
+        const auto *leg =
+            EnvelopeReader::record<CThostFtdcInvestorPositionCombineDetailField>(envelope);
         const QString instrument = leg ? RecordText::trimmed(leg->InstrumentID) : QString();
         if (!instrument.isEmpty()) {
             QString investor = RecordText::trimmed(leg->InvestorID);

@@ -26,8 +26,7 @@ constexpr double kMissingValue = 1.7e308;
 
 TElePosition::TElePosition(RecordContext &context)
     : m_context(context), m_totals(GridId::ChiCangCollect), m_details(GridId::ChiCangDetail)
-{
-}
+{}
 
 void TElePosition::bindModels(RecordTableModel *totals, RecordTableModel *details)
 {
@@ -65,7 +64,8 @@ void TElePosition::OnPositionTotal(const MessageEnvelope *envelope, const QStrin
             entry.set(u"colPositionCollectProductID", RecordText::trimmed(position->ProductID));
             entry.set(u"colChiCangSell", direction);
             entry.set(u"colChiCangHedge", hedge);
-            entry.set(u"colChiCangExchange", ExchangeText(RecordText::trimmed(position->ExchangeID)));
+            entry.set(u"colChiCangExchange",
+                      ExchangeText(RecordText::trimmed(position->ExchangeID)));
             entry.set(u"colChiCangLastSettlement",
                       m_context.instrumentPrice(instrument, position->LastSettlementPrice));
             entry.set(u"colChiCangUserID", account.trimmed());
@@ -73,10 +73,12 @@ void TElePosition::OnPositionTotal(const MessageEnvelope *envelope, const QStrin
         entry.set(u"colChiCangTotalPosition", position->TotalPosition);
         entry.set(u"colChiCangTodayPosition", position->TodayPosition);
         entry.set(u"colPositonCollectCanClose", position->ClosableFirst + position->ClosableSecond);
-        entry.set(u"colChiCangLastPrice", m_context.instrumentPrice(instrument, position->LastPrice));
+        entry.set(u"colChiCangLastPrice",
+                  m_context.instrumentPrice(instrument, position->LastPrice));
         entry.set(u"colChiCangAveriagePrice",
                   m_context.instrumentPrice(instrument, position->AveragePrice));
-        entry.set(u"colPositionOpenPrice", m_context.instrumentPrice(instrument, position->OpenPrice));
+        entry.set(u"colPositionOpenPrice",
+                  m_context.instrumentPrice(instrument, position->OpenPrice));
         entry.set(u"colChiCangMargin", position->Margin);
         entry.set(u"colChiCangPositionProfit", position->PositionProfit);
         entry.set(u"colChiCangCloseProfit", position->CloseProfit);
@@ -102,13 +104,15 @@ void TElePosition::ApplyPositionTotals()
 void TElePosition::OnPositionDetail(const MessageEnvelope *envelope, const QString &account)
 {
     try {
-        const auto *detail = EnvelopeReader::record<CThostFtdcInvestorPositionDetailField>(envelope);
+        const auto *detail =
+            EnvelopeReader::record<CThostFtdcInvestorPositionDetailField>(envelope);
         const QString instrument = detail ? RecordText::trimmed(detail->InstrumentID) : QString();
         if (!instrument.isEmpty()) {
             const QString tradeId = RecordText::trimmed(detail->TradeID);
             const QString exchange = ExchangeText(RecordText::trimmed(detail->ExchangeID));
             const QString hedge = HedgeFlagText(detail->HedgeFlag);
-            const QString direction = RecordText::directionCell(detail->Direction, QStringLiteral(" -"));
+            const QString direction =
+                RecordText::directionCell(detail->Direction, QStringLiteral(" -"));
             const QString key = account.trimmed() + separator() + tradeId + separator() + exchange +
                                 separator() + hedge + separator() + direction.trimmed();
             if (detail->Volume < 1) {
@@ -132,7 +136,8 @@ void TElePosition::OnPositionDetail(const MessageEnvelope *envelope, const QStri
                 entry.set(u"cxViewChiCangDetailHedge", hedge);
                 entry.set(u"colChiCangDetailExchange", exchange);
                 entry.set(u"cxViewChiCangDetailColumn12", TradeTypeText(detail->TradeType));
-                entry.set(u"cxViewChiCangDetailColumn13", RecordText::trimmed(detail->CombInstrumentID));
+                entry.set(u"cxViewChiCangDetailColumn13",
+                          RecordText::trimmed(detail->CombInstrumentID));
                 entry.set(u"colPositionDetailUserID", account.trimmed());
                 entry.set(u"colPositionDetailProductID", RecordText::trimmed(detail->ProductID));
                 entry.set(u"colPositionDetailName", facts->investorName);

@@ -26,8 +26,7 @@ QChar separator()
 TEleTrade::TEleTrade(RecordContext &context)
     : m_context(context), m_details(GridCatalog::columns(GridId::ChengJiaoDetail)),
       m_totals(GridCatalog::columns(GridId::ChengJiaoCollect))
-{
-}
+{}
 
 void TEleTrade::bindModels(RecordTableModel *details, RecordTableModel *totals)
 {
@@ -68,7 +67,8 @@ void TEleTrade::OnTrade(const MessageEnvelope *envelope, const QString &account)
         TblCacheEntry entry = m_details.MakeEntry(key);
         entry.set(u"colTradeID", tradeId);
         entry.set(u"colTradeDetailInstrument", instrument);
-        entry.set(u"colChengJiaoSell", RecordText::directionCell(trade.Direction, QStringLiteral(" -")));
+        entry.set(u"colChengJiaoSell",
+                  RecordText::directionCell(trade.Direction, QStringLiteral(" -")));
         entry.set(u"colChengJiaoDetailClose", offset);
         entry.set(u"colTradeDetailNumber", trade.Volume);
         entry.set(u"colTradeDetailPrice", m_context.instrumentPrice(instrument, trade.Price));

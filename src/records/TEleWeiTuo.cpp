@@ -58,36 +58,52 @@ enum OrderValue {
 };
 
 constexpr std::array<const char16_t *, OrderValueCount> kOrdersColumns = {
-    u"colWeiTuoInstrument",       u"colWeiTuoSysID",         u"colWeiTuoSell",
-    u"colWeiTuoClose",            u"colWeiTuoOrderStatus",   u"colWeiTuoNumber",
-    u"colWeiTuoPrice",            u"cxViewWeiTuoColumn13",   u"colWeiTuoNumberTotal",
-    u"cxViewWeiTuoColumn3",       u"cxViewWeiTuoColumn4",    u"cxViewWeiTuoColumn5",
-    u"colWeiTuoHedge",            u"colWeiTuoExhcangeID",    u"cxViewWeiTuoColumn8",
-    u"cxViewWeiTuoColumn9",       u"cxViewWeiTuoColumn14",   u"cxViewWeiTuoColumn15",
-    u"cxViewWeiTuoColumn16",      u"colOrderUserID",         u"cxViewWeiTuoColumn18",
-    u"cxViewWeiTuoColumn19",      u"cxViewWeiTuoColumn20",   u"cxViewWeiTuoColumn21",
-    u"cxViewWeiTuoColumn22",      u"colWeiTuoFrozenMargin",  u"colWeiTuoFrozenCommission",
-    u"colWeiTuoStatusMsg",        u"colWeiTuoOrderSysIDOrg", u"colOrderTradeAvgPrice",
-    u"colOrderProductID",         u"colOrderOperator",       u"colOrderName",
+    u"colWeiTuoInstrument",  u"colWeiTuoSysID",         u"colWeiTuoSell",
+    u"colWeiTuoClose",       u"colWeiTuoOrderStatus",   u"colWeiTuoNumber",
+    u"colWeiTuoPrice",       u"cxViewWeiTuoColumn13",   u"colWeiTuoNumberTotal",
+    u"cxViewWeiTuoColumn3",  u"cxViewWeiTuoColumn4",    u"cxViewWeiTuoColumn5",
+    u"colWeiTuoHedge",       u"colWeiTuoExhcangeID",    u"cxViewWeiTuoColumn8",
+    u"cxViewWeiTuoColumn9",  u"cxViewWeiTuoColumn14",   u"cxViewWeiTuoColumn15",
+    u"cxViewWeiTuoColumn16", u"colOrderUserID",         u"cxViewWeiTuoColumn18",
+    u"cxViewWeiTuoColumn19", u"cxViewWeiTuoColumn20",   u"cxViewWeiTuoColumn21",
+    u"cxViewWeiTuoColumn22", u"colWeiTuoFrozenMargin",  u"colWeiTuoFrozenCommission",
+    u"colWeiTuoStatusMsg",   u"colWeiTuoOrderSysIDOrg", u"colOrderTradeAvgPrice",
+    u"colOrderProductID",    u"colOrderOperator",       u"colOrderName",
 };
 
 constexpr std::array<const char16_t *, OrderValueCount> kPendingColumns = {
-    u"colGuaDanInstrument",         u"ColGuaDanSysID",
-    u"colGuaDanSell",               u"colGuaDanClose",
-    u"colGuaDanStatus",             u"colGuaDanNumber",
-    u"colGuaDanPrice",              u"colNotTradeTradeNumber",
-    u"colGuanDanNumberTotal",       u"colNotTradeOrderTime",
-    u"colNotTradeCancelTime",       u"colGuaDanSequence",
-    u"colGuaDanHedge",              u"colGuaDanExchangeID",
-    u"colNotTradePriceCondition",   u"colNotTradeValidType",
-    u"colNotTradeTradeType",        u"colNotTradeTradeMin",
-    u"colNotTradeForceCloseReason", u"colNotTradeUserID",
-    u"colNotTradeOrderType",        u"colNotTradeTriggerCondition",
-    u"colNotTradeTradeDate",        u"colNotTradeOrderDate",
-    u"colNotTradeStopPrice",        u"colNotTradeFreezeMargin",
-    u"colNotTradeFreezeCommossion", u"colNotTradeStatusMsg",
-    u"colGuaDanOrderSysIDOrg",      u"colNotTradeTradeAvgPrice",
-    u"colNotTradeProductID",        u"colNotTradeOperator",
+    u"colGuaDanInstrument",
+    u"ColGuaDanSysID",
+    u"colGuaDanSell",
+    u"colGuaDanClose",
+    u"colGuaDanStatus",
+    u"colGuaDanNumber",
+    u"colGuaDanPrice",
+    u"colNotTradeTradeNumber",
+    u"colGuanDanNumberTotal",
+    u"colNotTradeOrderTime",
+    u"colNotTradeCancelTime",
+    u"colGuaDanSequence",
+    u"colGuaDanHedge",
+    u"colGuaDanExchangeID",
+    u"colNotTradePriceCondition",
+    u"colNotTradeValidType",
+    u"colNotTradeTradeType",
+    u"colNotTradeTradeMin",
+    u"colNotTradeForceCloseReason",
+    u"colNotTradeUserID",
+    u"colNotTradeOrderType",
+    u"colNotTradeTriggerCondition",
+    u"colNotTradeTradeDate",
+    u"colNotTradeOrderDate",
+    u"colNotTradeStopPrice",
+    u"colNotTradeFreezeMargin",
+    u"colNotTradeFreezeCommossion",
+    u"colNotTradeStatusMsg",
+    u"colGuaDanOrderSysIDOrg",
+    u"colNotTradeTradeAvgPrice",
+    u"colNotTradeProductID",
+    u"colNotTradeOperator",
     u"colNotTradeName",
 };
 
@@ -190,8 +206,7 @@ int offsetDigit(char offset)
 TEleWeiTuo::TEleWeiTuo(RecordContext &context)
     : m_context(context), m_orders(GridCatalog::columns(GridId::WeiTuo)),
       m_pending(GridCatalog::columns(GridId::GuaDan))
-{
-}
+{}
 
 void TEleWeiTuo::bindModels(RecordTableModel *orders, RecordTableModel *pending)
 {
@@ -326,8 +341,8 @@ void TEleWeiTuo::handleOrder(const CThostFtdcOrderField &order, const QString &a
     const QString details = QLatin1Char(' ') + values[Instrument].toString() + QLatin1Char(' ') +
                             values[Direction].toString() + QLatin1Char(' ') +
                             values[Offset].toString() + QStringLiteral(" 数量") +
-                            QString::number(order.VolumeTotalOriginal) +
-                            QStringLiteral("手 价格") + RecordText::messagePrice(order.LimitPrice);
+                            QString::number(order.VolumeTotalOriginal) + QStringLiteral("手 价格") +
+                            RecordText::messagePrice(order.LimitPrice);
     EventNoticeQueue::Kind kind;
     if (firstCancel) {
         setStatus(account + QStringLiteral(" 撤单成功:") + details, false);

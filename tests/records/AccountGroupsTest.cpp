@@ -109,8 +109,8 @@ TEST(UserGroupFileTest, LoadsEveryGroupAndWritesAvailableFalse)
     const TUserGroupItem *main = groups.FindGroup(s("主力组"));
     ASSERT_NE(main, nullptr);
     // A ratio that is not a number keeps the one before it.
-    EXPECT_EQ(main->members,
-              (QList<TUserGroupItem::Member>{{s("A1"), 2}, {s("A2"), 2}, {s("A3"), 2}, {s("A4"), 5}}));
+    EXPECT_EQ(main->members, (QList<TUserGroupItem::Member>{
+                                 {s("A1"), 2}, {s("A2"), 2}, {s("A3"), 2}, {s("A4"), 5}}));
     EXPECT_EQ(main->dormantMembers, (QList<TUserGroupItem::Member>{{s("Z9"), 4}}));
     EXPECT_EQ(main->referAccount, s("A2"));
     EXPECT_TRUE(main->moneyReferStatic);

@@ -253,8 +253,11 @@ TEST_F(OrdersStoreTest, OldestAndNewestPendingRows)
         const char *ref;
         const char *time;
         int sequence;
-    } rows[] = {{"11", "09:30:01", 7}, {"12", "09:30:05", 2}, {"13", "09:30:01", 7},
-                {"14", "09:31:00", 1}, {"15", "09:31:00", 1}};
+    } rows[] = {{"11", "09:30:01", 7},
+                {"12", "09:30:05", 2},
+                {"13", "09:30:01", 7},
+                {"14", "09:31:00", 1},
+                {"15", "09:31:00", 1}};
     int n = 0;
     for (const auto &r : rows) {
         CThostFtdcOrderField o = order(r.ref, '3', QByteArray::number(6000 + n++).constData());

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace velmora {
 namespace {
 
@@ -43,7 +45,7 @@ protected:
         p.ClosableFirst = total;
         p.ClosableSecond = 1;
         p.LastSettlementPrice = lastSettlement;
-        p.ExchangeMargin = 1.8e308;
+        p.ExchangeMargin = std::numeric_limits<double>::max(); // "no value"
         return p;
     }
 

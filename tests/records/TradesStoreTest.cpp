@@ -32,7 +32,9 @@ protected:
         context.hooks().noticeWanted = [](EventNoticeQueue::Kind kind) {
             return kind == EventNoticeQueue::Trade;
         };
-        context.hooks().queueNotice = [this](const EventNoticeQueue::Entry &n) { notices.push_back(n); };
+        context.hooks().queueNotice = [this](const EventNoticeQueue::Entry &n) {
+            notices.push_back(n);
+        };
         context.hooks().postDrainNotices = [this] { ++drains; };
     }
 
@@ -91,7 +93,8 @@ TEST_F(TradesStoreTest, TradeDeliveredTwiceGivesOneRowAndAtMostOneMessage)
     EXPECT_EQ(text(details, 0, u"colTradeDetailPrice"), QStringLiteral("3521.2"));
     EXPECT_EQ(text(details, 0, u"colTradeDetailSysid"), QStringLiteral("77"));
     EXPECT_EQ(text(details, 0, u"colTradeDetailName"), QStringLiteral("张三"));
-    EXPECT_EQ(lines, QStringList{QStringLiteral("8001 交易成功: IF2501    卖 开仓 数量2手 价格3521.20")});
+    EXPECT_EQ(lines,
+              QStringList{QStringLiteral("8001 交易成功: IF2501    卖 开仓 数量2手 价格3521.20")});
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].direction, 1);
     EXPECT_EQ(notices[0].orderSysId, QStringLiteral("77"));

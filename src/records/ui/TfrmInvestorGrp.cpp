@@ -68,6 +68,10 @@ TfrmInvestorGrp::TfrmInvestorGrp(const TEUserGroupMng &live, const AccountDirect
     m_viewInvestor = makeTable(QStringLiteral("viewInvestor"),
                                {QStringLiteral("账户"), QStringLiteral("投资者名称")});
     m_viewInvestor->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_viewGrpItem->setColumnWidth(MemberAccount, 90);
+    m_viewGrpItem->setColumnWidth(MemberRatio, 50);
+    m_viewGrpItem->setColumnWidth(MemberRefer, 40);
+    m_viewInvestor->setColumnWidth(0, 90);
 
     m_edtGroupName = new QLineEdit;
     m_edtGroupName->setObjectName(QStringLiteral("edtGroupName"));
@@ -135,9 +139,9 @@ TfrmInvestorGrp::TfrmInvestorGrp(const TEUserGroupMng &live, const AccountDirect
 
     auto *body = new QHBoxLayout;
     body->addWidget(groupBox, 2);
-    body->addWidget(memberBox, 3);
+    body->addWidget(memberBox, 4);
     body->addLayout(moveButtons);
-    body->addWidget(investorBox, 2);
+    body->addWidget(investorBox, 3);
 
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -147,7 +151,7 @@ TfrmInvestorGrp::TfrmInvestorGrp(const TEUserGroupMng &live, const AccountDirect
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(body);
     layout->addLayout(bottom);
-    resize(900, 420);
+    resize(1040, 440);
 
     for (const QString &account : m_accounts.activeAccounts()) {
         const int row = m_viewInvestor->rowCount();
@@ -163,8 +167,7 @@ TfrmInvestorGrp::TfrmInvestorGrp(const TEUserGroupMng &live, const AccountDirect
     connect(m_btnSave, &QPushButton::clicked, this, &TfrmInvestorGrp::onSaveGroup);
     connect(m_btnDelete, &QPushButton::clicked, this, &TfrmInvestorGrp::onDeleteGroup);
     connect(btnAddMember, &QPushButton::clicked, this, &TfrmInvestorGrp::onAddMembers);
-    connect(m_viewInvestor, &QTableWidget::cellDoubleClicked, this,
-            &TfrmInvestorGrp::onAddMembers);
+    connect(m_viewInvestor, &QTableWidget::cellDoubleClicked, this, &TfrmInvestorGrp::onAddMembers);
     connect(btnRemoveMember, &QPushButton::clicked, this, &TfrmInvestorGrp::onRemoveMember);
     connect(btnRefer, &QPushButton::clicked, this, &TfrmInvestorGrp::onSetRefer);
     connect(m_viewGrpItem, &QTableWidget::cellClicked, this, &TfrmInvestorGrp::onMemberClicked);
@@ -241,7 +244,7 @@ void TfrmInvestorGrp::showMembers(const QString &focusAccount)
             auto *refer = new QTableWidgetItem;
             refer->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
             refer->setCheckState(member.account == group->referAccount ? Qt::Checked
-                                                                        : Qt::Unchecked);
+                                                                       : Qt::Unchecked);
             m_viewGrpItem->setItem(row, MemberRefer, refer);
             const auto facts = m_accounts.find(member.account);
             m_viewGrpItem->setItem(row, MemberName,
@@ -419,8 +422,7 @@ void TfrmInvestorGrp::onMoneyRefer(bool dynamicClicked)
         m_chkStatic->setChecked(false);
     if (!dynamicClicked && m_chkStatic->isChecked())
         m_chkDynamic->setChecked(false);
-    m_groups.SetMoneyRefer(m_selected, m_chkDynamic->isChecked(), false,
-                           m_chkStatic->isChecked());
+    m_groups.SetMoneyRefer(m_selected, m_chkDynamic->isChecked(), false, m_chkStatic->isChecked());
 }
 
 } // namespace velmora

@@ -152,8 +152,7 @@ void TfrmMoneyCallShow::bindTo(TEleAccountMoney &store)
 {
     auto window = QSharedPointer<QPointer<TfrmMoneyCallShow>>::create();
     QObject::connect(&store, &TEleAccountMoney::detailsReady, &store,
-                     [window](const QString &account,
-                              const CThostFtdcTradingAccountField &record) {
+                     [window](const QString &account, const CThostFtdcTradingAccountField &record) {
                          if (window->isNull())
                              *window = new TfrmMoneyCallShow;
                          (*window)->showDetails(account, record);
