@@ -7,6 +7,7 @@
 #include "gateway/Gateway.h"
 #include "gateway/LibraryLoader.h"
 #include "market/TEleInstrument.h"
+#include "orders/ui/OrderPrompter.h"
 #include "session/LoginSequence.h"
 #include "session/SessionContext.h"
 #include "session/TFrmLogin.h"
@@ -72,7 +73,7 @@ Prompter &Application::prompter()
     if (m_prompterOverride)
         return *m_prompterOverride;
     if (!m_widgetPrompter)
-        m_widgetPrompter = std::make_unique<WidgetPrompter>();
+        m_widgetPrompter = std::make_unique<OrderPrompter>();
     return *m_widgetPrompter;
 }
 

@@ -2,6 +2,7 @@
 
 #include "config/Settings.h"
 #include "config/SettingsStore.h"
+#include "forms/AppEventFilter.h"
 #include "forms/MainWindowContext.h"
 #include "forms/TfrmInformationTabs.h"
 #include "forms/TfrmMain.h"
@@ -15,14 +16,196 @@
 #include "market/QuoteStyleSet.h"
 #include "market/TEleInstrument.h"
 #include "market/THeyueList.h"
+#include "market/grid/GridBinding.h"
 #include "market/grid/GridCatalog.h"
+#include "market/grid/RecordTableModel.h"
 #include "market/teleHangQing.h"
+#include "orders/DefaultVolumeSteps.h"
+#include "orders/OrderEngineContext.h"
+#include "orders/actOrder.h"
+#include "orders/cancel/TCancelOrder.h"
+#include "orders/ui/NoticeSound.h"
+#include "orders/ui/TFrmAckMsg.h"
+#include "panels/OrderPanelContext.h"
+#include "panels/TOrderPanel.h"
+#include "panels/actBussOrderPanel.h"
+#include "panels/uiCtrlOrderPanel.h"
+#include "records/AccountDirectory.h"
+#include "records/RecordContext.h"
+#include "records/RecordsConsumers.h"
+#include "records/TEleAccountMoney.h"
+#include "records/TEleComb.h"
+#include "records/TElePosition.h"
+#include "records/TEleTrade.h"
+#include "records/TEleWeiTuo.h"
 #include "session/SessionContext.h"
+#include "session/TAccount.h"
+#include "session/TAccountlist.h"
 #include "session/worker/ConnectionState.h"
 
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QLayout>
 #include <QMap>
+#include <QPointer>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTableView>
 
 namespace velmora {
+
+namespace {
+
+// The stores' view of the session's account list (fixed after the login; the login ids are
+// atomics, so the worker may read them).
+class SessionAccounts : public AccountDirectory
+{
+public:
+    explicit SessionAccounts(const TAccountlist &accounts) : m_accounts(accounts) {}
+
+    std::optional<AccountFacts> find(const QString &accountId) const override
+    {
+        const TAccount *account = m_accounts.find(accountId);
+        if (!account)
+            return std::nullopt;
+        AccountFacts facts;
+        facts.active = account->isActive();
+        facts.frontId = account->frontId();
+        facts.sessionId = account->sessionId();
+        facts.investorName = account->investorName();
+        return facts;
+    }
+
+    QStringList activeAccounts() const override
+    {
+        QStringList ids;
+        for (int i = 0; i < m_accounts.size(); ++i) {
+            if (m_accounts.at(i)->isActive())
+                ids.append(m_accounts.at(i)->accountId());
+        }
+        return ids;
+    }
+
+private:
+    const TAccountlist &m_accounts;
+};
+
+// The window's record stores, the order engine and the order panel's logic; a child of the
+// window so they live exactly as long as it.
+class TradingParts : public QObject
+{
+public:
+    TradingParts(const TAccountlist &accountList, Settings &settings, QObject *parent)
+        : QObject(parent), accounts(accountList), records(&accounts), orders(records),
+          trades(records), positions(records), combinations(records), funds(records),
+          consumers(orders, trades, positions, combinations, funds), fields(settings)
+    {}
+
+    ~TradingParts() override
+    {
+        if (detach)
+            detach();
+    }
+
+    SessionAccounts accounts;
+    RecordContext records;
+    TEleWeiTuo orders;
+    TEleTrade trades;
+    TElePosition positions;
+    TEleComb combinations;
+    TEleAccountMoney funds;
+    RecordsConsumers consumers;
+    uiCtrlOrderPanel fields;
+    CancelContext cancelContext;
+    std::unique_ptr<TCancelOrder> cancel;
+    std::function<void()> detach;
+};
+
+// The cells a cancel action reads, by grid.
+struct CancelColumns
+{
+    QStringView account, orderNumber, exchange, instrument, direction, offset, status, hedge, time,
+        volume, remaining, sequence, price;
+};
+
+constexpr CancelColumns PendingColumns{
+    u"colNotTradeUserID",    u"ColGuaDanSysID",  u"colGuaDanExchangeID",   u"colGuaDanInstrument",
+    u"colGuaDanSell",        u"colGuaDanClose",  u"colGuaDanStatus",       u"colGuaDanHedge",
+    u"colNotTradeOrderTime", u"colGuaDanNumber", u"colGuanDanNumberTotal", u"colGuaDanSequence",
+    u"colGuaDanPrice"};
+constexpr CancelColumns OrdersColumns{
+    u"colOrderUserID",      u"colWeiTuoSysID",  u"colWeiTuoExhcangeID",  u"colWeiTuoInstrument",
+    u"colWeiTuoSell",       u"colWeiTuoClose",  u"colWeiTuoOrderStatus", u"colWeiTuoHedge",
+    u"cxViewWeiTuoColumn3", u"colWeiTuoNumber", u"colWeiTuoNumberTotal", u"cxViewWeiTuoColumn5",
+    u"colWeiTuoPrice"};
+
+// One grid row as the cancel actions read it.
+CancelRow cancelRow(const QAbstractItemModel *shown, int row,
+                    const CancelColumns &columns = PendingColumns)
+{
+    auto text = [shown, row](QStringView column) {
+        return GetShownCell(shown, row, column).toString();
+    };
+    CancelRow cancel;
+    cancel.account = text(columns.account);
+    cancel.orderNumber = text(columns.orderNumber);
+    cancel.exchange = text(columns.exchange);
+    cancel.instrument = text(columns.instrument);
+    cancel.direction = text(columns.direction);
+    cancel.offset = text(columns.offset);
+    cancel.status = text(columns.status);
+    cancel.hedge = text(columns.hedge);
+    cancel.time = text(columns.time);
+    qint32 number = 0;
+    if (GetShownInteger(shown, row, columns.volume, number))
+        cancel.volume = number;
+    if (GetShownInteger(shown, row, columns.remaining, number))
+        cancel.remaining = number;
+    if (GetShownInteger(shown, row, columns.sequence, number))
+        cancel.sequence = number;
+    GetShownFloat(shown, row, columns.price, cancel.price);
+    return cancel;
+}
+
+// A grid's selected rows, the focused row first.
+QList<CancelRow> selectedRows(QTableView *view, const CancelColumns &columns)
+{
+    QList<CancelRow> rows;
+    const QAbstractItemModel *shown = view ? view->model() : nullptr;
+    QItemSelectionModel *selection = view ? view->selectionModel() : nullptr;
+    if (!shown || !selection)
+        return rows;
+    const int current = selection->currentIndex().row();
+    if (current >= 0 && selection->isRowSelected(current, QModelIndex()))
+        rows.append(cancelRow(shown, current, columns));
+    for (const QModelIndex &index : selection->selectedRows()) {
+        if (index.row() != current)
+            rows.append(cancelRow(shown, index.row(), columns));
+    }
+    return rows;
+}
+
+// The rows the cancel buttons under the pending and orders grids act on.
+TCancelOrder::Grids cancelGrids(TfrmMain *window)
+{
+    TCancelOrder::Grids grids;
+    const RecordTableModel *records = window->model(GridId::GuaDan);
+    if (records) {
+        for (int row = 0; row < records->rowCount(); ++row)
+            grids.pendingRows.append(cancelRow(records, row));
+    }
+    QTableView *view = window->view(GridId::GuaDan);
+    const QAbstractItemModel *shown = view ? view->model() : nullptr;
+    if (shown) {
+        for (int row = 0; row < shown->rowCount(); ++row)
+            grids.pendingShown.append(cancelRow(shown, row));
+    }
+    grids.pendingSelected = selectedRows(view, PendingColumns);
+    grids.ordersSelected = selectedRows(window->view(GridId::WeiTuo), OrdersColumns);
+    return grids;
+}
+
+} // namespace
 
 QStringList MainWindowFactory::startGroupLines(const QStringList &fileLines,
                                                const TEleInstrument &instruments)
@@ -96,8 +279,28 @@ std::unique_ptr<QMainWindow> MainWindowFactory::create(Application::Services &se
             (*board)->SubscribeAll();
     };
 
+    // The event notices: one notice window (made at the first notice) and the sounds.
+    auto ackWindow = std::make_shared<QPointer<TFrmAckMsg>>();
+    Settings &settings = services.settings;
+    auto noticeParent = std::make_shared<QPointer<QWidget>>();
+    context.showNoticeWindow = [ackWindow, noticeParent,
+                                &settings](const EventNoticeQueue::Entry &entry) {
+        if (!*ackWindow)
+            *ackWindow = new TFrmAckMsg(settings.messageTypes, *noticeParent);
+        (*ackWindow)
+            ->ShowNotice(entry.kind, entry.accountId, entry.orderSysId, entry.instrument,
+                         entry.volume, entry.price, entry.offset, entry.direction);
+    };
+    auto sound = std::make_shared<QPointer<NoticeSound>>();
+    context.playNoticeSound = [sound](const EventNoticeQueue::Entry &entry) {
+        if (*sound)
+            (*sound)->Play(entry.kind);
+    };
+
     auto window = std::make_unique<TfrmMain>(std::move(context));
     TfrmMain *w = window.get();
+    *noticeParent = w;
+    *sound = new NoticeSound(session.home().soundsDir(), w);
 
     auto *quotes = new teleHangQing(TEleInstrument::instance(), w);
     *board = quotes;
@@ -121,14 +324,110 @@ std::unique_ptr<QMainWindow> MainWindowFactory::create(Application::Services &se
         };
     });
     control.setEventLine(w->eventLine());
+
+    // The record stores, handed to the worker before it drains (it waits for the window).
+    auto *parts = new TradingParts(session.accounts(), services.settings, w);
+    parts->orders.bindModels(w->model(GridId::WeiTuo), w->model(GridId::GuaDan));
+    parts->trades.bindModels(w->model(GridId::ChengJiaoDetail), w->model(GridId::ChengJiaoCollect));
+    parts->positions.bindModels(w->model(GridId::ChiCangCollect), w->model(GridId::ChiCangDetail));
+    parts->combinations.bindModel(w->model(GridId::ChiCangGroup));
+    parts->funds.bindModel(w->model(GridId::Money));
+    if (services.setConsumers) {
+        services.setConsumers(&parts->consumers);
+        parts->detach = [set = services.setConsumers] { set(nullptr); };
+    }
+
+    // The order engine and the main order panel.
+    Prompter *prompter = &services.prompter;
+    const TAccountlist &accountList = session.accounts();
+    OrderEngineContext engineContext;
+    engineContext.control = &control;
+    engineContext.settings = &services.settings;
+    engineContext.prompter = prompter;
+    engineContext.panel = &parts->fields;
+    engineContext.accountListed = [&accountList](const QString &id) {
+        return accountList.find(id) != nullptr;
+    };
+    engineContext.accountLoggedIn = [&accountList](const QString &id) {
+        const TAccount *account = accountList.find(id);
+        return account && account->isLoggedIn();
+    };
+    engineContext.fundValue = [parts](const QString &id, const QString &kind) {
+        return parts->funds.FundValue(id, kind);
+    };
+    engineContext.showEventStatus = [w](const QString &text, bool error, bool log) {
+        w->ShowEventStatus(text, error, log);
+    };
+    auto *engine = new actOrder(engineContext, w);
+    RegisterDefaultVolumeSteps(services.store, *engine);
+
+    OrderPanelContext panelContext;
+    panelContext.engine = engine;
+    panelContext.control = &control;
+    panelContext.settings = &services.settings;
+    panelContext.quoteBoard = quotes;
+    panelContext.prompter = prompter;
+    panelContext.accountLoggedIn = engineContext.accountLoggedIn;
+    panelContext.loggedInAccounts = [&accountList] {
+        QStringList ids;
+        for (int i = 0; i < accountList.size(); ++i) {
+            if (accountList.at(i)->isLoggedIn())
+                ids.append(accountList.at(i)->accountId());
+        }
+        return ids;
+    };
+    auto *buss = new actBussOrderPanel(panelContext, parts->fields, w);
+    auto *panel = new TOrderPanel(w->orderPanelPlace());
+    w->orderPanelPlace()->layout()->addWidget(panel);
+    quotes->setPanelLink(buss);
+    QObject::connect(
+        w->view(GridId::Info), &QTableView::clicked, buss,
+        [buss, quotes, shown = w->shownModel(GridId::Info)](const QModelIndex &index) {
+            // the view shows the rows sorted: back to the board's own row
+            const QModelIndex source = shown ? shown->mapToSource(index) : index;
+            const QString code = quotes->model()
+                                     ->CellText(source.row(), QuoteBoardModel::colInfoInstrument)
+                                     .trimmed();
+            if (!code.isEmpty())
+                buss->OnQuoteClick(code, source.column(),
+                                   QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
+        });
+    // The cancel buttons under the pending and orders grids.
+    CancelContext &cancelContext = parts->cancelContext;
+    cancelContext.control = &control;
+    cancelContext.prompter = prompter;
+    cancelContext.settings = &services.settings.base;
+    cancelContext.isLoggedIn = engineContext.accountLoggedIn;
+    cancelContext.isKnownAccount = engineContext.accountListed;
+    cancelContext.loggedInAccounts = panelContext.loggedInAccounts;
+    cancelContext.eventLine = w->eventLine();
+    parts->cancel = std::make_unique<TCancelOrder>(cancelContext);
+    const std::pair<const char *, TCancelOrder::Button> cancelButtons[] = {
+        {"btnGuaDanCancel", TCancelOrder::Button::PendingCancel},
+        {"btnGuaDanCancelAll", TCancelOrder::Button::PendingCancelAll},
+        {"btnCancelShown", TCancelOrder::Button::ShowCancel},
+        {"btnWeiTuoCancel", TCancelOrder::Button::OrdersCancel},
+        {"btnWeiTuoCancelAll", TCancelOrder::Button::OrdersCancelAll},
+    };
+    for (const auto &[name, which] : cancelButtons) {
+        if (auto *button = w->findChild<QPushButton *>(QLatin1String(name))) {
+            QObject::connect(button, &QPushButton::clicked, parts, [parts, w, which] {
+                parts->cancel->CancelAction(which, TCancelOrder::ModeButton, cancelGrids(w));
+            });
+        }
+    }
+
+    w->appEventFilter()->setOrderPanelKeyHandler(
+        [buss](QKeyEvent *event) { return buss->HandleKey(event); });
     services.setMessageHandler([w](std::uint16_t message, const QString &accountId) {
         w->handleMessage(message, accountId);
     });
 
-    // Settings files, then the quote groups.
+    // Settings files (the default volume tables among them), then the panel's layout.
     w->registerSettingsSteps(services.store);
     services.store.loadAll();
     w->applySettings();
+    buss->attachMainPanel(panel);
     QuoteStyleSet styles; // "MarketStyle.ini", loaded with the settings
     styles.ApplyMarketStyle(services.settings.marketStyle);
     quotes->model()->SetStyleSet(styles);

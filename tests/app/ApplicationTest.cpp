@@ -6,15 +6,20 @@
 #include "config/DataFile.h"
 #include "config/DataFileKeys.h"
 #include "config/MachineKey.h"
+#include "forms/TfrmMain.h"
 #include "gateway/Gateway.h"
 #include "gateway/GbkText.h"
 #include "gateway/testing/FakeTraderApi.h"
 #include "market/TEleInstrument.h"
 #include "market/THeyueList.h"
+#include "market/grid/GridCatalog.h"
+#include "market/grid/RecordTableModel.h"
+#include "panels/TOrderPanel.h"
 #include "session/ScriptedPrompter.h"
 #include "session/SessionContext.h"
 #include "session/TFrmLogin.h"
 #include "session/worker/ThdAccount.h"
+#include <QPushButton>
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -269,6 +274,82 @@ TEST_F(ApplicationTest, RealMainWindowShowsQuotesAndAsksTheExitQuestionOnce)
     EXPECT_TRUE(QFileInfo::exists(m_home.path() + QStringLiteral("/ini/Dock.ini")));
     // the made-up default group is not written back
     EXPECT_FALSE(QFileInfo::exists(m_home.path() + QStringLiteral("/ini/InstrumentGroup.ini")));
+}
+
+TEST_F(ApplicationTest, OrderPanelSendsAnOrderThroughTheEngine)
+{
+    for (const CThostFtdcInstrumentField &record : {instrument("rb2701", "SHFE")})
+        TEleInstrument::instance().AddInstrument(&record);
+    m_app.setMainWindowFactory([this](Application::Services &services) {
+        services.settings.base.confirmBeforeOrder = false;
+        return MainWindowFactory::create(services, m_app);
+    });
+    startUp();
+    auto *window = qobject_cast<TfrmMain *>(m_app.mainWindow());
+    ASSERT_NE(window, nullptr);
+    auto *panel = window->orderPanelPlace()->findChild<TOrderPanel *>();
+    ASSERT_NE(panel, nullptr);
+    m_app.gateway()->flags().online = true;
+
+    panel->setBatch(false);
+    panel->setAccountText(QStringLiteral("A1"));
+    panel->setInstrumentText(QStringLiteral("rb2701"));
+    panel->setDirectionCode(QStringLiteral("0"));
+    panel->setOffsetCode(QStringLiteral("0"));
+    panel->setPriceText(QStringLiteral("3300"));
+    panel->setVolumeText(QStringLiteral("2"));
+    panel->btnEnOrder()->click();
+    EXPECT_EQ(m_fake.callCount(QStringLiteral("ReqNormalOrderInsert")), 1)
+        << m_prompter.texts().join('|').toStdString();
+
+    m_prompter.answer(true);
+    window->close();
+    EXPECT_EQ(m_endedWith, 0);
+}
+
+TEST_F(ApplicationTest, PendingOrderReachesItsGridAndCancelAllCancelsIt)
+{
+    m_app.setMainWindowFactory([this](Application::Services &services) {
+        return MainWindowFactory::create(services, m_app);
+    });
+    startUp();
+    auto *window = qobject_cast<TfrmMain *>(m_app.mainWindow());
+    ASSERT_NE(window, nullptr);
+    m_app.gateway()->flags().online = true;
+
+    CThostFtdcOrderField order{};
+    auto put = [](auto &field, const char *text) { qstrncpy(field, text, sizeof field); };
+    put(order.InvestorID, "A1");
+    put(order.InstrumentID, "rb2701");
+    put(order.OrderRef, "1");
+    put(order.ExchangeID, "SHFE");
+    put(order.OrderSysID, "      100001");
+    put(order.InsertTime, "09:30:00");
+    order.OrderPriceType = '2';
+    order.Direction = '0';
+    order.CombOffsetFlag[0] = '0';
+    order.CombHedgeFlag[0] = '1';
+    order.LimitPrice = 3300;
+    order.VolumeTotalOriginal = 2;
+    order.VolumeTotal = 2;
+    order.ContingentCondition = '1';
+    order.OrderStatus = '3'; // queued, nothing traded
+    order.SequenceNo = 1;
+    m_fake.deliver(KindOrder, order, QStringLiteral("A1"));
+    RecordTableModel *pending = window->model(GridId::GuaDan);
+    ASSERT_NE(pending, nullptr);
+    ASSERT_TRUE(waitFor([&] { return pending->rowCount() == 1; }));
+
+    auto *cancelAll = window->findChild<QPushButton *>(QStringLiteral("btnGuaDanCancelAll"));
+    ASSERT_NE(cancelAll, nullptr);
+    m_prompter.answer(true); // the cancel question
+    cancelAll->click();
+    EXPECT_EQ(m_fake.callCount(QStringLiteral("ReqCancelOrderAction")), 1)
+        << m_prompter.texts().join('|').toStdString();
+
+    m_prompter.setDefaultAnswer(ScriptedPrompter::Answer{true, false});
+    window->close();
+    EXPECT_EQ(m_endedWith, 0);
 }
 
 } // namespace
