@@ -33,11 +33,13 @@
 #include "records/AccountDirectory.h"
 #include "records/RecordContext.h"
 #include "records/RecordsConsumers.h"
+#include "records/TEUserGroupMng.h"
 #include "records/TEleAccountMoney.h"
 #include "records/TEleComb.h"
 #include "records/TElePosition.h"
 #include "records/TEleTrade.h"
 #include "records/TEleWeiTuo.h"
+#include "records/UserGroupFile.h"
 #include "session/SessionContext.h"
 #include "session/TAccount.h"
 #include "session/TAccountlist.h"
@@ -114,6 +116,7 @@ public:
     TElePosition positions;
     TEleComb combinations;
     TEleAccountMoney funds;
+    TEUserGroupMng groups;
     RecordsConsumers consumers;
     uiCtrlOrderPanel fields;
     CancelContext cancelContext;
@@ -344,6 +347,7 @@ std::unique_ptr<QMainWindow> MainWindowFactory::create(Application::Services &se
     engineContext.control = &control;
     engineContext.settings = &services.settings;
     engineContext.prompter = prompter;
+    engineContext.groups = &parts->groups;
     engineContext.panel = &parts->fields;
     engineContext.accountListed = [&accountList](const QString &id) {
         return accountList.find(id) != nullptr;
@@ -367,6 +371,7 @@ std::unique_ptr<QMainWindow> MainWindowFactory::create(Application::Services &se
     panelContext.settings = &services.settings;
     panelContext.quoteBoard = quotes;
     panelContext.prompter = prompter;
+    panelContext.groups = &parts->groups;
     panelContext.accountLoggedIn = engineContext.accountLoggedIn;
     panelContext.loggedInAccounts = [&accountList] {
         QStringList ids;
@@ -400,6 +405,22 @@ std::unique_ptr<QMainWindow> MainWindowFactory::create(Application::Services &se
     cancelContext.isLoggedIn = engineContext.accountLoggedIn;
     cancelContext.isKnownAccount = engineContext.accountListed;
     cancelContext.loggedInAccounts = panelContext.loggedInAccounts;
+    cancelContext.groupsReferredBy = [parts](const QString &account) {
+        QStringList names;
+        for (const TUserGroupItem &group : parts->groups.groups())
+            if (group.referAccount == account)
+                names << group.name;
+        return names;
+    };
+    cancelContext.groupMembers = [parts](const QString &name) -> std::optional<QStringList> {
+        const TUserGroupItem *group = parts->groups.FindGroup(name);
+        if (!group)
+            return std::nullopt;
+        QStringList accounts;
+        for (const TUserGroupItem::Member &member : group->members)
+            accounts << member.account;
+        return accounts;
+    };
     cancelContext.eventLine = w->eventLine();
     parts->cancel = std::make_unique<TCancelOrder>(cancelContext);
     const std::pair<const char *, TCancelOrder::Button> cancelButtons[] = {
@@ -425,6 +446,13 @@ std::unique_ptr<QMainWindow> MainWindowFactory::create(Application::Services &se
 
     // Settings files (the default volume tables among them), then the panel's layout.
     w->registerSettingsSteps(services.store);
+    const QString userGroupFile = session.home().iniFile(QStringLiteral("userGroup.ini"));
+    services.store.setLoader(SettingsStep::UserGroup, [parts, userGroupFile] {
+        UserGroupFile::load(userGroupFile, parts->groups);
+    });
+    services.store.setSaver(SettingsStep::UserGroup, [parts, userGroupFile] {
+        UserGroupFile::save(userGroupFile, parts->groups);
+    });
     services.store.loadAll();
     w->applySettings();
     buss->attachMainPanel(panel);

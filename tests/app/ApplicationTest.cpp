@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -305,6 +306,44 @@ TEST_F(ApplicationTest, OrderPanelSendsAnOrderThroughTheEngine)
     m_prompter.answer(true);
     window->close();
     EXPECT_EQ(m_endedWith, 0);
+}
+
+// The account groups come from "userGroup.ini" at start-up, so a batch order names a saved group.
+TEST_F(ApplicationTest, BatchOrderReachesTheMembersOfASavedGroup)
+{
+    QFile groups(m_home.path() + QStringLiteral("/ini/userGroup.ini"));
+    ASSERT_TRUE(groups.open(QIODevice::WriteOnly));
+    groups.write("[Group0]\ngroupname=G\ngroupRefer=A1\nmoneyRefer=0\nUserList=A1:1;\n");
+    groups.close();
+    for (const CThostFtdcInstrumentField &record : {instrument("rb2701", "SHFE")})
+        TEleInstrument::instance().AddInstrument(&record);
+    m_app.setMainWindowFactory([this](Application::Services &services) {
+        services.settings.base.confirmBeforeOrder = false;
+        return MainWindowFactory::create(services, m_app);
+    });
+    startUp();
+    auto *window = qobject_cast<TfrmMain *>(m_app.mainWindow());
+    ASSERT_NE(window, nullptr);
+    auto *panel = window->orderPanelPlace()->findChild<TOrderPanel *>();
+    ASSERT_NE(panel, nullptr);
+    m_app.gateway()->flags().online = true;
+
+    panel->setBatch(true);
+    panel->setAccountText(QStringLiteral("G"));
+    panel->setInstrumentText(QStringLiteral("rb2701"));
+    panel->setDirectionCode(QStringLiteral("0"));
+    panel->setOffsetCode(QStringLiteral("0"));
+    panel->setPriceText(QStringLiteral("3300"));
+    panel->setVolumeText(QStringLiteral("2"));
+    panel->btnEnOrder()->click();
+    ASSERT_EQ(m_fake.callCount(QStringLiteral("ReqNormalOrderInsert")), 1)
+        << m_prompter.texts().join('|').toStdString();
+    const QString call = m_fake.calls(QStringLiteral("ReqNormalOrderInsert")).back().text();
+    EXPECT_TRUE(call.startsWith(QStringLiteral("ReqNormalOrderInsert(A1, rb2701, 0, 0, 2,")))
+        << call.toStdString();
+
+    m_prompter.answer(true);
+    window->close();
 }
 
 TEST_F(ApplicationTest, PendingOrderReachesItsGridAndCancelAllCancelsIt)
