@@ -397,6 +397,37 @@ std::unique_ptr<QMainWindow> MainWindowFactory::create(Application::Services &se
                 buss->OnQuoteClick(code, source.column(),
                                    QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
         });
+    // Position, instrument-list and funds rows fill the panel too.
+    const auto shownText = [](const QAbstractItemModel *shown, int row, QStringView column) {
+        return GetShownCell(shown, row, column).toString().trimmed();
+    };
+    QObject::connect(
+        w->view(GridId::ChiCangCollect), &QTableView::clicked, buss,
+        [buss, shownText, shown = w->shownModel(GridId::ChiCangCollect)](const QModelIndex &index) {
+            const QString account = shownText(shown, index.row(), u"colChiCangUserID");
+            const QString instrument =
+                shownText(shown, index.row(), u"colChiCangCollectInstrument");
+            if (account.isEmpty() || instrument.isEmpty())
+                return;
+            buss->OnPositionClick(account, instrument,
+                                  shownText(shown, index.row(), u"colChiCangSell"),
+                                  shownText(shown, index.row(), u"colChiCangHedge"),
+                                  QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
+        });
+    QObject::connect(
+        w->view(GridId::HeYue), &QTableView::clicked, buss,
+        [buss, shownText, shown = w->shownModel(GridId::HeYue)](const QModelIndex &index) {
+            const QString instrument = shownText(shown, index.row(), u"colHeYueInstrument");
+            if (!instrument.isEmpty())
+                buss->OnInstrumentListClick(instrument);
+        });
+    QObject::connect(
+        w->view(GridId::Money), &QTableView::doubleClicked, buss,
+        [buss, shownText, shown = w->shownModel(GridId::Money)](const QModelIndex &index) {
+            const QString account = shownText(shown, index.row(), u"colMoneyID");
+            if (!account.isEmpty())
+                buss->OnFundsDoubleClick(account);
+        });
     // The cancel buttons under the pending and orders grids.
     CancelContext &cancelContext = parts->cancelContext;
     cancelContext.control = &control;

@@ -346,6 +346,43 @@ TEST_F(ApplicationTest, BatchOrderReachesTheMembersOfASavedGroup)
     window->close();
 }
 
+// A click on a position row fills the order panel with that account and instrument.
+TEST_F(ApplicationTest, PositionRowClickFillsTheOrderPanel)
+{
+    for (const CThostFtdcInstrumentField &record : {instrument("rb2701", "SHFE")})
+        TEleInstrument::instance().AddInstrument(&record);
+    m_app.setMainWindowFactory([this](Application::Services &services) {
+        return MainWindowFactory::create(services, m_app);
+    });
+    startUp();
+    auto *window = qobject_cast<TfrmMain *>(m_app.mainWindow());
+    ASSERT_NE(window, nullptr);
+    auto *panel = window->orderPanelPlace()->findChild<TOrderPanel *>();
+    ASSERT_NE(panel, nullptr);
+
+    PositionSummaryField position{};
+    qstrncpy(position.InstrumentID, "rb2701", sizeof position.InstrumentID);
+    qstrncpy(position.ExchangeID, "SHFE", sizeof position.ExchangeID);
+    position.Direction = '0';
+    position.HedgeFlag = '1';
+    position.TotalPosition = 3;
+    position.TodayPosition = 3;
+    position.ClosableFirst = 3;
+    m_fake.deliver(KindPositionSummary, position, QStringLiteral("A1"));
+    RecordTableModel *positions = window->model(GridId::ChiCangCollect);
+    ASSERT_NE(positions, nullptr);
+    ASSERT_TRUE(waitFor([&] { return positions->rowCount() == 1; }));
+
+    QTableView *view = window->view(GridId::ChiCangCollect);
+    ASSERT_NE(view, nullptr);
+    emit view->clicked(view->model()->index(0, 0));
+    EXPECT_EQ(panel->accountText(), QStringLiteral("A1"));
+    EXPECT_EQ(panel->instrumentText(), QStringLiteral("rb2701"));
+
+    m_prompter.answer(true);
+    window->close();
+}
+
 TEST_F(ApplicationTest, PendingOrderReachesItsGridAndCancelAllCancelsIt)
 {
     m_app.setMainWindowFactory([this](Application::Services &services) {
