@@ -4,8 +4,7 @@ namespace velmora {
 
 Gateway::Gateway(const TraderApiTable *api)
     : m_control(api, m_flags), m_callback(m_control, m_flags, m_queues)
-{
-}
+{}
 
 void Gateway::registerCallback()
 {

@@ -48,8 +48,7 @@ GatewayCallback::GatewayCallback(TThostControl &control, SessionFlags &flags,
                                  DeliveryQueues &queues)
     : m_control(control), m_flags(flags), m_queues(queues),
       m_hooks(std::make_shared<const DeliveryHooks>())
-{
-}
+{}
 
 GatewayCallback::~GatewayCallback()
 {

@@ -37,8 +37,7 @@ TThostControl::TThostControl(const TraderApiTable *api, const SessionFlags &flag
           if (QCoreApplication::instance() != nullptr)
               QCoreApplication::processEvents();
       })
-{
-}
+{}
 
 void TThostControl::setEventLine(EventLine eventLine)
 {

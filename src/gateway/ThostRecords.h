@@ -631,7 +631,7 @@ struct ExchangeStatusField
 // The library's marker for "no value" in price fields.
 inline constexpr double kNoValue = 1.7e308;
 
-#define VELMORA_AT(type, field, offset)                                                           \
+#define VELMORA_AT(type, field, offset)                                                            \
     static_assert(offsetof(type, field) == (offset), #type "::" #field " moved")
 #define VELMORA_WIDTH(type, field, width)                                                          \
     static_assert(sizeof(type::field) == (width), #type "::" #field " width")

@@ -18,10 +18,10 @@ extern "C" {
 #endif
 
 /* Results of the order calls (besides 0 = sent, and the order reference for normal orders). */
-#define TRADERAPI_NO_MARKET_DATA 0x40000002      /* the instrument has no market data */
-#define TRADERAPI_NO_MARKET_PRICE 0x40000003     /* no market price could be had */
-#define TRADERAPI_NO_DATA_CONNECTION (-9999)     /* start-up never set up the data connection */
-#define TRADERAPI_OFFLINE (-99)                  /* refused by the terminal's guard while offline */
+#define TRADERAPI_NO_MARKET_DATA 0x40000002  /* the instrument has no market data */
+#define TRADERAPI_NO_MARKET_PRICE 0x40000003 /* no market price could be had */
+#define TRADERAPI_NO_DATA_CONNECTION (-9999) /* start-up never set up the data connection */
+#define TRADERAPI_OFFLINE (-99)              /* refused by the terminal's guard while offline */
 
 /*
  * Callback: the message kind, the envelope (or, for kind 1246, the market-data record itself;
@@ -40,9 +40,8 @@ typedef void (*Fn_destroyAndQuit)(void);
 
 /* Logins: 1 = accepted */
 typedef int (*Fn_ReqUserLogin)(int reserved, const char *tradeFronts, const char *accountId,
-                               const char *password, const char *brokerId,
-                               const char *productInfo, const char *authCode,
-                               const char *reservedText, int flag);
+                               const char *password, const char *brokerId, const char *productInfo,
+                               const char *authCode, const char *reservedText, int flag);
 typedef int (*Fn_ReqUserLoginMD)(int reserved, const char *marketFronts, const char *accountId,
                                  const char *password, const char *brokerId,
                                  const char *productInfo, const char *reservedText);
@@ -181,7 +180,8 @@ typedef void (*Fn_FreeMessageData)(void *message);
     X(FreeMessageData)
 
 /* The function table filled by the loader (or by a test double). */
-typedef struct TraderApiTable {
+typedef struct TraderApiTable
+{
 #define TRADERAPI_TABLE_ENTRY(name) Fn_##name name;
     TRADERAPI_FUNCTIONS(TRADERAPI_TABLE_ENTRY)
 #undef TRADERAPI_TABLE_ENTRY
@@ -195,9 +195,9 @@ void setOpenOff(int value);
 void setParam1(const char *accountId, int value);
 void setMDisSendMessage(int value);
 void destroyAndQuit(void);
-int ReqUserLogin(int reserved, const char *tradeFronts, const char *accountId,
-                 const char *password, const char *brokerId, const char *productInfo,
-                 const char *authCode, const char *reservedText, int flag);
+int ReqUserLogin(int reserved, const char *tradeFronts, const char *accountId, const char *password,
+                 const char *brokerId, const char *productInfo, const char *authCode,
+                 const char *reservedText, int flag);
 int ReqUserLoginMD(int reserved, const char *marketFronts, const char *accountId,
                    const char *password, const char *brokerId, const char *productInfo,
                    const char *reservedText);
@@ -233,8 +233,8 @@ int BackHand(const char *accountIds, const char *instrumentId, char direction, c
 char GetOffsetFlagByFilter(const char *accountId, char hedgeFlag, const char *instrumentId,
                            char direction);
 int AccountInvestorOffset(const char *accountId, char hedgeFlag, char direction,
-                          const char *instrumentId, double price, int *openable,
-                          int *closableToday, int *closable);
+                          const char *instrumentId, double price, int *openable, int *closableToday,
+                          int *closable);
 int SubscribeMarketData(const char *instrumentIds, int count);
 int UnSubscribeMarketData(const char *instrumentIds, int count);
 const void *getOneMarketData(const char *instrumentId);
@@ -251,8 +251,7 @@ int ReqFromFutureToBankByFuture(const char *accountId, const char *bankId, doubl
 int ReqQueryBankAccountMoneyByFuture(const char *accountId, const char *bankId, double amount,
                                      const char *currency, const char *bankPassword,
                                      const char *futuresPassword);
-int ReqUserPasswordUpdate(const char *accountId, const char *oldPassword,
-                          const char *newPassword);
+int ReqUserPasswordUpdate(const char *accountId, const char *oldPassword, const char *newPassword);
 int ReqTradingAccountPasswordUpdate(const char *accountId, const char *oldPassword,
                                     const char *newPassword);
 void FreeMessageData(void *message);

@@ -50,8 +50,7 @@ public:
         // argument inside this class.
         Reply(int errorId = 0, const QString &errorMsg = QString(), bool isLast = true)
             : errorId(errorId), errorMsg(errorMsg), isLast(isLast)
-        {
-        }
+        {}
         int errorId;
         QString errorMsg;
         bool isLast;

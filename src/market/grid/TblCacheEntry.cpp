@@ -7,8 +7,7 @@ namespace velmora {
 TblCacheEntry::TblCacheEntry(const GridColumnSet &columns, QString key, int row)
     : m_columns(&columns), m_key(std::move(key)), m_row(row),
       m_values(size_t(std::min(columns.count(), MaxColumns)))
-{
-}
+{}
 
 bool TblCacheEntry::set(QStringView column, const QVariant &value)
 {
