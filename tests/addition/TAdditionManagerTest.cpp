@@ -20,12 +20,12 @@ std::vector<std::string> g_calls;
 
 void handlerA(std::int32_t argument)
 {
-    g_calls.push_back("A" + std::to_string(argument));
+    g_calls.push_back(std::string("A").append(std::to_string(argument)));
 }
 
 void handlerB(std::int32_t argument)
 {
-    g_calls.push_back("B" + std::to_string(argument));
+    g_calls.push_back(std::string("B").append(std::to_string(argument)));
 }
 
 void throwingHandler(std::int32_t)
