@@ -425,10 +425,9 @@ double TThostControl::getLowerLimitPrice(const QString &instrumentId)
 
 // --- Bank transfers and passwords ---
 
-int TThostControl::ReqFromBankToFutureByFuture(const QString &accountId, const QString &bankId,
-                                               double amount, const QString &currency,
-                                               const QString &bankPassword,
-                                               const QString &futuresPassword)
+int TThostControl::bankRequest(Fn_ReqFromBankToFutureByFuture call, const QString &accountId,
+                               const QString &bankId, double amount, const QString &currency,
+                               const QString &bankPassword, const QString &futuresPassword)
 {
     if (offline(accountId))
         return TRADERAPI_OFFLINE;
@@ -437,10 +436,18 @@ int TThostControl::ReqFromBankToFutureByFuture(const QString &accountId, const Q
     return repeat(
         11, [this] { sleep(200); },
         [&] {
-            return m_api->ReqFromBankToFutureByFuture(account.c_str(), bank.c_str(), amount,
-                                                      code.c_str(), bankPw.c_str(),
-                                                      futuresPw.c_str());
+            return call(account.c_str(), bank.c_str(), amount, code.c_str(), bankPw.c_str(),
+                        futuresPw.c_str());
         });
+}
+
+int TThostControl::ReqFromBankToFutureByFuture(const QString &accountId, const QString &bankId,
+                                               double amount, const QString &currency,
+                                               const QString &bankPassword,
+                                               const QString &futuresPassword)
+{
+    return bankRequest(m_api->ReqFromBankToFutureByFuture, accountId, bankId, amount, currency,
+                       bankPassword, futuresPassword);
 }
 
 int TThostControl::ReqFromFutureToBankByFuture(const QString &accountId, const QString &bankId,
@@ -448,17 +455,8 @@ int TThostControl::ReqFromFutureToBankByFuture(const QString &accountId, const Q
                                                const QString &bankPassword,
                                                const QString &futuresPassword)
 {
-    if (offline(accountId))
-        return TRADERAPI_OFFLINE;
-    const std::string account = gbk(accountId), bank = gbk(bankId), code = gbk(currency),
-                      bankPw = gbk(bankPassword), futuresPw = gbk(futuresPassword);
-    return repeat(
-        11, [this] { sleep(200); },
-        [&] {
-            return m_api->ReqFromFutureToBankByFuture(account.c_str(), bank.c_str(), amount,
-                                                      code.c_str(), bankPw.c_str(),
-                                                      futuresPw.c_str());
-        });
+    return bankRequest(m_api->ReqFromFutureToBankByFuture, accountId, bankId, amount, currency,
+                       bankPassword, futuresPassword);
 }
 
 int TThostControl::ReqQueryBankAccountMoneyByFuture(const QString &accountId, const QString &bankId,
@@ -466,17 +464,8 @@ int TThostControl::ReqQueryBankAccountMoneyByFuture(const QString &accountId, co
                                                     const QString &bankPassword,
                                                     const QString &futuresPassword)
 {
-    if (offline(accountId))
-        return TRADERAPI_OFFLINE;
-    const std::string account = gbk(accountId), bank = gbk(bankId), code = gbk(currency),
-                      bankPw = gbk(bankPassword), futuresPw = gbk(futuresPassword);
-    return repeat(
-        11, [this] { sleep(200); },
-        [&] {
-            return m_api->ReqQueryBankAccountMoneyByFuture(account.c_str(), bank.c_str(), amount,
-                                                           code.c_str(), bankPw.c_str(),
-                                                           futuresPw.c_str());
-        });
+    return bankRequest(m_api->ReqQueryBankAccountMoneyByFuture, accountId, bankId, amount, currency,
+                       bankPassword, futuresPassword);
 }
 
 int TThostControl::ReqUserPasswordUpdate(const QString &accountId, const QString &oldPassword,

@@ -165,6 +165,11 @@ public:
     void FreeMessageData(void *message);
 
 private:
+    // The three bank requests share their guard, text conversion and repeats.
+    int bankRequest(Fn_ReqFromBankToFutureByFuture call, const QString &accountId,
+                    const QString &bankId, double amount, const QString &currency,
+                    const QString &bankPassword, const QString &futuresPassword);
+
     bool offline(const QString &accountId);
     void sleep(int milliseconds);
     void pumpRounds();
