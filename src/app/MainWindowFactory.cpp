@@ -1,5 +1,7 @@
 #include "app/MainWindowFactory.h"
 
+#include "app/OrderGridActions.h"
+
 #include "config/Settings.h"
 #include "config/SettingsStore.h"
 #include "forms/AppEventFilter.h"
@@ -23,7 +25,6 @@
 #include "orders/DefaultVolumeSteps.h"
 #include "orders/OrderEngineContext.h"
 #include "orders/actOrder.h"
-#include "orders/cancel/TCancelOrder.h"
 #include "orders/ui/NoticeSound.h"
 #include "orders/ui/TFrmAckMsg.h"
 #include "panels/OrderPanelContext.h"
@@ -44,13 +45,12 @@
 #include "session/TAccount.h"
 #include "session/TAccountlist.h"
 #include "session/worker/ConnectionState.h"
+#include "session/worker/MainWindowMessage.h"
 
 #include <QGuiApplication>
-#include <QItemSelectionModel>
 #include <QLayout>
 #include <QMap>
 #include <QPointer>
-#include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 
@@ -119,94 +119,10 @@ public:
     TEUserGroupMng groups;
     RecordsConsumers consumers;
     uiCtrlOrderPanel fields;
-    CancelContext cancelContext;
-    std::unique_ptr<TCancelOrder> cancel;
+    EventNoticeQueue notices;
+    std::unique_ptr<OrderGridActions> orderActions;
     std::function<void()> detach;
 };
-
-// The cells a cancel action reads, by grid.
-struct CancelColumns
-{
-    QStringView account, orderNumber, exchange, instrument, direction, offset, status, hedge, time,
-        volume, remaining, sequence, price;
-};
-
-constexpr CancelColumns PendingColumns{
-    u"colNotTradeUserID",    u"ColGuaDanSysID",  u"colGuaDanExchangeID",   u"colGuaDanInstrument",
-    u"colGuaDanSell",        u"colGuaDanClose",  u"colGuaDanStatus",       u"colGuaDanHedge",
-    u"colNotTradeOrderTime", u"colGuaDanNumber", u"colGuanDanNumberTotal", u"colGuaDanSequence",
-    u"colGuaDanPrice"};
-constexpr CancelColumns OrdersColumns{
-    u"colOrderUserID",      u"colWeiTuoSysID",  u"colWeiTuoExhcangeID",  u"colWeiTuoInstrument",
-    u"colWeiTuoSell",       u"colWeiTuoClose",  u"colWeiTuoOrderStatus", u"colWeiTuoHedge",
-    u"cxViewWeiTuoColumn3", u"colWeiTuoNumber", u"colWeiTuoNumberTotal", u"cxViewWeiTuoColumn5",
-    u"colWeiTuoPrice"};
-
-// One grid row as the cancel actions read it.
-CancelRow cancelRow(const QAbstractItemModel *shown, int row,
-                    const CancelColumns &columns = PendingColumns)
-{
-    auto text = [shown, row](QStringView column) {
-        return GetShownCell(shown, row, column).toString();
-    };
-    CancelRow cancel;
-    cancel.account = text(columns.account);
-    cancel.orderNumber = text(columns.orderNumber);
-    cancel.exchange = text(columns.exchange);
-    cancel.instrument = text(columns.instrument);
-    cancel.direction = text(columns.direction);
-    cancel.offset = text(columns.offset);
-    cancel.status = text(columns.status);
-    cancel.hedge = text(columns.hedge);
-    cancel.time = text(columns.time);
-    qint32 number = 0;
-    if (GetShownInteger(shown, row, columns.volume, number))
-        cancel.volume = number;
-    if (GetShownInteger(shown, row, columns.remaining, number))
-        cancel.remaining = number;
-    if (GetShownInteger(shown, row, columns.sequence, number))
-        cancel.sequence = number;
-    GetShownFloat(shown, row, columns.price, cancel.price);
-    return cancel;
-}
-
-// A grid's selected rows, the focused row first.
-QList<CancelRow> selectedRows(QTableView *view, const CancelColumns &columns)
-{
-    QList<CancelRow> rows;
-    const QAbstractItemModel *shown = view ? view->model() : nullptr;
-    QItemSelectionModel *selection = view ? view->selectionModel() : nullptr;
-    if (!shown || !selection)
-        return rows;
-    const int current = selection->currentIndex().row();
-    if (current >= 0 && selection->isRowSelected(current, QModelIndex()))
-        rows.append(cancelRow(shown, current, columns));
-    for (const QModelIndex &index : selection->selectedRows()) {
-        if (index.row() != current)
-            rows.append(cancelRow(shown, index.row(), columns));
-    }
-    return rows;
-}
-
-// The rows the cancel buttons under the pending and orders grids act on.
-TCancelOrder::Grids cancelGrids(TfrmMain *window)
-{
-    TCancelOrder::Grids grids;
-    const RecordTableModel *records = window->model(GridId::GuaDan);
-    if (records) {
-        for (int row = 0; row < records->rowCount(); ++row)
-            grids.pendingRows.append(cancelRow(records, row));
-    }
-    QTableView *view = window->view(GridId::GuaDan);
-    const QAbstractItemModel *shown = view ? view->model() : nullptr;
-    if (shown) {
-        for (int row = 0; row < shown->rowCount(); ++row)
-            grids.pendingShown.append(cancelRow(shown, row));
-    }
-    grids.pendingSelected = selectedRows(view, PendingColumns);
-    grids.ordersSelected = selectedRows(window->view(GridId::WeiTuo), OrdersColumns);
-    return grids;
-}
 
 } // namespace
 
@@ -300,8 +216,16 @@ std::unique_ptr<QMainWindow> MainWindowFactory::create(Application::Services &se
             (*sound)->Play(entry.kind);
     };
 
+    // The record stores (and the notice queue the window drains) come before the window; they
+    // become its child right after, so they live exactly as long as it.
+    auto partsOwner =
+        std::make_unique<TradingParts>(session.accounts(), services.settings, nullptr);
+    context.notices = &partsOwner->notices;
+
     auto window = std::make_unique<TfrmMain>(std::move(context));
     TfrmMain *w = window.get();
+    TradingParts *parts = partsOwner.release();
+    parts->setParent(w);
     *noticeParent = w;
     *sound = new NoticeSound(session.home().soundsDir(), w);
 
@@ -329,7 +253,6 @@ std::unique_ptr<QMainWindow> MainWindowFactory::create(Application::Services &se
     control.setEventLine(w->eventLine());
 
     // The record stores, handed to the worker before it drains (it waits for the window).
-    auto *parts = new TradingParts(session.accounts(), services.settings, w);
     parts->orders.bindModels(w->model(GridId::WeiTuo), w->model(GridId::GuaDan));
     parts->trades.bindModels(w->model(GridId::ChengJiaoDetail), w->model(GridId::ChengJiaoCollect));
     parts->positions.bindModels(w->model(GridId::ChiCangCollect), w->model(GridId::ChiCangDetail));
@@ -428,46 +351,44 @@ std::unique_ptr<QMainWindow> MainWindowFactory::create(Application::Services &se
             if (!account.isEmpty())
                 buss->OnFundsDoubleClick(account);
         });
-    // The cancel buttons under the pending and orders grids.
-    CancelContext &cancelContext = parts->cancelContext;
+    // Cancel, modify, clear position and backhand from the grids.
+    CancelContext cancelContext;
     cancelContext.control = &control;
     cancelContext.prompter = prompter;
-    cancelContext.settings = &services.settings.base;
     cancelContext.isLoggedIn = engineContext.accountLoggedIn;
     cancelContext.isKnownAccount = engineContext.accountListed;
     cancelContext.loggedInAccounts = panelContext.loggedInAccounts;
-    cancelContext.groupsReferredBy = [parts](const QString &account) {
-        QStringList names;
-        for (const TUserGroupItem &group : parts->groups.groups())
-            if (group.referAccount == account)
-                names << group.name;
-        return names;
-    };
-    cancelContext.groupMembers = [parts](const QString &name) -> std::optional<QStringList> {
-        const TUserGroupItem *group = parts->groups.FindGroup(name);
-        if (!group)
-            return std::nullopt;
-        QStringList accounts;
-        for (const TUserGroupItem::Member &member : group->members)
-            accounts << member.account;
-        return accounts;
-    };
     cancelContext.eventLine = w->eventLine();
-    parts->cancel = std::make_unique<TCancelOrder>(cancelContext);
-    const std::pair<const char *, TCancelOrder::Button> cancelButtons[] = {
-        {"btnGuaDanCancel", TCancelOrder::Button::PendingCancel},
-        {"btnGuaDanCancelAll", TCancelOrder::Button::PendingCancelAll},
-        {"btnCancelShown", TCancelOrder::Button::ShowCancel},
-        {"btnWeiTuoCancel", TCancelOrder::Button::OrdersCancel},
-        {"btnWeiTuoCancelAll", TCancelOrder::Button::OrdersCancelAll},
-    };
-    for (const auto &[name, which] : cancelButtons) {
-        if (auto *button = w->findChild<QPushButton *>(QLatin1String(name))) {
-            QObject::connect(button, &QPushButton::clicked, parts, [parts, w, which] {
-                parts->cancel->CancelAction(which, TCancelOrder::ModeButton, cancelGrids(w));
-            });
+    SettingsStore &store = services.store;
+    cancelContext.settingsChanged = [&store] { store.runSaver(SettingsStep::BaseConfig); };
+    parts->orderActions = std::make_unique<OrderGridActions>(
+        w, std::move(cancelContext), services.settings, parts->groups, parts);
+    parts->orderActions->attach();
+
+    // What the record stores tell the rest of the terminal.
+    RecordHooks &hooks = parts->records.hooks();
+    hooks.showEventStatus = w->eventLine();
+    const MessageTypes &tips = services.settings.messageTypes;
+    hooks.noticeWanted = [&tips](EventNoticeQueue::Kind kind) {
+        switch (kind) {
+        case EventNoticeQueue::Trade:
+            return tips.tipsTypeTrade != MessageTypes::TipsNone;
+        case EventNoticeQueue::OrderAccepted:
+            return tips.tipsTypeOrder != MessageTypes::TipsNone;
+        case EventNoticeQueue::OrderCancelled:
+            return tips.tipsTypeCancel != MessageTypes::TipsNone;
         }
-    }
+        return false;
+    };
+    hooks.queueNotice = [parts](const EventNoticeQueue::Entry &entry) {
+        parts->notices.push(entry);
+    };
+    hooks.postDrainNotices = [post = w->poster()] { post(MsgEventNotices, QString()); };
+    hooks.subscribeAll = [quotes] { quotes->SubscribeAll(); };
+    hooks.reqQryTradingAccount = [&control](const QString &account) {
+        return control.ReqQryTradingAccount(account);
+    };
+    parts->orderActions->hookInto(hooks);
 
     w->appEventFilter()->setOrderPanelKeyHandler(
         [buss](QKeyEvent *event) { return buss->HandleKey(event); });
@@ -506,7 +427,6 @@ std::unique_ptr<QMainWindow> MainWindowFactory::create(Application::Services &se
         quotes->setClosing(true);
         relay->Close();
     });
-    SettingsStore &store = services.store;
     shutdown.addToStep(ShutdownSequence::SaveSettings, [w, &store, quotes, groupFile, startLines] {
         w->saveAtExit(&store);
         // the start-up's own default group is not written unless the operator changed it

@@ -22,6 +22,7 @@
 #include "session/worker/ExchangeClocks.h"
 #include "session/worker/MainWindowMessage.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
@@ -424,7 +425,7 @@ void TfrmMain::buildMainSite()
         connect(showAll, &QPushButton::clicked, this, [this] {
             QSortFilterProxyModel *shown = shownModel(GridId::GuaDan);
             shown->setFilterRegularExpression(QRegularExpression());
-            shown->invalidate();
+            setRowFilter(GridId::GuaDan, {});
         });
     }
 }
@@ -434,7 +435,7 @@ QWidget *TfrmMain::buildGrid(GridId id, QWidget *parent)
     Grid &g = grid(id);
     const GridColumnSet &columns = GridCatalog::columns(id);
     g.records = new RecordTableModel(columns, this);
-    g.shown = new QSortFilterProxyModel(this);
+    g.shown = new ShownRowsModel(this);
     g.shown->setSourceModel(g.records);
     if (id != GridId::Info) {
         // Newest first, as the stores insert at the top.
@@ -514,6 +515,21 @@ void TfrmMain::buildPopupMenus()
 {
     for (int i = 0; i < GridPopupMenus::MenuCount; ++i)
         m_menus[size_t(i)] = GridPopupMenus::create(GridPopupMenus::Menu(i), this);
+    for (GridId id : GridCatalog::recordGrids()) {
+        QAction *showAll =
+            GridPopupMenus::action(popupMenu(menuOf(id)), QStringLiteral("显示所有数据(&S)"));
+        if (showAll)
+            connect(showAll, &QAction::triggered, this, [this, id] { setRowFilter(id, {}); });
+    }
+    if (QAction *allTables = GridPopupMenus::action(popupMenu(GridPopupMenus::Menu::Funds),
+                                                    QStringLiteral("显示所有列表信息")))
+        connect(allTables, &QAction::triggered, this, &TfrmMain::clearRowFilters);
+}
+
+void TfrmMain::clearRowFilters()
+{
+    for (GridId id : GridCatalog::recordGrids())
+        setRowFilter(id, {});
 }
 
 void TfrmMain::buildTimers()
@@ -990,6 +1006,16 @@ QSortFilterProxyModel *TfrmMain::shownModel(GridId id) const
 RecordGridDelegate *TfrmMain::gridDelegate(GridId id) const
 {
     return grid(id).delegate;
+}
+
+void TfrmMain::setRowFilter(GridId id, RowFilter filter)
+{
+    grid(id).shown->setRowFilter(std::move(filter));
+}
+
+bool TfrmMain::hasRowFilter(GridId id) const
+{
+    return grid(id).shown->hasRowFilter();
 }
 
 void TfrmMain::setGridModel(GridId id, QAbstractItemModel *model, int columnNameRole)

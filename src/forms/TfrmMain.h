@@ -3,6 +3,7 @@
 #include "forms/EventLogList.h"
 #include "forms/GridPopupMenus.h"
 #include "forms/MainWindowContext.h"
+#include "forms/ShownRowsModel.h"
 #include "market/grid/ColumnLayout.h"
 #include "market/grid/GridCatalog.h"
 
@@ -118,6 +119,12 @@ public:
     // `columnNameRole` is the header role naming the columns.
     void setGridModel(GridId grid, QAbstractItemModel *model, int columnNameRole);
     RecordGridDelegate *gridDelegate(GridId grid) const;
+    // A record grid's row filter: which rows of its own table the view shows. Empty: every
+    // row. "显示所有数据(&S)" of the grid's menu (and "显示所有挂单" for the pending grid)
+    // clears it; "显示所有列表信息" clears every grid's.
+    using RowFilter = ShownRowsModel::RowFilter;
+    void setRowFilter(GridId grid, RowFilter filter); // replaces the previous one and re-filters
+    bool hasRowFilter(GridId grid) const;
     // The ten record grids in view-table order.
     QList<QTableView *> viewTable() const;
     QMenu *popupMenu(GridPopupMenus::Menu menu) const;
@@ -153,7 +160,7 @@ private:
     {
         QTableView *view = nullptr;
         RecordTableModel *records = nullptr; // the window's own table, null for replaced
-        QSortFilterProxyModel *shown = nullptr;
+        ShownRowsModel *shown = nullptr;
         RecordGridDelegate *delegate = nullptr;
         GridFooter *footer = nullptr;
         ColumnLayout::Columns layout; // last applied, for hidden widths
@@ -173,6 +180,7 @@ private:
     QDockWidget *addPanel(const QString &name, const QString &caption, QWidget *content,
                           Qt::DockWidgetArea area, bool floatable);
     void buildPopupMenus();
+    void clearRowFilters();
     void buildTimers();
     void applyColourRules();
     void onFirstShow();

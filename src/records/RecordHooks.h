@@ -38,6 +38,10 @@ struct RecordHooks
     // its own lock, drops the key from its list and sends its closing orders when it empties.
     std::function<void(const QString &cancelKey)> clearPositionCancelConfirmed;
     std::function<void(const QString &cancelKey)> backhandCancelConfirmed;
+    // Modify in place: the same confirmation, and a cancel the exchange or broker refused (the
+    // key of the refused order, the reason as the status line shows it).
+    std::function<void(const QString &cancelKey)> modifyCancelConfirmed;
+    std::function<void(const QString &cancelKey, const QString &reason)> cancelRefused;
     // Batch order window: has the order engine handed it any order since start?
     std::function<bool()> batchWindowInUse;
     // Batch order window: progress of one of our own orders, then one refresh per batch.

@@ -282,6 +282,8 @@ void TEleWeiTuo::handleOrder(const CThostFtdcOrderField &order, const QString &a
                 hooks.clearPositionCancelConfirmed(cancelKey);
             if (hooks.backhandCancelConfirmed)
                 hooks.backhandCancelConfirmed(cancelKey);
+            if (hooks.modifyCancelConfirmed)
+                hooks.modifyCancelConfirmed(cancelKey);
         }
     }
 
@@ -371,20 +373,27 @@ void TEleWeiTuo::OnOrderActionError(const MessageEnvelope *envelope, const QStri
 {
     try {
         const QString error = EnvelopeReader::errorText(envelope).trimmed();
+        const auto *action = EnvelopeReader::record<CThostFtdcOrderActionField>(envelope);
+        const QString reason =
+            error.isEmpty() && action ? RecordText::trimmed(action->StatusMsg) : error;
+        // A modify waiting for this cancel must hear of the refusal, whoever's session it was.
+        const RecordHooks &hooks = m_context.hooks();
+        if (action != nullptr && hooks.cancelRefused) {
+            const QString key = account + RecordText::trimmed(action->OrderSysID) +
+                                RecordText::field(action->ExchangeID);
+            hooks.cancelRefused(key, reason);
+        }
         if (!error.isEmpty()) {
             setStatus(account + QStringLiteral(" 撤单失败: ") + error, false);
             return;
         }
         const std::optional<AccountFacts> facts = m_context.findAccount(account);
-        const auto *action = EnvelopeReader::record<CThostFtdcOrderActionField>(envelope);
         if (!facts || action == nullptr)
             return;
         if (action->FrontID == facts->frontId && action->SessionID == facts->sessionId)
             m_context.setOwnSession();
         if (m_context.ownSession())
-            setStatus(account + QStringLiteral(" 撤单失败: ") +
-                          RecordText::trimmed(action->StatusMsg),
-                      false);
+            setStatus(account + QStringLiteral(" 撤单失败: ") + reason, false);
     } catch (...) {
         qCWarning(lcOrders) << "failed cancel of" << account << "dropped";
     }

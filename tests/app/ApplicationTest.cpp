@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "AppFixture.h"
 
 #include "addition/TAdditionManager.h"
 #include "app/MainWindowFactory.h"
@@ -40,19 +41,11 @@
 #include <stdexcept>
 
 using namespace velmora;
+using velmora::test::ApplicationTest;
+using velmora::test::instrument;
+using velmora::test::waitFor;
 
 namespace {
-
-bool waitFor(const std::function<bool()> &condition, int milliseconds = 5000)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 TEST(ShutdownSequence, EveryStepRunsInOrderEvenAfterAFailure)
 {
@@ -81,61 +74,6 @@ TEST(ShutdownSequence, ExitQuestionNamesTheSystem)
     EXPECT_EQ(prompter.shown().first().caption, QStringLiteral("系统退出"));
     EXPECT_EQ(prompter.shown().first().kind, ScriptedPrompter::Kind::YesNo);
 }
-
-class ApplicationTest : public ::testing::Test
-{
-protected:
-    ApplicationTest() : m_app(Application::Options{m_home.path(), QString()})
-    {
-        m_app.setPrompter(&m_prompter);
-        m_app.setTraderApiTable(m_fake.table());
-        m_app.setProcessEnd([this](int code) { m_endedWith = code; });
-        QDir(m_home.path()).mkpath(QStringLiteral("ini"));
-        const QString ini = m_home.path() + QStringLiteral("/ini/");
-        DataFile::write("[Sim]\nBROKERID=9999\nISMASTERSEAT=1\nADDRTYPE=1\n<one>\n"
-                        "TRADEADDR=tcp://1.1.1.1:1\nMARKETADDR=tcp://1.1.1.1:2\n",
-                        QByteArray(DataFileKeys::AddressBookKeyWord),
-                        ini + QStringLiteral("Server.dat"));
-        TAccountlist accounts;
-        TAccount account;
-        account.setAccountId(QStringLiteral("A1"));
-        account.setPassword(QStringLiteral("pw"));
-        account.setBrokerId(QStringLiteral("9999"));
-        account.setSectionName(QStringLiteral("Sim"));
-        account.setAddressGroup(QStringLiteral("one"));
-        account.setActive(true);
-        accounts.append(account);
-        accounts.save(ini + QStringLiteral("velmora.dat"), MachineKey::value());
-    }
-
-    // Start-up to the main window, with the library's answers played by the test double.
-    void startUp()
-    {
-        ASSERT_TRUE(m_app.startAdditionHost());
-        ASSERT_TRUE(m_app.prepare());
-        TFrmLogin *login = m_app.loginWindow();
-        login->show();
-        login->findChild<QLineEdit *>(QStringLiteral("edtPassword"))
-            ->setText(QStringLiteral("531642"));
-        login->login();
-        ASSERT_TRUE(login->attemptRunning());
-        CThostFtdcRspUserLoginField reply{};
-        m_fake.deliver(KindUserLogin, reply, QStringLiteral("A1"));
-        m_fake.deliver(KindSettlementConfirm, CThostFtdcSettlementInfoConfirmField{},
-                       QStringLiteral("A1"));
-        m_fake.deliverEmpty(KindPositionDetail, QStringLiteral("A1"));
-        ASSERT_TRUE(waitFor([&] { return login->result() == QDialog::Accepted; }));
-        m_app.createMainWindow();
-        m_app.mainWindow()->show();
-        ASSERT_TRUE(waitFor([&] { return m_app.gateway()->flags().mainWindowShown.load(); }));
-    }
-
-    QTemporaryDir m_home;
-    FakeTraderApi m_fake;
-    ScriptedPrompter m_prompter;
-    Application m_app;
-    int m_endedWith = -1;
-};
 
 TEST_F(ApplicationTest, CancellingTheLoginLeavesNoMainWindow)
 {
@@ -189,15 +127,6 @@ TEST_F(ApplicationTest, AFailingShutdownStepDoesNotStopTheProcessEnd)
     m_app.mainWindow()->close();
     EXPECT_EQ(m_endedWith, 0);
     EXPECT_EQ(m_fake.callCount(QStringLiteral("destroyAndQuit")), 1);
-}
-
-CThostFtdcInstrumentField instrument(const char *code, const char *exchange)
-{
-    CThostFtdcInstrumentField record{};
-    std::snprintf(record.InstrumentID, sizeof record.InstrumentID, "%s", code);
-    std::snprintf(record.ExchangeID, sizeof record.ExchangeID, "%s", exchange);
-    std::snprintf(record.ProductID, sizeof record.ProductID, "%.2s", code);
-    return record;
 }
 
 TEST(MainWindowFactory, GroupFileLinesWinOverTheMadeUpDefaultGroup)

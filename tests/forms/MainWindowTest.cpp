@@ -17,14 +17,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
+#include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -590,6 +593,220 @@ TEST_F(MainWindowTest, ClearPositionItemsFollowTheSettingAndPanelsCarryTheirCapt
     EXPECT_FALSE(window.dockPanel("dckpnlguadan")->features() & QDockWidget::DockWidgetFloatable);
     EXPECT_TRUE(window.dockPanel("dckPnlNotTradeProcess")->features() &
                 QDockWidget::DockWidgetFloatable);
+}
+
+// Pending-grid rows keyed by order number: account, status, price, remaining volume.
+struct PendingRow
+{
+    const char *key;
+    const char *account;
+    const char *status;
+    double price;
+    int remaining;
+};
+
+void addPendingRows(RecordTableModel &pending, const QList<PendingRow> &rows)
+{
+    TblCache cache(pending.columnSet());
+    for (const PendingRow &row : rows) {
+        TblCacheEntry entry = cache.MakeEntry(QString::fromLatin1(row.key));
+        entry.set(u"colNotTradeUserID", QString::fromLatin1(row.account));
+        entry.set(u"colGuaDanStatus", QString::fromUtf8(row.status));
+        entry.set(u"colGuaDanPrice", row.price);
+        entry.set(u"colGuanDanNumberTotal", row.remaining);
+        cache.StageInsert(std::move(entry));
+    }
+    ASSERT_TRUE(cache.ApplyTo(pending));
+}
+
+void setPendingStatus(RecordTableModel &pending, const char *key, const char *status)
+{
+    TblCache cache(pending.columnSet());
+    TblCacheEntry entry = cache.MakeEntry(QString::fromLatin1(key));
+    entry.set(u"colGuaDanStatus", QString::fromUtf8(status));
+    cache.StageUpdate(std::move(entry));
+    ASSERT_TRUE(cache.ApplyTo(pending));
+}
+
+QStringList shownKeys(const QAbstractItemModel &shown)
+{
+    QStringList keys;
+    for (int row = 0; row < shown.rowCount(); ++row)
+        keys << shown.index(row, 0).data(RecordTableModel::RowKeyRole).toString();
+    return keys;
+}
+
+TEST_F(MainWindowTest, PendingGridEditorsComeFromThePolicyAndNeverWriteTheModel)
+{
+    using CellEditor = RecordGridDelegate::CellEditor;
+    TfrmMain window(context());
+    RecordTableModel *pending = window.model(GridId::GuaDan);
+    // 3500.25 has more decimals than the editor shows.
+    addPendingRows(*pending,
+                   {{"1", "8001", "未成交", 3500.2, 3}, {"2", "8001", "未成交", 3500.25, 4}});
+    QTableView *view = window.view(GridId::GuaDan);
+    const QAbstractItemModel *shown = view->model();
+    const int priceColumn = pending->columnOf(u"colGuaDanPrice");
+    const int volumeColumn = pending->columnOf(u"colGuanDanNumberTotal");
+    const QModelIndex price = shown->index(1, priceColumn); // key "1", newest first
+    const QModelIndex volume = shown->index(1, volumeColumn);
+    ASSERT_EQ(price.data(RecordTableModel::RowKeyRole).toString(), QStringLiteral("1"));
+
+    // Without a policy nothing opens, though the column is editable.
+    ASSERT_TRUE(shown->flags(price) & Qt::ItemIsEditable);
+    view->edit(price);
+    EXPECT_EQ(view->indexWidget(price), nullptr);
+
+    QList<QModelIndex> asked;
+    struct Commit
+    {
+        QModelIndex index;
+        CellEditor::Kind kind;
+        double value;
+    };
+    QList<Commit> commits;
+    window.gridDelegate(GridId::GuaDan)
+        ->setCellEditing(
+            [&](const QModelIndex &index) -> std::optional<CellEditor> {
+                asked << index;
+                if (index.column() == volumeColumn && index.row() == 0)
+                    return std::nullopt;
+                CellEditor editor;
+                editor.kind = index.column() == volumeColumn ? CellEditor::Kind::Volume
+                                                             : CellEditor::Kind::Price;
+                editor.value = index.data(RecordTableModel::RawValueRole).toDouble();
+                editor.step = editor.kind == CellEditor::Kind::Price ? 0.2 : 1;
+                editor.decimals = editor.kind == CellEditor::Kind::Price ? 1 : 0;
+                editor.maximum = 1e6;
+                return editor;
+            },
+            [&](const QModelIndex &index, const CellEditor &editor, double value) {
+                commits << Commit{index, editor.kind, value};
+            });
+
+    // Refused: asked with the view's index, no editor.
+    const QModelIndex refused = shown->index(0, volumeColumn);
+    view->edit(refused);
+    EXPECT_EQ(view->indexWidget(refused), nullptr);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first(), refused);
+
+    // Ends an edit with Return after `change` and waits until the editor is gone.
+    const auto finishEdit = [&](const QModelIndex &index,
+                                const std::function<void(QWidget *)> &change) {
+        view->edit(index);
+        QWidget *editor = view->indexWidget(index);
+        if (!editor)
+            return false;
+        change(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        return waitUntil([&] { return view->indexWidget(index) == nullptr; });
+    };
+
+    // A changed price reaches the handler; the cell keeps the store's value.
+    ASSERT_TRUE(finishEdit(price, [&](QWidget *editor) {
+        auto *box = qobject_cast<QDoubleSpinBox *>(editor);
+        ASSERT_NE(box, nullptr);
+        EXPECT_DOUBLE_EQ(box->singleStep(), 0.2);
+        EXPECT_EQ(box->decimals(), 1);
+        EXPECT_DOUBLE_EQ(box->value(), 3500.2);
+        box->stepBy(2);
+    }));
+    ASSERT_EQ(commits.size(), 1);
+    EXPECT_EQ(commits[0].index, price);
+    EXPECT_EQ(commits[0].kind, CellEditor::Kind::Price);
+    EXPECT_NEAR(commits[0].value, 3500.6, 1e-9);
+    EXPECT_DOUBLE_EQ(pending->cell(pending->rowOfKey("1"), priceColumn).toDouble(), 3500.2);
+
+    // Left alone, nothing is called: also when the shown value was rounded (3500.25 -> 3500.2).
+    for (const QModelIndex &index : {price, shown->index(0, priceColumn), volume})
+        ASSERT_TRUE(finishEdit(index, [](QWidget *) {}));
+    EXPECT_EQ(commits.size(), 1);
+
+    // A volume edits as a whole number.
+    ASSERT_TRUE(finishEdit(volume, [&](QWidget *editor) {
+        auto *box = qobject_cast<QSpinBox *>(editor);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->value(), 3);
+        box->setValue(5);
+    }));
+    ASSERT_EQ(commits.size(), 2);
+    EXPECT_EQ(commits[1].kind, CellEditor::Kind::Volume);
+    EXPECT_EQ(commits[1].value, 5.0);
+    EXPECT_EQ(pending->cell(pending->rowOfKey("1"), volumeColumn).toInt(), 3);
+
+    // The store updating the edited cell keeps what the operator typed.
+    ASSERT_TRUE(finishEdit(price, [&](QWidget *editor) {
+        auto *box = qobject_cast<QDoubleSpinBox *>(editor);
+        box->setValue(3499.8);
+        pending->setCell(pending->rowOfKey("1"), priceColumn, 3600.0);
+        EXPECT_DOUBLE_EQ(box->value(), 3499.8);
+    }));
+    ASSERT_EQ(commits.size(), 3);
+    EXPECT_DOUBLE_EQ(commits[2].value, 3499.8);
+}
+
+TEST_F(MainWindowTest, RowFiltersNarrowTheGridsUntilShowAll)
+{
+    TfrmMain window(context());
+    RecordTableModel *pending = window.model(GridId::GuaDan);
+    addPendingRows(*pending, {{"1", "8001", "未成交", 1, 1},
+                              {"2", "8002", "未成交", 1, 1},
+                              {"3", "8001", "已撤单", 1, 1},
+                              {"4", "8001", "部分成交", 1, 1}});
+    const QAbstractItemModel *shown = window.view(GridId::GuaDan)->model();
+    const int account = pending->columnOf(u"colNotTradeUserID");
+    const int status = pending->columnOf(u"colGuaDanStatus");
+    window.setRowFilter(GridId::GuaDan, [&](const RecordTableModel &records, int row) {
+        return records.cell(row, account).toString() == QStringLiteral("8001") &&
+               records.cell(row, status).toString().contains(QStringLiteral("成交"));
+    });
+    EXPECT_TRUE(window.hasRowFilter(GridId::GuaDan));
+    EXPECT_EQ(shownKeys(*shown), (QStringList{"4", "1"})); // still newest first
+
+    // Rows changed later are filtered again.
+    setPendingStatus(*pending, "3", "未成交");
+    setPendingStatus(*pending, "1", "全部撤单");
+    EXPECT_EQ(shownKeys(*shown), (QStringList{"4", "3"}));
+
+    window.findChild<QPushButton *>(QStringLiteral("btnShowAll"))->click();
+    EXPECT_FALSE(window.hasRowFilter(GridId::GuaDan));
+    EXPECT_EQ(shownKeys(*shown), (QStringList{"4", "3", "2", "1"}));
+
+    // Each grid's "显示所有数据(&S)" clears that grid's filter only; "显示所有列表信息" all.
+    const auto none = [](const RecordTableModel &, int) { return false; };
+    for (GridId id : GridCatalog::recordGrids())
+        window.setRowFilter(id, none);
+    EXPECT_EQ(shown->rowCount(), 0);
+    using Menu = GridPopupMenus::Menu;
+    const std::pair<GridId, Menu> menus[] = {
+        {GridId::Money, Menu::Funds},
+        {GridId::GuaDan, Menu::PendingOrders},
+        {GridId::WeiTuo, Menu::Orders},
+        {GridId::ParkedOrder, Menu::ParkedOrders},
+        {GridId::ChengJiaoDetail, Menu::TradeDetail},
+        {GridId::ChengJiaoCollect, Menu::TradeSummary},
+        {GridId::ChiCangCollect, Menu::PositionSummary},
+        {GridId::ChiCangDetail, Menu::PositionDetail},
+        {GridId::ChiCangGroup, Menu::Combination},
+        {GridId::HeYue, Menu::Instruments},
+    };
+    for (const auto &[id, menu] : menus) {
+        SCOPED_TRACE(GridPopupMenus::objectName(menu).toStdString());
+        QAction *showAll =
+            GridPopupMenus::action(window.popupMenu(menu), QStringLiteral("显示所有数据(&S)"));
+        ASSERT_NE(showAll, nullptr);
+        showAll->trigger();
+        for (GridId other : GridCatalog::recordGrids())
+            EXPECT_EQ(window.hasRowFilter(other), other != id);
+        window.setRowFilter(id, none);
+    }
+    window.setRowFilter(GridId::GuaDan, none);
+    GridPopupMenus::action(window.popupMenu(Menu::Funds), QStringLiteral("显示所有列表信息"))
+        ->trigger();
+    for (GridId id : GridCatalog::recordGrids())
+        EXPECT_FALSE(window.hasRowFilter(id));
+    EXPECT_EQ(shown->rowCount(), 4);
 }
 
 } // namespace

@@ -43,6 +43,10 @@ protected:
         hooks.queueNotice = [this](const EventNoticeQueue::Entry &n) { notices.push_back(n); };
         hooks.clearPositionCancelConfirmed = [this](const QString &k) { clearSteps.append(k); };
         hooks.backhandCancelConfirmed = [this](const QString &k) { backhandSteps.append(k); };
+        hooks.modifyCancelConfirmed = [this](const QString &k) { modifySteps.append(k); };
+        hooks.cancelRefused = [this](const QString &k, const QString &reason) {
+            refusals.append(k + QLatin1Char('|') + reason);
+        };
         hooks.serverConditionalOrder = [this](const QString &, const CThostFtdcOrderField &) {
             ++conditional;
         };
@@ -100,6 +104,8 @@ protected:
     std::vector<EventNoticeQueue::Entry> notices;
     QStringList clearSteps;
     QStringList backhandSteps;
+    QStringList modifySteps;
+    QStringList refusals;
     int conditional = 0;
 };
 
@@ -193,6 +199,7 @@ TEST_F(OrdersStoreTest, CancelDeliveredTwiceCountsOnce)
 
     EXPECT_EQ(clearSteps, QStringList{QStringLiteral("80013001CFFEX")});
     EXPECT_EQ(backhandSteps, clearSteps);
+    EXPECT_EQ(modifySteps, clearSteps);
     int cancelMessages = 0;
     for (const StatusLine &line : lines)
         cancelMessages += line.text.contains(QStringLiteral("撤单成功:")) ? 1 : 0;
@@ -280,6 +287,30 @@ TEST_F(OrdersStoreTest, FailedCancelShowsTheLibraryText)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].text, QStringLiteral("8001 撤单失败: 报单已全部成交"));
     EXPECT_TRUE(lines[0].error);
+    EXPECT_TRUE(refusals.isEmpty()); // no record: no order to name
+}
+
+// A refused cancel names its order by the same key a confirmation would, so a modify waiting
+// for it stops; the reason is the text the status line shows.
+TEST_F(OrdersStoreTest, RefusedCancelReachesTheModifyByItsCancelKey)
+{
+    CThostFtdcOrderActionField action{};
+    put(action.InvestorID, "8001");
+    put(action.ExchangeID, "CFFEX");
+    put(action.OrderSysID, "  3001");
+    put(action.StatusMsg, "报单已全部成交");
+    action.FrontID = kFront;
+    action.SessionID = kSession;
+    Delivery<CThostFtdcOrderActionField> refused(action);
+    refused.envelope.ErrorID = 26; // a positive code still carries the record
+    GbkText::write(refused.envelope.ErrorMsg, QStringLiteral("报单已全部成交或已撤销"));
+    store.OnOrderActionError(refused.env(), QStringLiteral("8001"));
+    store.FlushMessages();
+
+    EXPECT_EQ(refusals, QStringList{QStringLiteral("80013001CFFEX|报单已全部成交或已撤销")});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, QStringLiteral("8001 撤单失败: 报单已全部成交或已撤销"));
+    EXPECT_TRUE(modifySteps.isEmpty());
 }
 
 } // namespace

@@ -1,0 +1,32 @@
+#include "forms/ShownRowsModel.h"
+
+#include "market/grid/RecordTableModel.h"
+
+namespace velmora {
+
+ShownRowsModel::ShownRowsModel(QObject *parent) : QSortFilterProxyModel(parent)
+{
+    setDynamicSortFilter(true);
+}
+
+void ShownRowsModel::setRowFilter(RowFilter filter)
+{
+    m_filter = std::move(filter);
+    invalidateRowsFilter();
+}
+
+void ShownRowsModel::setSourceModel(QAbstractItemModel *source)
+{
+    // Known before the base class filters the new rows.
+    m_records = qobject_cast<RecordTableModel *>(source);
+    QSortFilterProxyModel::setSourceModel(source);
+}
+
+bool ShownRowsModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+{
+    if (m_filter && m_records && !sourceParent.isValid() && !m_filter(*m_records, sourceRow))
+        return false;
+    return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
+}
+
+} // namespace velmora

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QPointer>
+#include <QSortFilterProxyModel>
+
+#include <functional>
+
+namespace velmora {
+
+class RecordTableModel;
+
+// The rows a record grid shows: its table sorted (newest first) and narrowed by a row filter.
+// Rows are filtered again whenever their values change, so a row that comes to match later
+// appears and one that stops matching goes.
+class ShownRowsModel : public QSortFilterProxyModel
+{
+    Q_OBJECT
+
+public:
+    // Which rows of the grid's own table are shown. Empty: every row.
+    using RowFilter = std::function<bool(const RecordTableModel &records, int row)>;
+
+    explicit ShownRowsModel(QObject *parent = nullptr);
+
+    // Replaces the previous filter and filters again. Only applied while the source is a
+    // RecordTableModel (a grid given another model shows all of its rows).
+    void setRowFilter(RowFilter filter);
+    bool hasRowFilter() const { return bool(m_filter); }
+    void clearRowFilter() { setRowFilter({}); }
+
+    void setSourceModel(QAbstractItemModel *source) override;
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
+private:
+    RowFilter m_filter;
+    QPointer<RecordTableModel> m_records;
+};
+
+} // namespace velmora
