@@ -455,14 +455,28 @@ void OrderGridActions::runModify(bool pendingGrid)
         return;
     const OrderColumns &columns = columnsOf(pendingGrid);
     const CancelRow order = orderRow(records, row, columns);
+    const QStringView column =
+        edit.column == TModifyOrder::EditColumn::Price ? columns.price : columns.remaining;
+    const QVariant before = GetCell(records, row, column);
+    // The cell shows the new value while the operator is asked about it.
     if (edit.column == TModifyOrder::EditColumn::Price)
-        SetCell(records, row, columns.price, edit.value);
+        SetCell(records, row, column, edit.value);
     else
-        SetCell(records, row, columns.remaining, qint64(std::trunc(edit.value)));
+        SetCell(records, row, column, qint64(std::trunc(edit.value)));
     const std::optional<TModifyOrder::Request> request =
         TModifyOrder::FromRow(order, edit.column, edit.value);
-    if (request)
-        m_modify.ModifyOrder(*request);
+    const TModifyOrder::Result result =
+        request ? m_modify.ModifyOrder(*request) : TModifyOrder::Result::Ignored;
+    if (result == TModifyOrder::Result::CancelSent)
+        return;
+    // Nothing was changed at the exchange: the cell goes back to what the order really has
+    // (the row may have moved while the question was open).
+    const int now = records->rowOfKey(edit.rowKey);
+    if (now >= 0 &&
+        GetCell(records, now, column) == (edit.column == TModifyOrder::EditColumn::Price
+                                              ? QVariant(edit.value)
+                                              : QVariant(qint64(std::trunc(edit.value)))))
+        SetCell(records, now, column, before);
 }
 
 } // namespace velmora

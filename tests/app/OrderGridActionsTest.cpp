@@ -66,6 +66,22 @@ protected:
             window->close();
     }
 
+    // Types a new price into the first pending row's editor and closes it, as Enter does.
+    void editPrice(TfrmMain *window, double price)
+    {
+        QTableView *view = window->view(GridId::GuaDan);
+        const QModelIndex cell =
+            view->model()->index(0, window->model(GridId::GuaDan)->columnOf(u"colGuaDanPrice"));
+        view->setCurrentIndex(cell);
+        view->edit(cell);
+        auto *editor = view->findChild<QDoubleSpinBox *>();
+        ASSERT_NE(editor, nullptr);
+        editor->setValue(price);
+        RecordGridDelegate *delegate = window->gridDelegate(GridId::GuaDan);
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor);
+    }
+
     int calls(const char *name) const { return m_fake.callCount(QLatin1String(name)); }
     QString lastCall(const char *name) const
     {
@@ -161,16 +177,7 @@ TEST_F(OrderGridActionsTest, PriceEditedInPlaceReentersTheRemainingVolume)
     RecordTableModel *pending = window->model(GridId::GuaDan);
     ASSERT_TRUE(waitFor([&] { return pending->rowCount() == 1; }));
 
-    QTableView *view = window->view(GridId::GuaDan);
-    const QModelIndex price = view->model()->index(0, pending->columnOf(u"colGuaDanPrice"));
-    view->setCurrentIndex(price);
-    view->edit(price);
-    auto *editor = view->findChild<QDoubleSpinBox *>();
-    ASSERT_NE(editor, nullptr);
-    editor->setValue(3310);
-    RecordGridDelegate *delegate = window->gridDelegate(GridId::GuaDan);
-    emit delegate->commitData(editor);
-    emit delegate->closeEditor(editor);
+    editPrice(window, 3310);
     ASSERT_TRUE(waitFor([&] { return calls("ReqCancelOrderAction") == 1; }));
     EXPECT_EQ(calls("ReqNormalOrderInsert"), 0); // not before the cancel is confirmed
 
@@ -181,6 +188,27 @@ TEST_F(OrderGridActionsTest, PriceEditedInPlaceReentersTheRemainingVolume)
     EXPECT_TRUE(lastCall("ReqNormalOrderInsert")
                     .startsWith(QStringLiteral("ReqNormalOrderInsert(A1, rb2701, 0, 0, 3, 3310,")))
         << lastCall("ReqNormalOrderInsert").toStdString();
+}
+
+// Saying no to the modify question sends nothing and the cell shows the order's price again.
+TEST_F(OrderGridActionsTest, DeclinedModifyLeavesTheOrderAndItsPrice)
+{
+    TfrmMain *window = start([](Settings &settings) {
+        settings.base.changeOrder = true;
+        settings.base.confirmUpdateOrder = true;
+    });
+    ASSERT_NE(window, nullptr);
+    m_fake.deliver(KindOrder, order("1", "      100005", "rb2701", '0', '0', '3', 2, 2, 3300),
+                   QStringLiteral("A1"));
+    RecordTableModel *pending = window->model(GridId::GuaDan);
+    ASSERT_TRUE(waitFor([&] { return pending->rowCount() == 1; }));
+
+    m_prompter.answer(false);
+    editPrice(window, 3310);
+    ASSERT_TRUE(waitFor([&] { return !m_prompter.texts().isEmpty(); }));
+    EXPECT_EQ(m_prompter.texts().last(), QStringLiteral("下单参数已更改,是否执行改单操作?"));
+    EXPECT_EQ(calls("ReqCancelOrderAction"), 0);
+    EXPECT_DOUBLE_EQ(pending->cell(0, pending->columnOf(u"colGuaDanPrice")).toDouble(), 3300);
 }
 
 // After a click on a position the pending grid shows that account's orders on the instrument,
