@@ -1,8 +1,11 @@
 #include "forms/TfrmInformationTabs.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
 #include <QTabBar>
+
+#include <algorithm>
 
 namespace velmora {
 
@@ -17,7 +20,8 @@ TfrmInformationTabs::TfrmInformationTabs(QWidget *parent) : QWidget(parent)
     m_tabs->setExpanding(false);
     m_tabs->setUsesScrollButtons(true);
     m_tabs->setDrawBase(false);
-    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { width: %1px; }").arg(TabWidth));
+    // Long group names widen their tab instead of being cut.
+    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: %1px; }").arg(TabWidth));
     layout->addWidget(m_tabs);
     connect(m_tabs, &QTabBar::currentChanged, this,
             [this](int index) { emit groupTabChanged(m_tabs->tabText(index)); });
@@ -32,7 +36,38 @@ void TfrmInformationTabs::SetGroupTabs(const QStringList &names)
         for (const QString &name : names)
             m_tabs->addTab(name);
     }
+    fitWidth();
     emit groupTabChanged(ActiveGroupTab());
+}
+
+void TfrmInformationTabs::fitWidth()
+{
+    int widest = TabWidth;
+    for (int i = 0; i < m_tabs->count(); ++i)
+        widest = std::max(widest, m_tabs->tabRect(i).width());
+    const QWidget *top = window();
+    const int windowWidth = top && top != this ? top->width() : DefaultWidth + 400;
+    setFixedWidth(std::max(DefaultWidth, StripWidth(windowWidth, m_tabs->count(), widest)));
+}
+
+void TfrmInformationTabs::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    QWidget *top = window();
+    if (top != this && top != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = top;
+        top->installEventFilter(this);
+    }
+    fitWidth();
+}
+
+bool TfrmInformationTabs::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::Resize)
+        fitWidth();
+    return QWidget::eventFilter(watched, event);
 }
 
 QString TfrmInformationTabs::ActiveGroupTab() const

@@ -2,6 +2,7 @@
 
 #include "market/QuoteGroupTabs.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QTabBar;
@@ -27,8 +28,17 @@ public:
 signals:
     void groupTabChanged(const QString &name);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Wide enough for every tab (at least TabWidth each), but never closer than 400 pixels to
+    // the window's width.
+    void fitWidth();
+
     QTabBar *m_tabs;
+    QPointer<QWidget> m_watchedWindow;
 };
 
 } // namespace velmora

@@ -365,6 +365,8 @@ void TfrmMain::buildMainSite()
     m_batchProcessPlace->setObjectName(QStringLiteral("pnlNetTradeProcess"));
     m_batchProcessPlace->setLayout(new QVBoxLayout);
     m_batchProcessPlace->layout()->setContentsMargins(0, 0, 0, 0);
+    // Empty until the batch window moves in; an empty layout would report a negative height.
+    m_batchProcessPlace->setMinimumSize(1, 1);
 
     QDockWidget *first = addPanel(QStringLiteral("dckpnlguadan"), QStringLiteral("挂单"), pending,
                                   Qt::LeftDockWidgetArea, false);
