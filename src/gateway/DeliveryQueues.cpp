@@ -1,5 +1,7 @@
 #include "gateway/DeliveryQueues.h"
 
+#include <algorithm>
+
 #include <stdexcept>
 #include <string>
 
@@ -72,6 +74,18 @@ std::size_t DeliveryQueues::takeAll(int queue, std::vector<DeliveryItem> &batch)
     }
     batch.insert(batch.end(), taken.begin(), taken.end());
     return taken.size();
+}
+
+std::size_t DeliveryQueues::takeUpTo(int queue, std::vector<DeliveryItem> &batch, std::size_t limit)
+{
+    if (limit == 0)
+        return takeAll(queue, batch);
+    Slot &s = slot(queue);
+    std::lock_guard guard(s.lock);
+    const std::size_t count = std::min(limit, s.items.size());
+    batch.insert(batch.end(), s.items.begin(), s.items.begin() + std::ptrdiff_t(count));
+    s.items.erase(s.items.begin(), s.items.begin() + std::ptrdiff_t(count));
+    return count;
 }
 
 std::vector<DeliveryItem> DeliveryQueues::takeAll(int queue)

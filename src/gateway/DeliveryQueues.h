@@ -45,6 +45,8 @@ public:
     // Taking releases nothing: the taker owns the envelopes now.
     std::size_t takeAll(int queue, std::vector<DeliveryItem> &batch);
     std::vector<DeliveryItem> takeAll(int queue);
+    // The same for at most `limit` items from the front (0: all); the rest stay queued.
+    std::size_t takeUpTo(int queue, std::vector<DeliveryItem> &batch, std::size_t limit);
 
     std::size_t size(int queue) const;
 

@@ -136,11 +136,12 @@ protected:
         envelopes.push_back(std::move(envelope));
     }
 
-    std::unique_ptr<ThdAccount> makeWorker()
+    std::unique_ptr<ThdAccount> makeWorker(std::size_t maxBatch = 2000)
     {
         ThdAccount::Options options;
         options.mainWindowPoll = 2ms;
         options.roundPause = 1ms;
+        options.maxBatch = maxBatch;
         auto worker = std::make_unique<ThdAccount>(
             queues, flags, consumers,
             [this](MessageEnvelope *envelope) {
@@ -232,6 +233,31 @@ TEST_F(ThdAccountTest, RecordsQueuedBeforeTheMainWindowShowsAreAppliedInArrivalO
     EXPECT_EQ(texts, expected);
     EXPECT_EQ(freedIds(), (std::vector<int>{500, 100, 1, 2, 3, 200, 300}));
     EXPECT_TRUE(worker->stop());
+}
+
+// A flood is cut into capped batches, each with its own refresh, in arrival order and with every
+// record released once; the instruments at start are taken whole.
+TEST_F(ThdAccountTest, AFloodReachesTheGridsInCappedBatches)
+{
+    flags.mainWindowShown = true;
+    for (int id = 1; id <= 5; ++id)
+        push(DeliveryQueues::Orders, id);
+    for (int id = 11; id <= 13; ++id)
+        push(DeliveryQueues::Instruments, id);
+    auto worker = makeWorker(2);
+    worker->start();
+    ASSERT_TRUE(waitFor([&] { return freedIds().size() == 8; }));
+    worker->stop();
+
+    std::vector<std::string> orders;
+    for (const std::string &text : consumers.texts())
+        if (text.rfind("order:", 0) == 0 || text == "refreshOrders" || text == "picker")
+            orders.push_back(text);
+    EXPECT_EQ(orders,
+              (std::vector<std::string>{"picker", "order:1", "order:2", "refreshOrders", "order:3",
+                                        "order:4", "refreshOrders", "order:5", "refreshOrders"}));
+    EXPECT_EQ(consumers.count("end12"), 1);
+    EXPECT_EQ(freedIds(), (std::vector<int>{11, 12, 13, 1, 2, 3, 4, 5}));
 }
 
 TEST_F(ThdAccountTest, ModelsChangeOnlyOnTheGuiThreadAndStagingOnlyOnTheWorker)

@@ -9,6 +9,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 
 namespace velmora {
 
@@ -205,18 +206,26 @@ void ThdAccount::run()
                 return;
             step();
         }
-        if (pause(m_options.roundPause))
+        // Records left over by a capped round are taken at once, not after a pause.
+        if (std::exchange(m_leftOver, false)) {
+            if (terminationRequested())
+                return;
+        } else if (pause(m_options.roundPause)) {
             return;
+        }
         if (m_pluginTick)
             guarded(m_pluginTick);
     }
 }
 
-bool ThdAccount::takeBatch(int queue)
+bool ThdAccount::takeBatch(int queue, bool whole)
 {
     m_batch.clear();
     try {
-        m_queues.takeAll(queue, m_batch);
+        const std::size_t limit = whole ? 0 : m_options.maxBatch;
+        m_queues.takeUpTo(queue, m_batch, limit);
+        if (limit != 0 && m_batch.size() == limit && m_queues.size(queue) > 0)
+            m_leftOver = true;
     } catch (...) {
         // What was taken before the failure stays in the batch and is processed.
     }
@@ -241,7 +250,8 @@ void ThdAccount::consumeBatch(Take take, Finish afterEach)
 
 void ThdAccount::drainInBracket(int queue, GridSelector grid, Take take)
 {
-    if (!takeBatch(queue))
+    // The instrument list is complete before the picker is filled.
+    if (!takeBatch(queue, queue == DeliveryQueues::Instruments))
         return;
     runOnGui([&] {
         guarded([&] { m_consumers.beginUpdate(grid); });

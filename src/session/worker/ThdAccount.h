@@ -44,6 +44,9 @@ public:
     {
         std::chrono::milliseconds mainWindowPoll{300};
         std::chrono::milliseconds roundPause{10};
+        // At most this many records of one queue per round (0: no limit), so that a flood
+        // (the day's orders replayed at login) reaches the grids in short GUI-thread steps.
+        std::size_t maxBatch = 2000;
     };
 
     // Every reference must outlive the worker. `guiContext` is any object living in the GUI
@@ -93,7 +96,8 @@ private:
     void run();
     // Waits up to `duration`; true when termination was asked.
     bool pause(std::chrono::milliseconds duration);
-    bool takeBatch(int queue);
+    // Takes at most Options::maxBatch records (`whole`: every record) into the batch.
+    bool takeBatch(int queue, bool whole = false);
     // Consumes the batch in order until it is empty or termination is asked.
     void consumeBatch(Take take, Finish afterEach);
     void drainInBracket(int queue, GridSelector grid, Take take);
@@ -114,6 +118,7 @@ private:
     std::function<void()> m_pluginTick;
     std::shared_ptr<Shared> m_shared;
     std::vector<DeliveryItem> m_batch; // the private batch list (queue 0)
+    bool m_leftOver = false;           // a queue kept records for the next round
     std::thread m_thread;
     std::atomic<State> m_state{State::NotStarted};
     std::atomic<int> m_loginErrorMode{0};
