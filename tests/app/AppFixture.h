@@ -12,6 +12,7 @@
 #include "session/TAccount.h"
 #include "session/TAccountlist.h"
 #include "session/TFrmLogin.h"
+#include "support/WaitFor.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -26,17 +27,6 @@
 #include <functional>
 
 namespace velmora::test {
-
-inline bool waitFor(const std::function<bool()> &condition, int milliseconds = 5000)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 inline CThostFtdcInstrumentField instrument(const char *code, const char *exchange)
 {

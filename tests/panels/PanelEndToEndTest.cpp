@@ -2,6 +2,7 @@
 // broker (libtraderapi.so), the order panel sends one group order, and the session worker
 // brings the three orders into the orders grid with each member's volume.
 #include "../orders/OrderTestRig.h"
+#include "support/WaitFor.h"
 
 #include "gateway/Gateway.h"
 #include "gateway/LibraryLoader.h"
@@ -39,16 +40,7 @@ namespace {
 const QStringList kAccounts{QStringLiteral("e2e301"), QStringLiteral("e2e302"),
                             QStringLiteral("e2e303")};
 
-bool waitFor(const std::function<bool()> &condition, int milliseconds = 20000)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using velmora::test::waitFor;
 
 class Accounts : public AccountDirectory
 {

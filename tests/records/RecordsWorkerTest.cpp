@@ -2,6 +2,7 @@
 // them are drained on the worker thread, written into the models on the GUI thread, and every
 // envelope is released once.
 #include "RecordsTestSupport.h"
+#include "support/WaitFor.h"
 
 #include "gateway/DeliveryQueues.h"
 #include "gateway/SessionFlags.h"
@@ -31,16 +32,7 @@ namespace {
 
 using test::put;
 
-bool waitFor(const std::function<bool()> &condition, int milliseconds = 20000)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using velmora::test::waitFor;
 
 class RecordsWorkerTest : public ::testing::Test
 {

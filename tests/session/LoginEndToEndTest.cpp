@@ -9,6 +9,7 @@
 #include "session/SessionContext.h"
 #include "session/TFrmLogin.h"
 #include "session/TfrmConfirmSettlement.h"
+#include "support/WaitFor.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -31,16 +32,7 @@ struct EnvelopeCounters
     std::int64_t allocated, released, dropped, invalidFrees, outstanding;
 };
 
-bool waitFor(const std::function<bool()> &condition, int milliseconds = 20000)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using velmora::test::waitFor;
 
 // The shipped address book's readable source, as the build encrypts it.
 QString shippedBook()

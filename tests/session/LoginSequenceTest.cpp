@@ -8,6 +8,7 @@
 #include "session/SessionContext.h"
 #include "session/TFrmLogin.h"
 #include "session/TfrmConfirmSettlement.h"
+#include "support/WaitFor.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -30,16 +31,7 @@ const char *kBook = "[Sim]\nBROKERID=9999\nISMASTERSEAT=0\nADDRTYPE=1\nORBELTANI
                     "<one>\nTRADEADDR=tcp://10.0.0.1:41205\nMARKETADDR=tcp://10.0.0.1:41213\n"
                     "<two>\nTRADEADDR=tcp://10.0.0.2:41205\nMARKETADDR=tcp://10.0.0.2:41213\n";
 
-bool waitFor(const std::function<bool()> &condition, int milliseconds = 5000)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using velmora::test::waitFor;
 
 class LoginTest : public ::testing::Test
 {

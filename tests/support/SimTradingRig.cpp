@@ -1,5 +1,7 @@
 #include "support/SimTradingRig.h"
 
+#include "support/WaitFor.h"
+
 #include "gateway/EnvelopeReader.h"
 #include "gateway/LibraryLoader.h"
 #include "market/DataDictionary.h"
@@ -50,13 +52,7 @@ QString SimTradingRig::unavailableReason()
 
 bool SimTradingRig::waitFor(const std::function<bool()> &condition, int milliseconds)
 {
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return test::waitFor(condition, milliseconds);
 }
 
 SimTradingRig::SimTradingRig(const QStringList &accountIds)
