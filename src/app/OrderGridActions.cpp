@@ -8,6 +8,7 @@
 #include "market/TEleInstrument.h"
 #include "market/grid/GridBinding.h"
 #include "market/grid/RecordTableModel.h"
+#include "orders/cancel/OrderGridRows.h"
 #include "orders/cancel/TPendingFilter.h"
 #include "records/RecordHooks.h"
 #include "records/TEUserGroupMng.h"
@@ -28,62 +29,15 @@ namespace {
 
 using CellEditor = RecordGridDelegate::CellEditor;
 
-// The cells the cancel and modify actions read, by grid.
-struct OrderColumns
-{
-    QStringView account, orderNumber, exchange, instrument, direction, offset, status, hedge, time,
-        volume, remaining, sequence, price;
-};
+using Grid = OrderGridRows::Grid;
 
-// The order number is the exchange's, untrimmed: the library matches it as the exchange gave it.
-constexpr OrderColumns PendingColumns{
-    u"colNotTradeUserID",   u"colGuaDanOrderSysIDOrg", u"colGuaDanExchangeID",
-    u"colGuaDanInstrument", u"colGuaDanSell",          u"colGuaDanClose",
-    u"colGuaDanStatus",     u"colGuaDanHedge",         u"colNotTradeOrderTime",
-    u"colGuaDanNumber",     u"colGuanDanNumberTotal",  u"colGuaDanSequence",
-    u"colGuaDanPrice"};
-constexpr OrderColumns OrdersColumns{
-    u"colOrderUserID",       u"colWeiTuoOrderSysIDOrg", u"colWeiTuoExhcangeID",
-    u"colWeiTuoInstrument",  u"colWeiTuoSell",          u"colWeiTuoClose",
-    u"colWeiTuoOrderStatus", u"colWeiTuoHedge",         u"cxViewWeiTuoColumn3",
-    u"colWeiTuoNumber",      u"colWeiTuoNumberTotal",   u"cxViewWeiTuoColumn5",
-    u"colWeiTuoPrice"};
-
-const OrderColumns &columnsOf(bool pendingGrid)
+Grid gridOf(bool pendingGrid)
 {
-    return pendingGrid ? PendingColumns : OrdersColumns;
-}
-
-// One grid row (of the grid's table or of its shown rows) as the actions read it.
-CancelRow orderRow(const QAbstractItemModel *model, int row, const OrderColumns &columns)
-{
-    auto text = [model, row](QStringView column) {
-        return GetShownCell(model, row, column).toString();
-    };
-    CancelRow order;
-    order.account = text(columns.account);
-    order.orderNumber = text(columns.orderNumber);
-    order.exchange = text(columns.exchange);
-    order.instrument = text(columns.instrument);
-    order.direction = text(columns.direction);
-    order.offset = text(columns.offset);
-    order.status = text(columns.status);
-    order.hedge = text(columns.hedge);
-    order.time = text(columns.time);
-    order.priceText = text(columns.price).trimmed();
-    qint32 number = 0;
-    if (GetShownInteger(model, row, columns.volume, number))
-        order.volume = number;
-    if (GetShownInteger(model, row, columns.remaining, number))
-        order.remaining = number;
-    if (GetShownInteger(model, row, columns.sequence, number))
-        order.sequence = number;
-    GetShownFloat(model, row, columns.price, order.price);
-    return order;
+    return pendingGrid ? Grid::Pending : Grid::Orders;
 }
 
 // A grid's selected rows, the focused row first.
-QList<CancelRow> selectedRows(const QTableView *view, const OrderColumns &columns)
+QList<CancelRow> selectedRows(const QTableView *view, Grid grid)
 {
     QList<CancelRow> rows;
     const QAbstractItemModel *shown = view ? view->model() : nullptr;
@@ -92,19 +46,11 @@ QList<CancelRow> selectedRows(const QTableView *view, const OrderColumns &column
         return rows;
     const int current = selection->currentIndex().row();
     if (current >= 0 && selection->isRowSelected(current, QModelIndex()))
-        rows.append(orderRow(shown, current, columns));
+        rows.append(OrderGridRows::Row(shown, current, grid));
     for (const QModelIndex &index : selection->selectedRows()) {
         if (index.row() != current)
-            rows.append(orderRow(shown, index.row(), columns));
+            rows.append(OrderGridRows::Row(shown, index.row(), grid));
     }
-    return rows;
-}
-
-QList<CancelRow> allRows(const QAbstractItemModel *model, const OrderColumns &columns)
-{
-    QList<CancelRow> rows;
-    for (int row = 0; model && row < model->rowCount(); ++row)
-        rows.append(orderRow(model, row, columns));
     return rows;
 }
 
@@ -165,11 +111,11 @@ void OrderGridActions::hookInto(RecordHooks &hooks)
 TCancelOrder::Grids OrderGridActions::grids() const
 {
     TCancelOrder::Grids grids;
-    grids.pendingRows = allRows(m_window->model(GridId::GuaDan), PendingColumns);
+    grids.pendingRows = OrderGridRows::Rows(m_window->model(GridId::GuaDan), Grid::Pending);
     const QTableView *pending = m_window->view(GridId::GuaDan);
-    grids.pendingShown = allRows(pending ? pending->model() : nullptr, PendingColumns);
-    grids.pendingSelected = selectedRows(pending, PendingColumns);
-    grids.ordersSelected = selectedRows(m_window->view(GridId::WeiTuo), OrdersColumns);
+    grids.pendingShown = OrderGridRows::Rows(pending ? pending->model() : nullptr, Grid::Pending);
+    grids.pendingSelected = selectedRows(pending, Grid::Pending);
+    grids.ordersSelected = selectedRows(m_window->view(GridId::WeiTuo), Grid::Orders);
     return grids;
 }
 
@@ -245,14 +191,14 @@ void OrderGridActions::attachOrderMenus()
             m_cancel.CancelAction(which, TCancelOrder::ModeButton, grids());
         });
         onItem(menu, QString::fromUtf16(entry.parkedSelected), [this, pendingGrid] {
-            const QList<CancelRow> selected =
-                selectedRows(m_window->view(pendingGrid ? GridId::GuaDan : GridId::WeiTuo),
-                             columnsOf(pendingGrid));
+            const QList<CancelRow> selected = selectedRows(
+                m_window->view(pendingGrid ? GridId::GuaDan : GridId::WeiTuo), gridOf(pendingGrid));
             if (!selected.isEmpty())
                 m_cancel.ParkedCancelRows({selected.first()});
         });
         onItem(menu, QStringLiteral("预埋撤单(全部)(&Q)"), [this] {
-            m_cancel.ParkedCancelRows(allRows(m_window->model(GridId::GuaDan), PendingColumns));
+            m_cancel.ParkedCancelRows(
+                OrderGridRows::Rows(m_window->model(GridId::GuaDan), Grid::Pending));
         });
     }
     onItem(m_window->popupMenu(GridPopupMenus::Menu::ParkedOrders), QStringLiteral("刷新(&R)"),
@@ -342,7 +288,7 @@ void OrderGridActions::onBackHandItem(QAction *item)
     TBackHand::Position position;
     const bool focused = focusedPosition(position);
     m_backhand.BackHandAction(item->data().toInt(), item->text(), focused ? &position : nullptr,
-                              allRows(m_window->model(GridId::GuaDan), PendingColumns));
+                              OrderGridRows::Rows(m_window->model(GridId::GuaDan), Grid::Pending));
 }
 
 void OrderGridActions::onClearItem(TClearPosition::Scope scope)
@@ -350,8 +296,9 @@ void OrderGridActions::onClearItem(TClearPosition::Scope scope)
     TBackHand::Position position;
     focusedPosition(position);
     const RecordTableModel *positions = m_window->model(GridId::ChiCangCollect);
-    m_clear.ClearPositionAction(scope, position.account, positions && positions->rowCount() > 0,
-                                allRows(m_window->model(GridId::GuaDan), PendingColumns));
+    m_clear.ClearPositionAction(
+        scope, position.account, positions && positions->rowCount() > 0,
+        OrderGridRows::Rows(m_window->model(GridId::GuaDan), Grid::Pending));
 }
 
 void OrderGridActions::filterPendingRows(const QString &account, const QString &instrument,
@@ -377,22 +324,22 @@ void OrderGridActions::filterPendingRows(const QString &account, const QString &
         return;
     }
     m_window->setRowFilter(GridId::GuaDan, [filter](const RecordTableModel &records, int row) {
-        return TPendingFilter::Accepts(filter, orderRow(&records, row, PendingColumns));
+        return TPendingFilter::Accepts(filter, OrderGridRows::Row(&records, row, Grid::Pending));
     });
 }
 
 void OrderGridActions::attachEditors()
 {
     for (const bool pendingGrid : {true, false}) {
-        const GridId grid = pendingGrid ? GridId::GuaDan : GridId::WeiTuo;
-        RecordGridDelegate *delegate = m_window->gridDelegate(grid);
+        RecordGridDelegate *delegate =
+            m_window->gridDelegate(pendingGrid ? GridId::GuaDan : GridId::WeiTuo);
         if (!delegate)
             continue;
-        const OrderColumns &columns = columnsOf(pendingGrid);
+        const Grid grid = gridOf(pendingGrid);
         auto policy = [this, pendingGrid,
-                       &columns](const QModelIndex &index) -> std::optional<CellEditor> {
+                       grid](const QModelIndex &index) -> std::optional<CellEditor> {
             const QAbstractItemModel *shown = index.model();
-            const CancelRow row = orderRow(shown, index.row(), columns);
+            const CancelRow row = OrderGridRows::Row(shown, index.row(), grid);
             if (!pendingGrid) {
                 // Any attempt on an order shows what the exchange said of it.
                 const QString message =
@@ -407,7 +354,7 @@ void OrderGridActions::attachEditors()
                 return std::nullopt;
             const QString column = columnName(index);
             CellEditor editor;
-            if (column == columns.price) {
+            if (column == OrderGridRows::PriceColumn(grid)) {
                 const InstrumentEntry *entry =
                     TEleInstrument::instance().FindInstrument(row.instrument.trimmed());
                 editor.kind = CellEditor::Kind::Price;
@@ -415,7 +362,7 @@ void OrderGridActions::attachEditors()
                 editor.step = TModifyOrder::PriceStep(entry ? entry->record.PriceTick : 0);
                 editor.decimals = entry ? entry->priceDecimals : 3;
                 editor.maximum = 1e12;
-            } else if (column == columns.remaining) {
+            } else if (column == OrderGridRows::RemainingColumn(grid)) {
                 editor.kind = CellEditor::Kind::Volume;
                 editor.value = row.remaining;
                 editor.step = 1;
@@ -453,10 +400,11 @@ void OrderGridActions::runModify(bool pendingGrid)
     const int row = records ? records->rowOfKey(edit.rowKey) : -1;
     if (row < 0)
         return;
-    const OrderColumns &columns = columnsOf(pendingGrid);
-    const CancelRow order = orderRow(records, row, columns);
-    const QStringView column =
-        edit.column == TModifyOrder::EditColumn::Price ? columns.price : columns.remaining;
+    const Grid grid = gridOf(pendingGrid);
+    const CancelRow order = OrderGridRows::Row(records, row, grid);
+    const QStringView column = edit.column == TModifyOrder::EditColumn::Price
+                                   ? OrderGridRows::PriceColumn(grid)
+                                   : OrderGridRows::RemainingColumn(grid);
     const QVariant before = GetCell(records, row, column);
     // The cell shows the new value while the operator is asked about it.
     if (edit.column == TModifyOrder::EditColumn::Price)

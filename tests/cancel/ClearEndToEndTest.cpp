@@ -5,6 +5,7 @@
 #include "config/BaseConfig.h"
 #include "market/DataDictionary.h"
 #include "orders/cancel/CancelContext.h"
+#include "orders/cancel/OrderGridRows.h"
 #include "orders/cancel/TCancelOrder.h"
 #include "orders/cancel/TClearPosition.h"
 #include "records/RecordText.h"
@@ -102,6 +103,17 @@ protected:
         };
     }
 
+    // Wires the jobs, logs every account in and has each hold locked lots of cu.
+    void logInAndLock(SimTradingRig &rig)
+    {
+        wire(rig);
+        ASSERT_TRUE(rig.logIn());
+        const QString cu = SimTradingRig::instrument("cu");
+        ASSERT_FALSE(cu.isEmpty());
+        ASSERT_TRUE(SimTradingRig::setQuote(cu, 75000, 74990, 50, 75010, 50));
+        ASSERT_NO_FATAL_FAILURE(tradeAndLock(rig, cu));
+    }
+
     // Every account buys kBought lots (filled), rests an opening bid below the market and a
     // closing sell far above it that locks kLocked of its lots.
     void tradeAndLock(SimTradingRig &rig, const QString &cu)
@@ -135,28 +147,7 @@ protected:
     // The pending grid as the clear action reads it.
     static QList<CancelRow> pendingRows(const RecordTableModel &pending)
     {
-        const auto text = [&pending](int row, const char16_t *column) {
-            return SimTradingRig::text(pending, row, column);
-        };
-        QList<CancelRow> rows;
-        for (int row = 0; row < pending.rowCount(); ++row) {
-            CancelRow r;
-            r.account = text(row, u"colNotTradeUserID");
-            r.orderNumber = text(row, u"colGuaDanOrderSysIDOrg"); // untrimmed
-            r.exchange = text(row, u"colGuaDanExchangeID");
-            r.instrument = text(row, u"colGuaDanInstrument");
-            r.direction = text(row, u"colGuaDanSell");
-            r.offset = text(row, u"colGuaDanClose");
-            r.status = text(row, u"colGuaDanStatus");
-            r.hedge = text(row, u"colGuaDanHedge");
-            r.time = text(row, u"colNotTradeOrderTime");
-            r.volume = SimTradingRig::cell(pending, row, u"colGuaDanNumber").toInt();
-            r.remaining = SimTradingRig::cell(pending, row, u"colGuanDanNumberTotal").toInt();
-            r.sequence = SimTradingRig::cell(pending, row, u"colGuaDanSequence").toLongLong();
-            r.price = SimTradingRig::cell(pending, row, u"colGuaDanPrice").toDouble();
-            rows.append(r);
-        }
-        return rows;
+        return OrderGridRows::Rows(&pending, OrderGridRows::Grid::Pending);
     }
 
     // Cancel keys of the closing rows of the given accounts, sorted.
@@ -214,12 +205,7 @@ TEST_F(ClearEndToEnd, ClearAllCancelsTheLockingClosesThenClearsEveryAccountOnce)
 {
     const QStringList ids{QStringLiteral("c2e1"), QStringLiteral("c2e2")};
     SimTradingRig rig(ids);
-    wire(rig);
-    ASSERT_TRUE(rig.logIn());
-    const QString cu = SimTradingRig::instrument("cu");
-    ASSERT_FALSE(cu.isEmpty());
-    ASSERT_TRUE(SimTradingRig::setQuote(cu, 75000, 74990, 50, 75010, 50));
-    ASSERT_NO_FATAL_FAILURE(tradeAndLock(rig, cu));
+    ASSERT_NO_FATAL_FAILURE(logInAndLock(rig));
 
     const QList<CancelRow> rows = pendingRows(rig.pending);
     const QStringList expectedKeys = closingKeys(rows, ids);
@@ -270,12 +256,7 @@ TEST_F(ClearEndToEnd, ClearOneAccountLeavesTheOtherAlone)
 {
     const QStringList ids{QStringLiteral("c2e1"), QStringLiteral("c2e2")};
     SimTradingRig rig(ids);
-    wire(rig);
-    ASSERT_TRUE(rig.logIn());
-    const QString cu = SimTradingRig::instrument("cu");
-    ASSERT_FALSE(cu.isEmpty());
-    ASSERT_TRUE(SimTradingRig::setQuote(cu, 75000, 74990, 50, 75010, 50));
-    ASSERT_NO_FATAL_FAILURE(tradeAndLock(rig, cu));
+    ASSERT_NO_FATAL_FAILURE(logInAndLock(rig));
 
     const QList<CancelRow> rows = pendingRows(rig.pending);
     prompter.answer(true);
