@@ -246,8 +246,11 @@ TEST_F(ThdAccountTest, AFloodReachesTheGridsInCappedBatches)
         push(DeliveryQueues::Instruments, id);
     auto worker = makeWorker(2);
     worker->start();
-    ASSERT_TRUE(waitFor([&] { return freedIds().size() == 8; }));
+    // The last refresh comes after the last release: wait for both.
+    const bool drained =
+        waitFor([&] { return freedIds().size() == 8 && consumers.count("refreshOrders") >= 3; });
     worker->stop();
+    EXPECT_TRUE(drained);
 
     std::vector<std::string> orders;
     for (const std::string &text : consumers.texts())
