@@ -26,6 +26,22 @@ Broker &broker()
     return Broker::instance();
 }
 
+// The fields every order entry function fills the same way.
+Broker::OrderCall orderCall(Broker::OrderKind kind, const char *accountId, const char *instrumentId,
+                            char direction, const char *offsetFlag, int volume,
+                            const char *hedgeFlag)
+{
+    Broker::OrderCall call;
+    call.kind = kind;
+    call.accountId = accountId;
+    call.instrumentId = instrumentId;
+    call.direction = direction;
+    call.offsetFlag = offsetFlag;
+    call.volume = volume;
+    call.hedgeFlag = hedgeFlag;
+    return call;
+}
+
 } // namespace
 
 TRADERAPI_EXPORT void setMsgCallBack(TraderApiCallback callback)
@@ -119,15 +135,9 @@ TRADERAPI_EXPORT int ReqNormalOrderInsert(const char *accountId, const char *ins
                                           double limitPrice, const char *hedgeFlag, char priceType,
                                           int overPriceTicks)
 {
-    Broker::OrderCall call;
-    call.kind = Broker::OrderKind::Normal;
-    call.accountId = accountId;
-    call.instrumentId = instrumentId;
-    call.direction = direction;
-    call.offsetFlag = offsetFlag;
-    call.volume = volume;
+    Broker::OrderCall call = orderCall(Broker::OrderKind::Normal, accountId, instrumentId,
+                                       direction, offsetFlag, volume, hedgeFlag);
     call.price = limitPrice;
-    call.hedgeFlag = hedgeFlag;
     call.priceType = priceType;
     call.overPriceTicks = overPriceTicks;
     return guarded(-1, [&] { return broker().insertOrder(call); });
@@ -137,14 +147,8 @@ TRADERAPI_EXPORT int ReqMarketOrderInsert(const char *accountId, const char *ins
                                           char direction, const char *offsetFlag, int volume,
                                           const char *hedgeFlag)
 {
-    Broker::OrderCall call;
-    call.kind = Broker::OrderKind::Market;
-    call.accountId = accountId;
-    call.instrumentId = instrumentId;
-    call.direction = direction;
-    call.offsetFlag = offsetFlag;
-    call.volume = volume;
-    call.hedgeFlag = hedgeFlag;
+    Broker::OrderCall call = orderCall(Broker::OrderKind::Market, accountId, instrumentId,
+                                       direction, offsetFlag, volume, hedgeFlag);
     return guarded(-1, [&] { return broker().insertOrder(call); });
 }
 
@@ -153,15 +157,9 @@ TRADERAPI_EXPORT int ReqFilterOrderInsert(const char *accountId, const char *ins
                                           double limitPrice, const char *hedgeFlag, char condition,
                                           double stopPrice, int)
 {
-    Broker::OrderCall call;
-    call.kind = Broker::OrderKind::Filter;
-    call.accountId = accountId;
-    call.instrumentId = instrumentId;
-    call.direction = direction;
-    call.offsetFlag = offsetFlag;
-    call.volume = volume;
+    Broker::OrderCall call = orderCall(Broker::OrderKind::Filter, accountId, instrumentId,
+                                       direction, offsetFlag, volume, hedgeFlag);
     call.price = limitPrice;
-    call.hedgeFlag = hedgeFlag;
     call.condition = condition;
     call.stopPrice = stopPrice;
     return guarded(-1, [&] { return broker().insertOrder(call); });
@@ -171,15 +169,9 @@ TRADERAPI_EXPORT int ReqParkedNormalOrderInsert(const char *accountId, const cha
                                                 char direction, const char *offsetFlag, int volume,
                                                 double limitPrice, const char *hedgeFlag)
 {
-    Broker::OrderCall call;
-    call.kind = Broker::OrderKind::ParkedNormal;
-    call.accountId = accountId;
-    call.instrumentId = instrumentId;
-    call.direction = direction;
-    call.offsetFlag = offsetFlag;
-    call.volume = volume;
+    Broker::OrderCall call = orderCall(Broker::OrderKind::ParkedNormal, accountId, instrumentId,
+                                       direction, offsetFlag, volume, hedgeFlag);
     call.price = limitPrice;
-    call.hedgeFlag = hedgeFlag;
     return guarded(-1, [&] { return broker().insertOrder(call); });
 }
 
@@ -187,14 +179,8 @@ TRADERAPI_EXPORT int ReqParkedMarketOrderInsert(const char *accountId, const cha
                                                 char direction, const char *offsetFlag, int volume,
                                                 const char *hedgeFlag)
 {
-    Broker::OrderCall call;
-    call.kind = Broker::OrderKind::ParkedMarket;
-    call.accountId = accountId;
-    call.instrumentId = instrumentId;
-    call.direction = direction;
-    call.offsetFlag = offsetFlag;
-    call.volume = volume;
-    call.hedgeFlag = hedgeFlag;
+    Broker::OrderCall call = orderCall(Broker::OrderKind::ParkedMarket, accountId, instrumentId,
+                                       direction, offsetFlag, volume, hedgeFlag);
     return guarded(-1, [&] { return broker().insertOrder(call); });
 }
 
