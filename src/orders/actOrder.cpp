@@ -9,8 +9,8 @@
 #include "orders/OrderPanelAccess.h"
 #include "records/TEUserGroupMng.h"
 #include "session/Prompter.h"
+#include "session/worker/GuiHandOver.h"
 
-#include <QCoreApplication>
 #include <QThread>
 
 #include <algorithm>
@@ -137,16 +137,6 @@ actOrder::Result actOrder::refuse(int code, const char *text)
 {
     m_lastOrderError = code;
     return {QString::fromUtf8(text), code};
-}
-
-template<class Work>
-void actOrder::onOwnThread(Work &&work)
-{
-    if (QThread::currentThread() == thread() || !QCoreApplication::instance()) {
-        work();
-        return;
-    }
-    QMetaObject::invokeMethod(this, std::forward<Work>(work), Qt::BlockingQueuedConnection);
 }
 
 // --- volumes ---
@@ -408,11 +398,13 @@ QString actOrder::send(const TOrderList &list, bool trackBatch, const CallScope 
 
 // --- SubmitOrder ---
 
-actOrder::Result actOrder::SubmitOrder(const OrderIntent &intent)
+actOrder::Result actOrder::SubmitOrder(const OrderIntent &intent, std::stop_token stop)
 {
     Result result;
     const bool elsewhere = QThread::currentThread() != thread();
-    onOwnThread([&] { result = submit(intent, CallScope{nullptr, elsewhere}); });
+    const auto work = [&] { result = submit(intent, CallScope{nullptr, elsewhere}); };
+    if (!GuiHandOver::run(this, work, std::move(stop)))
+        result.code = Abandoned;
     return result;
 }
 
@@ -572,11 +564,13 @@ actOrder::Result actOrder::submit(const OrderIntent &in, const CallScope &scope)
 
 // --- SubmitChaseOrder ---
 
-actOrder::Result actOrder::SubmitChaseOrder(const ChaseIntent &intent)
+actOrder::Result actOrder::SubmitChaseOrder(const ChaseIntent &intent, std::stop_token stop)
 {
     Result result;
     const bool elsewhere = QThread::currentThread() != thread();
-    onOwnThread([&] { result = chase(intent, CallScope{nullptr, elsewhere}); });
+    const auto work = [&] { result = chase(intent, CallScope{nullptr, elsewhere}); };
+    if (!GuiHandOver::run(this, work, std::move(stop)))
+        result.code = Abandoned;
     return result;
 }
 

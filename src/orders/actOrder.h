@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QString>
 
+#include <stop_token>
+
 namespace velmora {
 
 class TEleInstrument;
@@ -22,9 +24,11 @@ class TUserGroupItem;
 //
 // Owns the default volume tables (product and group). Lives on the GUI thread; a submission
 // started on another thread (the conditional-order watcher) runs on the GUI thread while the
-// caller waits, because the groups, the funds and the panel are GUI-thread data. Its failure
-// box is then posted, so the caller never waits for the operator. Every call keeps its own
-// request list and chase template; nothing is shared between submissions but the last error.
+// caller waits, because the groups, the funds and the panel are GUI-thread data. That wait is
+// abandoned when the caller's stop is requested first (GuiHandOver), so a GUI thread joining
+// the watcher never deadlocks with it. Its failure box is then posted, so the caller never
+// waits for the operator. Every call keeps its own request list and chase template; nothing is
+// shared between submissions but the last error.
 class actOrder : public QObject
 {
     Q_OBJECT
@@ -50,6 +54,9 @@ public:
         BadCondition = 701,
         NothingToClose = 702,
         NothingToCloseToday = 703,
+        // Not a validation code: a call from another thread whose stop was requested before
+        // the GUI thread took it (or whose application was gone). Nothing was sent.
+        Abandoned = -1,
     };
     // Callers of the quick entries (also their confirmation dialog modes).
     enum Source { HotKey = 4, QuoteDoubleClick = 10, PositionDoubleClick = 11 };
@@ -80,11 +87,12 @@ public:
 
     // --- Entry points ---
     // The full validation, fan-out, confirmation, split and send. Per-account send failures
-    // are not returned: they are shown in one information box.
-    Result SubmitOrder(const OrderIntent &intent);
+    // are not returned: they are shown in one information box. From another thread, `stop` is
+    // that thread's own stop request: see Abandoned.
+    Result SubmitOrder(const OrderIntent &intent, std::stop_token stop = {});
     // Local conditional orders: the price from the market at send time, then SubmitOrder;
     // with armReorder the orders sent are handed to the re-order manager.
-    Result SubmitChaseOrder(const ChaseIntent &intent);
+    Result SubmitChaseOrder(const ChaseIntent &intent, std::stop_token stop = {});
     // Hot key (source 4) and quote double click (10): default volumes and automatic offsets
     // per account; the panel's batch box says whether the text is a group. Problems are shown
     // in information boxes.
@@ -152,8 +160,6 @@ private:
     void showFailures(const QString &summary, const CallScope &scope);
     void status(const QString &text);
     Result refuse(int code, const char *text);
-    template<class Work>
-    void onOwnThread(Work &&work);
 
     const TEleInstrument &instruments() const;
     bool listed(const QString &account) const;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stop_token>
 #include <thread>
 
 using namespace velmora;
@@ -731,6 +732,29 @@ TEST_F(OrderEngineTest, ChaseFromAnotherThreadRunsOnTheGuiThreadWithoutWaitingFo
     // The failure box is posted: it appears once the GUI thread runs its queue.
     QCoreApplication::processEvents();
     EXPECT_EQ(rig.prompter.texts(), QStringList{QStringLiteral("A: 下单失败\r\n无法取得行情价格")});
+}
+
+TEST_F(OrderEngineTest, AChaseWhoseThreadIsStoppedBeforeTheGuiThreadTookItSendsNothing)
+{
+    // The GUI thread runs no events (it is shutting down): it stops the watcher and joins it.
+    rig.accounts.insert(QStringLiteral("A"));
+    ChaseIntent chase;
+    chase.accountOrGroup = QStringLiteral("A");
+    chase.instrument = QStringLiteral("rb2410");
+    chase.direction = QStringLiteral("0");
+    chase.offset = QStringLiteral("0");
+    chase.hedge = QStringLiteral("1");
+    chase.volume = 1;
+
+    std::stop_source stop;
+    actOrder::Result result;
+    std::thread watcher([&] { result = engine.SubmitChaseOrder(chase, stop.get_token()); });
+    stop.request_stop();
+    watcher.join();
+    QCoreApplication::processEvents(); // the abandoned submission does nothing now
+
+    EXPECT_EQ(result.code, actOrder::Abandoned);
+    EXPECT_TRUE(rig.fake.calls().empty());
 }
 
 } // namespace

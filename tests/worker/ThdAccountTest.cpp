@@ -78,13 +78,8 @@ public:
     void takePositionSummary(const DeliveryItem &d) override { take("positionSummary", d); }
     void takeTransferSerial(const DeliveryItem &d) override { take("transfer", d); }
     void takeFailedCancel(const DeliveryItem &d) override { take("failedCancel", d); }
-    void reactToExchangeStatus() override
-    {
-        log("reactToExchangeStatus");
-        if (flags)
-            for (auto &mark : flags->exchangeStatusChanged)
-                mark.store('0');
-    }
+    // Leaves the marks alone: the worker takes them down itself.
+    void reactToExchangeStatus() override { log("reactToExchangeStatus"); }
     void resetAfterLostConnection() override { log("resetAfterLostConnection"); }
     void expireUntriggeredLocalOrders() override { log("expireLocal"); }
 
@@ -399,6 +394,8 @@ TEST_F(ThdAccountTest, ExchangeStatusAndReconnectionReachTheConditionalOrders)
     worker->stop();
 
     EXPECT_FALSE(flags.reconnectPending.load());
+    EXPECT_EQ(flags.exchangeStatusChanged[SessionFlags::Dce].load(), '0');
+    // one reaction over two rounds and more
     const std::vector<std::string> expected = {
         "picker", "reactToExchangeStatus",    "begin8", "refreshConditional",
         "end8",   "resetAfterLostConnection", "begin8", "expireLocal",

@@ -79,8 +79,9 @@ public:
     // Queue 13 (worker), then finishOrderRecord after each record (worker).
     virtual void takeFailedCancel(const DeliveryItem &delivery) { (void)delivery; }
 
-    // When an exchange-status-changed mark is '1' (worker): react and clear the marks handled;
-    // then refreshConditionalOrdersGrid in bracket 8 (GUI).
+    // When an exchange-status-changed mark was '1' (worker; the worker has cleared the marks,
+    // the statuses themselves are in ConnectionState): react; then
+    // refreshConditionalOrdersGrid in bracket 8 (GUI).
     virtual void reactToExchangeStatus() {}
     // When reconnect pending was set (the worker has cleared it): resetAfterLostConnection
     // (worker), then expireUntriggeredLocalOrders in bracket 8 (GUI).

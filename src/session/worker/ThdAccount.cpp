@@ -2,13 +2,11 @@
 
 #include "gateway/DeliveryQueues.h"
 #include "gateway/SessionFlags.h"
-
-#include <QMetaObject>
-#include <QObject>
-#include <QThread>
+#include "session/worker/GuiHandOver.h"
 
 #include <condition_variable>
 #include <mutex>
+#include <stop_token>
 #include <utility>
 
 namespace velmora {
@@ -27,26 +25,16 @@ void guarded(Work &&work)
 
 } // namespace
 
-// State shared with the jobs posted to the GUI thread, which may outlive the worker object
-// when they are abandoned at termination.
+// The thread's pauses and its end. The stop source also abandons a hand-over to the GUI thread
+// that has not started yet.
 struct ThdAccount::Shared
 {
     std::mutex mutex;
     std::condition_variable wakeUp;
-    std::atomic<bool> terminate{false};
+    std::stop_source terminate;
     bool woken = false;
     bool finished = true;
 };
-
-namespace {
-
-struct GuiJob
-{
-    enum State { Pending, Running, Done, Abandoned };
-    State state = Pending; // guarded by Shared::mutex
-};
-
-} // namespace
 
 ThdAccount::ThdAccount(DeliveryQueues &queues, SessionFlags &flags, DeliveryConsumers &consumers,
                        FreeMessage freeMessage, QObject *guiContext, Options options)
@@ -93,7 +81,7 @@ void ThdAccount::requestTermination()
 {
     {
         std::lock_guard lock(m_shared->mutex);
-        m_shared->terminate.store(true);
+        m_shared->terminate.request_stop();
     }
     m_shared->wakeUp.notify_all();
 }
@@ -114,7 +102,7 @@ bool ThdAccount::wait(std::chrono::milliseconds timeout)
 
 bool ThdAccount::terminationRequested() const
 {
-    return m_shared->terminate.load();
+    return m_shared->terminate.stop_requested();
 }
 
 bool ThdAccount::stop(std::chrono::milliseconds timeout)
@@ -141,10 +129,10 @@ void ThdAccount::wake()
 bool ThdAccount::pause(std::chrono::milliseconds duration)
 {
     std::unique_lock lock(m_shared->mutex);
-    m_shared->wakeUp.wait_for(lock, duration,
-                              [this] { return m_shared->terminate.load() || m_shared->woken; });
+    m_shared->wakeUp.wait_for(
+        lock, duration, [this] { return m_shared->terminate.stop_requested() || m_shared->woken; });
     m_shared->woken = false;
-    return m_shared->terminate.load();
+    return m_shared->terminate.stop_requested();
 }
 
 void ThdAccount::run()
@@ -302,9 +290,11 @@ void ThdAccount::failedCancelsStep()
 
 void ThdAccount::exchangeStatusStep()
 {
+    // Taken down before the reaction: a status arriving meanwhile sets its mark again and is
+    // handled in the next round instead of being lost.
     bool changed = false;
-    for (const auto &mark : m_flags.exchangeStatusChanged)
-        changed = changed || mark.load() == '1';
+    for (auto &mark : m_flags.exchangeStatusChanged)
+        changed = mark.exchange('0') == '1' || changed;
     if (changed) {
         guarded([this] { m_consumers.reactToExchangeStatus(); });
         runOnGui([this] {
@@ -334,46 +324,7 @@ bool ThdAccount::runOnGui(const std::function<void()> &work)
         }
         m_guiCalls.fetch_add(1);
     };
-
-    if (!m_guiContext || QThread::currentThread() == m_guiContext->thread()) {
-        timed(); // already on the GUI thread: a blocking hand-over would deadlock
-        return true;
-    }
-
-    auto job = std::make_shared<GuiJob>();
-    std::shared_ptr<Shared> shared = m_shared;
-    // Only dereferenced by the job while this frame waits for it (Pending -> Running).
-    const std::function<void()> runTimed = timed;
-    const std::function<void()> *timedWork = &runTimed;
-    const bool posted = QMetaObject::invokeMethod(
-        m_guiContext,
-        [shared, job, timedWork] {
-            {
-                std::lock_guard lock(shared->mutex);
-                if (job->state != GuiJob::Pending)
-                    return; // the worker gave up waiting: it is terminating
-                job->state = GuiJob::Running;
-            }
-            (*timedWork)();
-            {
-                std::lock_guard lock(shared->mutex);
-                job->state = GuiJob::Done;
-            }
-            shared->wakeUp.notify_all();
-        },
-        Qt::QueuedConnection);
-    if (!posted)
-        return false;
-
-    std::unique_lock lock(shared->mutex);
-    shared->wakeUp.wait(lock, [&] {
-        return job->state == GuiJob::Done ||
-               (job->state == GuiJob::Pending && shared->terminate.load());
-    });
-    if (job->state == GuiJob::Done)
-        return true;
-    job->state = GuiJob::Abandoned;
-    return false;
+    return GuiHandOver::run(m_guiContext, timed, m_shared->terminate.get_token());
 }
 
 } // namespace velmora
