@@ -148,6 +148,33 @@ TEST_F(ClearPositionTest, ConfirmationsFromTheWorkerThread)
     EXPECT_EQ(rig.count("ClearPosition"), 1);
 }
 
+// The cancel key of a ReqCancelOrderAction call, as the orders store builds it.
+QString cancelKeyOf(const FakeTraderApi::Call &call)
+{
+    return call.arguments.value(0) + call.arguments.value(1).trimmed() + call.arguments.value(2);
+}
+
+TEST_F(ClearPositionTest, NoLibraryCallIsMadeUnderTheJobsLock)
+{
+    // The library confirms each cancel from inside the request, and the clear call reads the
+    // job back: either would wait for ever on a lock held across the call.
+    QList<TClearPosition::State> seenByClear;
+    rig.fake.setCallObserver([&](const FakeTraderApi::Call &call) {
+        if (call.name == QLatin1String("ReqCancelOrderAction"))
+            clear.OnCancelConfirmed(cancelKeyOf(call));
+        else if (call.name == QLatin1String("ClearPosition"))
+            seenByClear.append(clear.state());
+    });
+    rig.prompter.answer(true);
+    EXPECT_EQ(clear.ClearPositionAction(TClearPosition::Scope::Account, "a1", true, pending),
+              TClearPosition::Result::Finished);
+    EXPECT_EQ(rig.fake.callTexts().size(), 3);
+    EXPECT_EQ(rig.fake.calls().back().name, "ClearPosition"); // after both cancels only
+    ASSERT_EQ(seenByClear.size(), 1);
+    EXPECT_FALSE(seenByClear[0].active);
+    EXPECT_FALSE(clear.FinishClear()); // idle
+}
+
 class BackHandTest : public ::testing::Test
 {
 protected:
@@ -223,6 +250,26 @@ TEST_F(BackHandTest, GroupBackHandWaitsForOpposingClosesThenCallsOnce)
     backHand.OnCancelConfirmed("a22SHFE");
     EXPECT_EQ(rig.count("BackHand"), 1);
     EXPECT_FALSE(backHand.state().active);
+}
+
+TEST_F(BackHandTest, NoLibraryCallIsMadeUnderTheJobsLock)
+{
+    QList<TBackHand::State> seenByBackHand;
+    rig.fake.setCallObserver([&](const FakeTraderApi::Call &call) {
+        if (call.name == QLatin1String("ReqCancelOrderAction"))
+            backHand.OnCancelConfirmed(cancelKeyOf(call));
+        else if (call.name == QLatin1String("BackHand"))
+            seenByBackHand.append(backHand.state());
+    });
+    const TBackHand::Menu menu = backHand.BuildBackHandMenu(&longA1);
+    EXPECT_EQ(backHand.BackHandAction(2, menu.groupItems[0].caption, &longA1,
+                                      {row("a1", " 1", "平仓"), row("a2", " 2", "平今")}),
+              TBackHand::Result::Finished);
+    EXPECT_EQ(rig.count("ReqCancelOrderAction"), 2);
+    ASSERT_EQ(rig.count("BackHand"), 1);
+    EXPECT_EQ(rig.fake.calls().back().name, "BackHand");
+    ASSERT_EQ(seenByBackHand.size(), 1);
+    EXPECT_FALSE(seenByBackHand[0].active);
 }
 
 TEST_F(BackHandTest, SingleAccountWithConfirmation)

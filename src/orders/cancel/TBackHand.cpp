@@ -3,10 +3,7 @@
 #include "config/BaseConfig.h"
 #include "gateway/TThostControl.h"
 #include "market/DataDictionary.h"
-#include "orders/cancel/TCancelOrder.h"
 #include "session/Prompter.h"
-
-#include <algorithm>
 
 namespace velmora {
 
@@ -26,7 +23,7 @@ char directionCode(const QString &text)
 } // namespace
 
 TBackHand::TBackHand(CancelContext &context, TCancelOrder &cancel)
-    : m_context(context), m_cancel(cancel)
+    : m_context(context), m_job(cancel)
 {}
 
 TBackHand::Menu TBackHand::BuildBackHandMenu(const Position *focused)
@@ -107,34 +104,31 @@ TBackHand::Result TBackHand::BackHandAction(int tag, const QString &caption,
             return Result::Declined;
     }
 
-    std::unique_lock guard(m_lock);
-    m_pendingCancels.clear();
     m_instrument = focused->instrument;
     m_direction = direction;
     m_hedge = hedge;
-    m_priceMode = settings.isBackHandPrice;
-    m_active = true;
+    QList<CancelRow> opposing;
     if (tag == 1) {
         m_accounts = target;
-        cancelOpposing(target, focused->direction, pendingRows);
+        addOpposing(target, focused->direction, pendingRows, opposing);
     } else {
         m_accounts.clear();
         for (const QString &member : members) {
             m_accounts += member + QLatin1Char(';');
-            cancelOpposing(member, focused->direction, pendingRows);
+            addOpposing(member, focused->direction, pendingRows, opposing);
         }
     }
-    if (m_pendingCancels.isEmpty()) {
-        const std::optional<Call> call = takeCallLocked();
-        guard.unlock();
-        makeCall(call);
-        return Result::Finished;
-    }
-    return Result::Waiting;
+    const CancelThenCallJob::Call call = [control = m_context.control, accounts = m_accounts,
+                                          instrument = m_instrument, direction, hedge,
+                                          priceMode = settings.isBackHandPrice] {
+        return control->BackHand(accounts, instrument, direction, hedge, priceMode) == 0;
+    };
+    const bool finished = m_job.start(call, opposing) == CancelThenCallJob::Outcome::Finished;
+    return finished ? Result::Finished : Result::Waiting;
 }
 
-void TBackHand::cancelOpposing(const QString &account, const QString &directionText,
-                               const QList<CancelRow> &pendingRows)
+void TBackHand::addOpposing(const QString &account, const QString &directionText,
+                            const QList<CancelRow> &pendingRows, QList<CancelRow> &rows) const
 {
     const QStringList closing{OffsetFlagText('1'), OffsetFlagText('3'), OffsetFlagText('4')};
     const QString direction = directionText.trimmed();
@@ -146,70 +140,30 @@ void TBackHand::cancelOpposing(const QString &account, const QString &directionT
         if (rowDirection.isEmpty() || rowDirection == direction ||
             row.orderNumber.trimmed().isEmpty())
             continue;
-        const QString key = TCancelOrder::CancelKey(row);
-        if (key.isEmpty())
-            continue;
-        // In before the request (an early confirmation waits for this lock); out again when the
-        // request was not accepted, since it can never confirm.
-        const bool known = m_pendingCancels.contains(key);
-        m_pendingCancels.insert(key);
-        if (m_cancel.CancelOrder(row.account, row.orderNumber, row.exchange) != 0 && !known)
-            m_pendingCancels.remove(key);
+        rows.append(row);
     }
-}
-
-std::optional<TBackHand::Call> TBackHand::takeCallLocked()
-{
-    if (!m_active)
-        return std::nullopt;
-    m_active = false;
-    m_pendingCancels.clear();
-    return Call{m_accounts, m_instrument, m_direction, m_hedge, m_priceMode};
-}
-
-bool TBackHand::makeCall(const std::optional<Call> &call)
-{
-    // Outside the lock: the wrapper may write to the event line, which from the worker thread
-    // waits for the GUI thread.
-    if (!call)
-        return false;
-    return m_context.control->BackHand(call->accounts, call->instrument, call->direction,
-                                       call->hedge, call->priceMode) == 0;
 }
 
 bool TBackHand::FinishBackHand()
 {
-    std::optional<Call> call;
-    {
-        std::lock_guard guard(m_lock);
-        call = takeCallLocked();
-    }
-    return makeCall(call);
+    return m_job.finish();
 }
 
 void TBackHand::OnCancelConfirmed(const QString &cancelKey)
 {
-    std::optional<Call> call;
-    {
-        std::lock_guard guard(m_lock);
-        if (!m_active || !m_pendingCancels.remove(cancelKey) || !m_pendingCancels.isEmpty())
-            return;
-        call = takeCallLocked();
-    }
-    makeCall(call);
+    m_job.onCancelConfirmed(cancelKey);
 }
 
 TBackHand::State TBackHand::state() const
 {
-    std::lock_guard guard(m_lock);
+    const CancelThenCallJob::Snapshot job = m_job.snapshot();
     State state;
-    state.active = m_active;
+    state.active = job.active;
     state.accounts = m_accounts;
     state.instrument = m_instrument;
     state.direction = m_direction;
     state.hedge = m_hedge;
-    state.pendingCancels = QStringList(m_pendingCancels.begin(), m_pendingCancels.end());
-    std::sort(state.pendingCancels.begin(), state.pendingCancels.end());
+    state.pendingCancels = job.pendingCancels;
     return state;
 }
 

@@ -2,14 +2,11 @@
 
 #include "orders/cancel/CancelContext.h"
 #include "orders/cancel/CancelRow.h"
+#include "orders/cancel/CancelThenCallJob.h"
 
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
-
-#include <mutex>
-#include <optional>
 
 namespace velmora {
 
@@ -22,7 +19,8 @@ class TCancelOrder;
 // confirmed.
 //
 // The menu and the action run on the GUI thread; OnCancelConfirmed on the session worker
-// thread. Every field is changed under the job's own lock.
+// thread. The waiting is CancelThenCallJob's, under its lock; the last job's description
+// (accounts, instrument, direction, hedge) is the GUI thread's.
 class TBackHand
 {
 public:
@@ -81,31 +79,17 @@ public:
     State state() const;
 
 private:
-    void cancelOpposing(const QString &account, const QString &directionText,
-                        const QList<CancelRow> &pendingRows);
-    struct Call
-    {
-        QString accounts;
-        QString instrument;
-        char direction;
-        char hedge;
-        int priceMode;
-    };
-    // Ends the job and returns the library call to make, if it was active.
-    std::optional<Call> takeCallLocked();
-    bool makeCall(const std::optional<Call> &call);
+    // The account's pending closing orders opposite to the position, appended to `rows`.
+    void addOpposing(const QString &account, const QString &directionText,
+                     const QList<CancelRow> &pendingRows, QList<CancelRow> &rows) const;
 
     CancelContext &m_context;
-    TCancelOrder &m_cancel;
+    CancelThenCallJob m_job;
     QStringList m_targets; // GUI thread only
-    mutable std::mutex m_lock;
-    bool m_active = false;
     QString m_accounts;
     QString m_instrument;
     char m_direction = '0';
     char m_hedge = '1';
-    int m_priceMode = 0;
-    QSet<QString> m_pendingCancels;
 };
 
 } // namespace velmora

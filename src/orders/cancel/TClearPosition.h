@@ -2,13 +2,11 @@
 
 #include "orders/cancel/CancelContext.h"
 #include "orders/cancel/CancelRow.h"
+#include "orders/cancel/CancelThenCallJob.h"
 
 #include <QList>
-#include <QSet>
 #include <QString>
-
-#include <mutex>
-#include <optional>
+#include <QStringList>
 
 namespace velmora {
 
@@ -20,8 +18,8 @@ class TCancelOrder;
 // until every one of those cancels is confirmed (OnCancelConfirmed), then makes the one
 // ClearPosition call of the trading library.
 //
-// The actions run on the GUI thread; OnCancelConfirmed on the session worker thread. Every
-// field is changed under the job's own lock.
+// The actions run on the GUI thread; OnCancelConfirmed on the session worker thread. The
+// waiting is CancelThenCallJob's, under its lock; the account is the GUI thread's.
 class TClearPosition
 {
 public:
@@ -59,25 +57,9 @@ public:
     State state() const;
 
 private:
-    struct Call
-    {
-        QString account;
-        int cancelFirstDone = 0;
-        int priceMode = 0;
-    };
-    // Ends the job and returns the library call to make, if it was active.
-    std::optional<Call> takeCallLocked();
-    bool makeCall(const std::optional<Call> &call);
-
     CancelContext &m_context;
-    TCancelOrder &m_cancel;
-    mutable std::mutex m_lock;
-    bool m_active = false;
-    QString m_account;
-    QSet<QString> m_pendingCancels;
-    // Taken from the settings when the job starts, so the worker thread never reads them.
-    int m_isCancelFirst = 0;
-    int m_isClearPrice = 0;
+    CancelThenCallJob m_job;
+    QString m_account; // of the last job started; counts only while it is active
 };
 
 } // namespace velmora
