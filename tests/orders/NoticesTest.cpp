@@ -5,7 +5,7 @@
 #include "orders/ui/TFmCancelMsg.h"
 #include "orders/ui/TFrmAckMsg.h"
 #include "orders/ui/TFrmMsgDlg.h"
-#include "session/ScriptedPrompter.h"
+#include "session/testing/ScriptedPrompter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -99,6 +99,27 @@ TEST_F(NoticeWindowTest, DontAskAgainSwitchesOffTheLastKindOnly)
     // Shown again: the box starts unticked.
     notice(7, "3");
     EXPECT_FALSE(window.dontAskBox()->isChecked());
+}
+
+TEST_F(NoticeWindowTest, TellsWhenItSwitchedAKindOff)
+{
+    int changes = 0;
+    QObject::connect(&window, &TFrmAckMsg::tipsChanged, [&] { ++changes; });
+    tips.tipsTypeCancel = MessageTypes::TipsSound;
+    notice(8, "1");
+    window.okButton()->click(); // not ticked
+    EXPECT_EQ(changes, 0);
+
+    notice(8, "2");
+    window.dontAskBox()->setChecked(true);
+    window.okButton()->click();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(tips.tipsTypeCancel, MessageTypes::TipsNone);
+
+    notice(8, "3"); // already off: nothing changes
+    window.dontAskBox()->setChecked(true);
+    window.okButton()->click();
+    EXPECT_EQ(changes, 1);
 }
 
 TEST(NoticeSoundTest, MissingFileIsSilentAndTheFolderIsMade)

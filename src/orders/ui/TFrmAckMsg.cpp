@@ -82,6 +82,7 @@ void TFrmAckMsg::refresh()
 
 void TFrmAckMsg::confirm()
 {
+    const MessageTypes before = m_tips;
     if (m_dontAsk->isChecked()) {
         switch (m_notices.kind()) {
         case NoticeList::Trade:
@@ -97,6 +98,8 @@ void TFrmAckMsg::confirm()
             break;
         }
     }
+    if (m_tips != before)
+        emit tipsChanged();
     close();
 }
 

@@ -15,8 +15,8 @@ struct MessageTypes;
 
 // The notice window "系统信息": the running list of order, trade and cancel notices with
 // 上一条/下一条 paging. Not modal, on top; created on the first notice and hidden between uses.
-// 确定(&O) with "下次不提示" ticked sets the tips setting of the last added kind to 0. Closing
-// empties the list.
+// 确定(&O) with "下次不提示" ticked sets the tips setting of the last added kind to 0 and says
+// so with tipsChanged. Closing empties the list.
 class TFrmAckMsg : public QWidget
 {
     Q_OBJECT
@@ -37,6 +37,10 @@ public:
     QPushButton *nextButton() const { return m_next; }
     QPushButton *okButton() const { return m_ok; }
     QCheckBox *dontAskBox() const { return m_dontAsk; }
+
+signals:
+    // "下次不提示" switched a kind off (for the copy the session worker reads).
+    void tipsChanged();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
