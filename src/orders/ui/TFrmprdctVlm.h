@@ -1,18 +1,12 @@
 #pragma once
 
 #include "orders/ProductVolumeEditor.h"
+#include "orders/ui/VolumeTableForm.h"
 
 #include <QDialog>
 
-#include <memory>
-
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-
 namespace velmora {
 
-class FloatStepper;
 class Prompter;
 
 // "下单默认数量设定": edits the product volume table on a copy; 确定(&O) writes the rows back
@@ -28,14 +22,14 @@ public:
     ~TFrmprdctVlm() override;
 
     const ProductVolumeEditor &editor() const { return m_editor; }
-    QTableWidget *grid() const { return m_grid; }
-    QLineEdit *codeEdit() const { return m_code; }
-    QLineEdit *volumeEdit() const { return m_volume; }
-    FloatStepper *volumeStepper() const { return m_stepper; }
-    QPushButton *submitButton() const { return m_submit; }
-    QPushButton *deleteButton() const { return m_delete; }
-    QPushButton *okButton() const { return m_ok; }
-    QPushButton *cancelButton() const { return m_cancel; }
+    QTableWidget *grid() const { return m_form->grid(); }
+    QLineEdit *codeEdit() const { return m_form->codeEdit(); }
+    QLineEdit *volumeEdit() const { return m_form->volumeEdit(); }
+    FloatStepper *volumeStepper() const { return m_form->volumeStepper(); }
+    QPushButton *submitButton() const { return m_form->submitButton(); }
+    QPushButton *deleteButton() const { return m_form->deleteButton(); }
+    QPushButton *okButton() const { return m_form->okButton(); }
+    QPushButton *cancelButton() const { return m_form->cancelButton(); }
 
     void Submit();
     void DeleteSelected();
@@ -43,21 +37,9 @@ public:
     void Confirm();
 
 private:
-    void fillGrid();
-    void resetFields();
-
     ProductVolumeTable &m_table;
     ProductVolumeEditor m_editor;
-    std::unique_ptr<Prompter> m_ownPrompter;
-    Prompter *m_prompter;
-    QTableWidget *m_grid;
-    QLineEdit *m_code;
-    QLineEdit *m_volume;
-    FloatStepper *m_stepper;
-    QPushButton *m_submit;
-    QPushButton *m_delete;
-    QPushButton *m_ok;
-    QPushButton *m_cancel;
+    VolumeTableForm *m_form;
 };
 
 } // namespace velmora

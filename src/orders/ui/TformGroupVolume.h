@@ -1,19 +1,12 @@
 #pragma once
 
 #include "orders/GroupVolumeEditor.h"
+#include "orders/ui/VolumeTableForm.h"
 
 #include <QDialog>
 
-#include <memory>
-
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-
 namespace velmora {
 
-class FloatStepper;
 class Prompter;
 
 // "批量品种默认量设置": edits the group volume list on a copy (an account group is called
@@ -30,14 +23,14 @@ public:
     ~TformGroupVolume() override;
 
     const GroupVolumeEditor &editor() const { return m_editor; }
-    QTableWidget *grid() const { return m_grid; }
-    QComboBox *groupBox() const { return m_group; }
-    QLineEdit *codeEdit() const { return m_code; }
-    QLineEdit *volumeEdit() const { return m_volume; }
-    QPushButton *submitButton() const { return m_submit; }
-    QPushButton *deleteButton() const { return m_delete; }
-    QPushButton *okButton() const { return m_ok; }
-    QPushButton *cancelButton() const { return m_cancel; }
+    QTableWidget *grid() const { return m_form->grid(); }
+    QComboBox *groupBox() const { return m_form->groupBox(); }
+    QLineEdit *codeEdit() const { return m_form->codeEdit(); }
+    QLineEdit *volumeEdit() const { return m_form->volumeEdit(); }
+    QPushButton *submitButton() const { return m_form->submitButton(); }
+    QPushButton *deleteButton() const { return m_form->deleteButton(); }
+    QPushButton *okButton() const { return m_form->okButton(); }
+    QPushButton *cancelButton() const { return m_form->cancelButton(); }
 
     void Submit();
     void DeleteSelected();
@@ -45,22 +38,9 @@ public:
     void Confirm();
 
 private:
-    void fillGrid();
-    void resetFields();
-
     GroupVolumeList &m_list;
     GroupVolumeEditor m_editor;
-    std::unique_ptr<Prompter> m_ownPrompter;
-    Prompter *m_prompter;
-    QTableWidget *m_grid;
-    QComboBox *m_group;
-    QLineEdit *m_code;
-    QLineEdit *m_volume;
-    FloatStepper *m_stepper;
-    QPushButton *m_submit;
-    QPushButton *m_delete;
-    QPushButton *m_ok;
-    QPushButton *m_cancel;
+    VolumeTableForm *m_form;
 };
 
 } // namespace velmora
