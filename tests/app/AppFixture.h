@@ -8,7 +8,7 @@
 #include "gateway/Gateway.h"
 #include "gateway/ThostRecords.h"
 #include "gateway/testing/FakeTraderApi.h"
-#include "session/ScriptedPrompter.h"
+#include "session/testing/ScriptedPrompter.h"
 #include "session/TAccount.h"
 #include "session/TAccountlist.h"
 #include "session/TFrmLogin.h"

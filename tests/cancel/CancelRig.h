@@ -7,7 +7,7 @@
 #include "orders/cancel/CancelContext.h"
 #include "orders/cancel/CancelRow.h"
 #include "orders/cancel/TCancelOrder.h"
-#include "session/ScriptedPrompter.h"
+#include "session/testing/ScriptedPrompter.h"
 
 #include <QSet>
 

@@ -9,7 +9,7 @@
 #include "orders/cancel/TCancelOrder.h"
 #include "orders/cancel/TClearPosition.h"
 #include "records/RecordText.h"
-#include "session/ScriptedPrompter.h"
+#include "session/testing/ScriptedPrompter.h"
 #include "support/SimTradingRig.h"
 
 #include <QCoreApplication>

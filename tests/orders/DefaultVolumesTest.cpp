@@ -8,7 +8,7 @@
 #include "orders/actOrder.h"
 #include "orders/ui/TFrmprdctVlm.h"
 #include "orders/ui/TformGroupVolume.h"
-#include "session/ScriptedPrompter.h"
+#include "session/testing/ScriptedPrompter.h"
 
 #include <QApplication>
 #include <QComboBox>

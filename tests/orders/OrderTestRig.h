@@ -8,7 +8,7 @@
 #include "market/TEleInstrument.h"
 #include "orders/actOrder.h"
 #include "records/TEUserGroupMng.h"
-#include "session/ScriptedPrompter.h"
+#include "session/testing/ScriptedPrompter.h"
 
 #include <QHash>
 #include <QSet>

@@ -5,7 +5,7 @@
 #include "records/TEleAccountMoney.h"
 #include "records/ui/TfrmInvestorGrp.h"
 #include "records/ui/TfrmMoneyCallShow.h"
-#include "session/ScriptedPrompter.h"
+#include "session/testing/ScriptedPrompter.h"
 
 #include <QApplication>
 #include <QCheckBox>

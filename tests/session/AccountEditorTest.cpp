@@ -1,5 +1,5 @@
 #include "config/Settings.h"
-#include "session/ScriptedPrompter.h"
+#include "session/testing/ScriptedPrompter.h"
 #include "session/SessionContext.h"
 #include "session/TFrmAccountusr.h"
 

@@ -5,7 +5,7 @@
 #include "gateway/Gateway.h"
 #include "gateway/LibraryLoader.h"
 #include "session/LoginSequence.h"
-#include "session/ScriptedPrompter.h"
+#include "session/testing/ScriptedPrompter.h"
 #include "session/SessionContext.h"
 #include "session/TFrmLogin.h"
 #include "session/TfrmConfirmSettlement.h"

@@ -1,4 +1,4 @@
-#include "session/ScriptedPrompter.h"
+#include "session/testing/ScriptedPrompter.h"
 
 #include <QStringList>
 
