@@ -7,7 +7,7 @@ VELMORA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$VELMORA_ROOT/build}"
 
 packages=(cmake ninja-build g++ ccache pkg-config
-          qt6-base-dev qt6-multimedia-dev libgl-dev
+          qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev
           libssl-dev libsqlite3-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           xvfb xauth fonts-wqy-microhei)

@@ -88,6 +88,15 @@ IniFile IniFile::parse(const QByteArray &bytes)
             continue;
         current->setValue(key, line.mid(eq + 1).trimmed());
     }
+    // Not a settings file (no section, NUL bytes, bytes that are neither UTF-8 nor GBK): the
+    // encoding guessed from it means nothing, so it is written back as a new file.
+    const bool undecodable =
+        ini.m_encoding == Encoding::Gbk && text.contains(QChar::ReplacementCharacter);
+    if (ini.m_sections.isEmpty() || undecodable || body.contains('\0')) {
+        ini.m_encoding = Encoding::Utf8;
+        ini.m_bom = false;
+        ini.m_crlf = false;
+    }
     return ini;
 }
 

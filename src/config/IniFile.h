@@ -22,8 +22,9 @@ namespace velmora {
 //   Comments are not kept when the file is written back.
 // - Files are read as UTF-8 when they are valid UTF-8 and as GBK otherwise, and written back
 //   in the encoding (and line-end style, and byte-order mark) they were read with. New files
-//   are UTF-8. A GBK file that gains a character GBK cannot hold is written as UTF-8, so no
-//   text is ever lost.
+//   are UTF-8, and so is a file that was not a settings file (no section, binary, neither
+//   UTF-8 nor GBK). A GBK file that gains a character GBK cannot hold is written as UTF-8,
+//   so no text is ever lost.
 // - save() is atomic: a crash leaves the old file or the new one, never half of one.
 //
 // Not thread-safe; settings are read and written on the GUI thread.

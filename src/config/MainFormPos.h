@@ -7,7 +7,7 @@ namespace velmora {
 class IniFile;
 
 // Section "MainFormPos" of "BaseConfig.ini": the main window's place and size. A value not
-// in the file stays empty: the window then keeps its designed size, or is centred on the
+// in the file stays empty: the window then takes its first-run size, or is centred on the
 // screen. Negative positions read as 0.
 struct MainFormPos
 {

@@ -6,6 +6,8 @@
 
 #include "market/grid/RecordTableModel.h"
 
+#include <algorithm>
+
 namespace velmora {
 
 Qt::Alignment GridViewLayout::toQt(GridColumn::Alignment alignment)
@@ -66,6 +68,25 @@ void GridViewLayout::apply(QTableView &view, const ColumnLayout::Columns &layout
         if (setAlignment)
             setAlignment(column.id, toQt(column.alignment));
     }
+}
+
+int GridViewLayout::widenToContents(QTableView &view, int maxWidth)
+{
+    QHeaderView *header = view.horizontalHeader();
+    // QTableView hides its override; the base one is public and dispatches to it.
+    const QAbstractItemView &items = view;
+    int widened = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        const int wanted = std::min(
+            std::max(header->sectionSizeHint(column), items.sizeHintForColumn(column)), maxWidth);
+        if (wanted > header->sectionSize(column)) {
+            header->resizeSection(column, wanted);
+            ++widened;
+        }
+    }
+    return widened;
 }
 
 } // namespace velmora

@@ -24,6 +24,9 @@ public:
     // `setAlignment` when given.
     static void apply(QTableView &view, const ColumnLayout::Columns &layout,
                       const SetAlignment &setAlignment);
+    // Widens each shown column narrower than its header text or the content of the rows in
+    // view, up to `maxWidth`; never narrows one. Returns how many columns were widened.
+    static int widenToContents(QTableView &view, int maxWidth);
 
     static Qt::Alignment toQt(GridColumn::Alignment alignment);
     static GridColumn::Alignment fromQt(Qt::Alignment alignment);

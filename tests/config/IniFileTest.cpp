@@ -150,6 +150,48 @@ TEST(IniFileTest, GbkFileKeepsGbkAfterSave)
     EXPECT_EQ(back.value("Group0", "Inst"), QStringLiteral("cu2501;铜|"));
 }
 
+TEST(IniFileTest, FileThatWasNoSettingsFileIsRewrittenAsNewUtf8)
+{
+    // High bytes that all pair up into GBK characters: a GBK guess, but no settings in it.
+    QByteArray gbkNoise;
+    for (int i = 0; i < 600; ++i) {
+        gbkNoise.append(char(0xB0 + i % 40));
+        gbkNoise.append(char(0xA1 + i % 90));
+    }
+    ASSERT_EQ(TextCodec::detect(gbkNoise), TextCodec::Encoding::Gbk);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"text of GBK characters without a section", gbkNoise + "\r\n" + gbkNoise},
+        {"binary with a section in it", QByteArray("[S]\r\nk=v\r\n\0\0\x01", 13) + GbkChinese},
+        {"section, but bytes neither UTF-8 nor GBK", "[S]\r\nk=\xFF\xFE\xFF\r\n"},
+        {"byte-order mark before noise", "\xEF\xBB\xBF" + gbkNoise},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        const QString path = dir.filePath("BaseConfig.ini");
+        writeAll(path, c.bytes);
+        IniFile ini(path);
+        ini.load();
+        EXPECT_EQ(ini.value("Base", "Name", "def"), "def") << c.name;
+        ini.setValue("Base", "Name", Chinese);
+        ini.setInt("Base", "Count", 3);
+        ASSERT_TRUE(ini.save()) << c.name;
+
+        const QByteArray written = readAll(path);
+        EXPECT_TRUE(TextCodec::isValidUtf8(written)) << c.name;
+        EXPECT_FALSE(written.startsWith("\xEF\xBB\xBF")) << c.name;
+        EXPECT_FALSE(written.contains('\r')) << c.name;
+        EXPECT_TRUE(written.endsWith("[Base]\nName=" + Chinese.toUtf8() + "\nCount=3\n")) << c.name;
+        IniFile back(path);
+        ASSERT_TRUE(back.load()) << c.name;
+        EXPECT_EQ(back.encoding(), TextCodec::Encoding::Utf8) << c.name;
+        EXPECT_EQ(back.value("Base", "Name"), Chinese) << c.name;
+    }
+}
+
 TEST(IniFileTest, TextIsNeverLostToTheEncoding)
 {
     // New files are UTF-8.
