@@ -2,7 +2,7 @@
 
 #include "addition/TAdditionManager.h"
 #include "addition/TadditionImpl.h"
-#include "app/MainWindowPlaceholder.h"
+#include "app/MainWindowFactory.h"
 #include "config/SettingsStore.h"
 #include "gateway/Gateway.h"
 #include "gateway/LibraryLoader.h"
@@ -49,7 +49,10 @@ void stopWorker(std::unique_ptr<ThdAccount> &worker)
 } // namespace
 
 Application::Application(Options options)
-    : m_options(std::move(options)), m_processEnd([](int code) {
+    : m_options(std::move(options)), m_mainWindowFactory([this](Services &services) {
+          return velmora::MainWindowFactory::create(services, *this);
+      }),
+      m_processEnd([](int code) {
           std::fflush(nullptr);
           std::_Exit(code);
       })
@@ -57,7 +60,10 @@ Application::Application(Options options)
 
 Application::~Application()
 {
-    // a run that ended without the shutdown (cancelled login, a test): quiet down in order
+    // a run that ended without the shutdown (cancelled login, a test): quiet down in order,
+    // first releasing a library thread that waits for this thread to take a tick
+    if (m_mainWindow && !m_shuttingDown)
+        m_shutdown.runStep(ShutdownSequence::StopTimers);
     if (m_gateway) {
         m_gateway->flags().quitting.store(true);
         m_gateway->control().destroyAndQuit();
@@ -256,33 +262,28 @@ void Application::createMainWindow()
                     host->services().menu = std::move(menus);
             }
         }});
-    const QString caption = m_settings.caption.sysCaption;
-    if (m_mainWindowFactory) {
-        m_mainWindow = m_mainWindowFactory(*m_services);
-    } else {
-        m_store->loadAll();
-        m_mainWindow = std::make_unique<MainWindowPlaceholder>(*m_session, caption);
-    }
-    m_mainWindow->setWindowTitle(caption);
+    m_mainWindow = m_mainWindowFactory(*m_services);
+    m_mainWindow->setWindowTitle(m_settings.caption.sysCaption);
     m_mainWindow->installEventFilter(this);
     m_gateway->flags().mainWindowExists.store(true);
     if (auto *widgetPrompter = dynamic_cast<WidgetPrompter *>(&prompter()))
         widgetPrompter->setOwner(m_mainWindow.get());
-    // the real window posts its notice itself
-    if (!m_mainWindowFactory && !m_session->noticeText().isEmpty())
-        postToMainWindow(MsgShowNotice, QString());
     fillShutdownSteps();
 }
 
 void Application::fillShutdownSteps()
 {
-    // the real window saves the settings with its own layouts (saveAtExit)
-    if (!m_mainWindowFactory)
-        m_shutdown.addToStep(ShutdownSequence::SaveSettings, [this] { m_store->saveAll(); });
     m_shutdown.addToStep(ShutdownSequence::DestroyLibrary,
                          [this] { m_gateway->control().destroyAndQuit(); });
     m_shutdown.addToStep(ShutdownSequence::StopWorker, [this] { stopWorker(m_worker); });
     m_shutdown.addToStep(ShutdownSequence::FreeAdditionHost, [] { TAdditionManager::free(); });
+}
+
+void Application::reportWiringGaps(const QStringList &gaps)
+{
+    m_wiringGaps = gaps;
+    if (!gaps.isEmpty())
+        qCritical("velmora: started without %s", qPrintable(gaps.join(QStringLiteral(", "))));
 }
 
 bool Application::eventFilter(QObject *watched, QEvent *event)

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -71,11 +72,11 @@ public:
         // The menus plug-ins may add items to (selector 0: the funds grid's context menu).
         std::function<void(std::function<QMenu *(int selector)> menus)> setAdditionMenus;
     };
-    // The one place where the real main window is plugged in. The window loads the settings
-    // files (store.loadAll()) at the point of its creation where they belong, and adds its own
-    // steps (timers, layouts, event log, mouse hook, its objects, tray icon) to the shutdown.
-    // The application filters the window's first show and its close, so the window needs to
-    // do nothing for the start-up step 7 or the exit question.
+    // Makes the main window after the login. The window loads the settings files
+    // (store.loadAll()) at the point of its creation where they belong, adds its own steps
+    // (timers, layouts, event log, its objects) to the shutdown and saves the settings there.
+    // By default the terminal's own window (MainWindowFactory); a test may wrap it to change
+    // settings after they were read.
     using MainWindowFactory = std::function<std::unique_ptr<QMainWindow>(Services &services)>;
     // The automatic re-order manager, started with the plug-in command entry.
     using ReorderStarter = std::function<void(VelmoraAdditionCommandEntry entry)>;
@@ -87,6 +88,10 @@ public:
     {
         m_mainWindowFactory = std::move(factory);
     }
+    // The collaborators the main window's parts were made without (see MainWindowFactory);
+    // empty in a sound start-up. Reported once, as the window is made.
+    void reportWiringGaps(const QStringList &gaps);
+    const QStringList &wiringGaps() const { return m_wiringGaps; }
     void setReorderStarter(ReorderStarter starter) { m_reorderStarter = std::move(starter); }
     // For tests: another message box layer, another function table, another process end.
     void setPrompter(Prompter *prompter) { m_prompterOverride = prompter; }
@@ -157,6 +162,7 @@ private:
     bool m_filterClose = true;
     MessageHandler m_messageHandler;
     MainWindowFactory m_mainWindowFactory;
+    QStringList m_wiringGaps;
     ReorderStarter m_reorderStarter;
     ShutdownSequence m_shutdown;
     std::function<void(int)> m_processEnd;

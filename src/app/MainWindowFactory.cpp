@@ -1,5 +1,6 @@
 #include "app/MainWindowFactory.h"
 
+#include "app/InstrumentListConsumer.h"
 #include "app/OrderGridActions.h"
 
 #include "config/Settings.h"
@@ -32,6 +33,7 @@
 #include "panels/actBussOrderPanel.h"
 #include "panels/uiCtrlOrderPanel.h"
 #include "records/AccountDirectory.h"
+#include "records/NoticeSwitches.h"
 #include "records/RecordContext.h"
 #include "records/RecordsConsumers.h"
 #include "records/TEUserGroupMng.h"
@@ -118,8 +120,10 @@ public:
     TEleAccountMoney funds;
     TEUserGroupMng groups;
     RecordsConsumers consumers;
+    std::unique_ptr<InstrumentListConsumer> instrumentList;
     uiCtrlOrderPanel fields;
     EventNoticeQueue notices;
+    NoticeSwitches noticeSwitches;
     std::unique_ptr<OrderGridActions> orderActions;
     std::function<void()> detach;
 };
@@ -156,19 +160,79 @@ QStringList MainWindowFactory::startGroupLines(const QStringList &fileLines,
     return {THeyueList(THeyueList::kDefaultGroupName, items).ToGroupLine()};
 }
 
-std::unique_ptr<QMainWindow> MainWindowFactory::create(Application::Services &services,
-                                                       Application &application)
+namespace {
+
+// Builds the main window and plugs the rest of the terminal into it, one named step at a time.
+// Each step leaves what the later ones need in the members; wiringGaps() lists afterwards
+// every collaborator a running terminal needs that a step left empty.
+class MainWindowAssembly
 {
-    SessionContext &session = services.session;
-    TThostControl &control = services.gateway.control();
+public:
+    MainWindowAssembly(Application::Services &services, Application &application)
+        : m_services(services), m_application(application), m_session(services.session),
+          m_control(services.gateway.control()), m_settings(services.settings)
+    {}
+
+    std::unique_ptr<QMainWindow> build()
+    {
+        buildWindow();
+        buildQuotes();
+        buildStores();
+        buildOrderEntry();
+        attachGridActions();
+        hookRecords();
+        loadSettings();
+        addShutdownSteps();
+        m_application.reportWiringGaps(wiringGaps());
+        return std::move(m_window);
+    }
+
+private:
+    void buildWindow();
+    void buildQuotes();
+    void buildStores();
+    void buildOrderEntry();
+    void attachGridActions();
+    void hookRecords();
+    void loadSettings();
+    void addShutdownSteps();
+    QStringList wiringGaps() const;
+
+    Application::Services &m_services;
+    Application &m_application;
+    SessionContext &m_session;
+    TThostControl &m_control;
+    Settings &m_settings;
+
+    std::unique_ptr<TfrmMain> m_window;
+    TfrmMain *w = nullptr;
+    TradingParts *m_parts = nullptr;
+    teleHangQing *m_quotes = nullptr;
+    MarketDataRelay *m_relay = nullptr;
+    std::shared_ptr<teleHangQing *> m_boardSlot;
+    OrderEngineContext m_engineContext;
+    OrderPanelContext m_panelContext;
+    actBussOrderPanel *m_panelLogic = nullptr;
+    TOrderPanel *m_panel = nullptr;
+    QString m_groupFile;
+    QStringList m_startGroupLines;
+};
+
+// The window with its context: the session's account states, the market-data poll, the quote
+// board's refresh, the notice window and sounds, the exit.
+void MainWindowAssembly::buildWindow()
+{
+    SessionContext &session = m_session;
+    TThostControl &control = m_control;
+    Application &application = m_application;
 
     MainWindowContext context;
-    context.settings = &services.settings;
-    context.flags = &services.gateway.flags();
+    context.settings = &m_settings;
+    context.flags = &m_services.gateway.flags();
     context.home = session.home();
-    context.connection = &services.connection;
-    context.clocks = &services.clocks;
-    context.prompter = &services.prompter;
+    context.connection = &m_services.connection;
+    context.clocks = &m_services.clocks;
+    context.prompter = &m_services.prompter;
     context.accounts = [&session] {
         QList<ConnectionState::AccountState> states;
         const TAccountlist &accounts = session.accounts();
@@ -182,8 +246,7 @@ std::unique_ptr<QMainWindow> MainWindowFactory::create(Application::Services &se
     context.noticeText = [&session] { return session.noticeText(); };
     context.shutdown = [&application] { application.runShutdown(); };
 
-    // The board and the relay are made first; the window's context reaches them through the
-    // pointers filled in below.
+    // The board is made after the window; the window reaches it through this pointer.
     auto board = std::make_shared<teleHangQing *>(nullptr);
     context.quoteRefresh = [board] {
         if (*board)
@@ -197,15 +260,25 @@ std::unique_ptr<QMainWindow> MainWindowFactory::create(Application::Services &se
         if (*board)
             (*board)->SubscribeAll();
     };
+    m_boardSlot = board;
 
-    // The event notices: one notice window (made at the first notice) and the sounds.
+    // The record stores (and the notice queue the window drains) come before the window; they
+    // become its child right after, so they live exactly as long as it.
+    Settings &settings = m_settings;
+    auto parts = std::make_unique<TradingParts>(session.accounts(), settings, nullptr);
+
+    // The event notices: one notice window (made at the first notice) and the sounds. The
+    // worker reads the notice switches, never the settings the window's "下次不提示" changes.
     auto ackWindow = std::make_shared<QPointer<TFrmAckMsg>>();
-    Settings &settings = services.settings;
     auto noticeParent = std::make_shared<QPointer<QWidget>>();
-    context.showNoticeWindow = [ackWindow, noticeParent,
+    NoticeSwitches *switches = &parts->noticeSwitches;
+    context.showNoticeWindow = [ackWindow, noticeParent, switches,
                                 &settings](const EventNoticeQueue::Entry &entry) {
-        if (!*ackWindow)
+        if (!*ackWindow) {
             *ackWindow = new TFrmAckMsg(settings.messageTypes, *noticeParent);
+            QObject::connect(*ackWindow, &TFrmAckMsg::tipsChanged, *ackWindow,
+                             [switches, &settings] { switches->refresh(settings.messageTypes); });
+        }
         (*ackWindow)
             ->ShowNotice(entry.kind, entry.accountId, entry.orderSysId, entry.instrument,
                          entry.volume, entry.price, entry.offset, entry.direction);
@@ -216,59 +289,83 @@ std::unique_ptr<QMainWindow> MainWindowFactory::create(Application::Services &se
             (*sound)->Play(entry.kind);
     };
 
-    // The record stores (and the notice queue the window drains) come before the window; they
-    // become its child right after, so they live exactly as long as it.
-    auto partsOwner =
-        std::make_unique<TradingParts>(session.accounts(), services.settings, nullptr);
-    context.notices = &partsOwner->notices;
+    context.notices = &parts->notices;
+    TEUserGroupMng *groups = &parts->groups;
+    context.isReferenceAccount = [groups](const QString &account) {
+        return groups->IsReferAccount(account);
+    };
 
-    auto window = std::make_unique<TfrmMain>(std::move(context));
-    TfrmMain *w = window.get();
-    TradingParts *parts = partsOwner.release();
-    parts->setParent(w);
+    m_window = std::make_unique<TfrmMain>(std::move(context));
+    w = m_window.get();
+    m_parts = parts.release();
+    m_parts->setParent(w);
     *noticeParent = w;
     *sound = new NoticeSound(session.home().soundsDir(), w);
+}
 
-    auto *quotes = new teleHangQing(TEleInstrument::instance(), w);
-    *board = quotes;
+// The quote board and the relay that hands it each tick on the GUI thread.
+void MainWindowAssembly::buildQuotes()
+{
+    TThostControl &control = m_control;
+    m_quotes = new teleHangQing(TEleInstrument::instance(), w);
+    *m_boardSlot = m_quotes;
     QuoteFeed feed;
     feed.subscribe = [&control](const QStringList &codes) { control.SubscribeMarketData(codes); };
     feed.unsubscribe = [&control](const QStringList &codes) {
         control.UnSubscribeMarketData(codes);
     };
     feed.lastRecord = [&control](const QString &code) { return control.getOneMarketData(code); };
-    quotes->setFeed(std::move(feed));
-    quotes->setGroupTabs(w->informationTabs());
-    w->setGridModel(GridId::Info, quotes->model(), QuoteBoardModel::ColumnNameRole);
+    m_quotes->setFeed(std::move(feed));
+    m_quotes->setGroupTabs(w->informationTabs());
+    w->setGridModel(GridId::Info, m_quotes->model(), QuoteBoardModel::ColumnNameRole);
 
-    auto *relay = new MarketDataRelay(w);
-    relay->addSink([quotes](const CThostFtdcDepthMarketDataField &record) {
+    m_relay = new MarketDataRelay(w);
+    teleHangQing *quotes = m_quotes;
+    m_relay->addSink([quotes](const CThostFtdcDepthMarketDataField &record) {
         quotes->ApplyMarketData(record);
     });
-    services.gateway.callback().updateHooks([relay](DeliveryHooks &hooks) {
+    MarketDataRelay *relay = m_relay;
+    m_services.gateway.callback().updateHooks([relay](DeliveryHooks &hooks) {
         hooks.marketData = [relay](const CThostFtdcDepthMarketDataField *record, const QString &) {
             relay->Deliver(record);
         };
     });
     control.setEventLine(w->eventLine());
+}
 
-    // The record stores, handed to the worker before it drains (it waits for the window).
+// The record stores bound to their grids, handed to the worker before it drains (it waits for
+// the window's first show).
+void MainWindowAssembly::buildStores()
+{
+    TradingParts *parts = m_parts;
     parts->orders.bindModels(w->model(GridId::WeiTuo), w->model(GridId::GuaDan));
     parts->trades.bindModels(w->model(GridId::ChengJiaoDetail), w->model(GridId::ChengJiaoCollect));
     parts->positions.bindModels(w->model(GridId::ChiCangCollect), w->model(GridId::ChiCangDetail));
     parts->combinations.bindModel(w->model(GridId::ChiCangGroup));
     parts->funds.bindModel(w->model(GridId::Money));
-    if (services.setConsumers) {
-        services.setConsumers(&parts->consumers);
-        parts->detach = [set = services.setConsumers] { set(nullptr); };
-    }
 
-    // The order engine and the main order panel.
-    Prompter *prompter = &services.prompter;
-    const TAccountlist &accountList = session.accounts();
-    OrderEngineContext engineContext;
-    engineContext.control = &control;
-    engineContext.settings = &services.settings;
+    TfrmMain *window = w;
+    parts->instrumentList = std::make_unique<InstrumentListConsumer>(
+        *w->model(GridId::HeYue), [window](const QString &product, const QString &instrument) {
+            window->AddPickerInstrument(product, instrument);
+        });
+    parts->consumers.setOthers(parts->instrumentList.get());
+
+    m_services.setConsumers(&parts->consumers);
+    parts->detach = [set = m_services.setConsumers] { set(nullptr); };
+}
+
+// The order engine, the main order panel and the grid clicks that fill it.
+void MainWindowAssembly::buildOrderEntry()
+{
+    TradingParts *parts = m_parts;
+    TfrmMain *window = w;
+    const TAccountlist &accountList = m_session.accounts();
+    Prompter *prompter = &m_services.prompter;
+
+    OrderEngineContext &engineContext = m_engineContext;
+    engineContext.control = &m_control;
+    engineContext.settings = &m_settings;
     engineContext.prompter = prompter;
     engineContext.groups = &parts->groups;
     engineContext.panel = &parts->fields;
@@ -282,20 +379,21 @@ std::unique_ptr<QMainWindow> MainWindowFactory::create(Application::Services &se
     engineContext.fundValue = [parts](const QString &id, const QString &kind) {
         return parts->funds.FundValue(id, kind);
     };
-    engineContext.showEventStatus = [w](const QString &text, bool error, bool log) {
-        w->ShowEventStatus(text, error, log);
+    engineContext.showEventStatus = [window](const QString &text, bool error, bool log) {
+        window->ShowEventStatus(text, error, log);
     };
     auto *engine = new actOrder(engineContext, w);
-    RegisterDefaultVolumeSteps(services.store, *engine);
+    RegisterDefaultVolumeSteps(m_services.store, *engine);
 
-    OrderPanelContext panelContext;
+    OrderPanelContext &panelContext = m_panelContext;
     panelContext.engine = engine;
-    panelContext.control = &control;
-    panelContext.settings = &services.settings;
-    panelContext.quoteBoard = quotes;
+    panelContext.control = &m_control;
+    panelContext.settings = &m_settings;
+    panelContext.quoteBoard = m_quotes;
     panelContext.prompter = prompter;
     panelContext.groups = &parts->groups;
     panelContext.accountLoggedIn = engineContext.accountLoggedIn;
+    // The assembly is gone once the window is built: capture only what outlives it.
     panelContext.loggedInAccounts = [&accountList] {
         QStringList ids;
         for (int i = 0; i < accountList.size(); ++i) {
@@ -304,9 +402,14 @@ std::unique_ptr<QMainWindow> MainWindowFactory::create(Application::Services &se
         }
         return ids;
     };
+    panelContext.filterRecordGrids = [window](const QString &account) {
+        window->filterRecordGrids(account);
+    };
     auto *buss = new actBussOrderPanel(panelContext, parts->fields, w);
-    auto *panel = new TOrderPanel(w->orderPanelPlace());
-    w->orderPanelPlace()->layout()->addWidget(panel);
+    m_panelLogic = buss;
+    m_panel = new TOrderPanel(w->orderPanelPlace());
+    w->orderPanelPlace()->layout()->addWidget(m_panel);
+    teleHangQing *quotes = m_quotes;
     quotes->setPanelLink(buss);
     QObject::connect(
         w->view(GridId::Info), &QTableView::clicked, buss,
@@ -351,89 +454,169 @@ std::unique_ptr<QMainWindow> MainWindowFactory::create(Application::Services &se
             if (!account.isEmpty())
                 buss->OnFundsDoubleClick(account);
         });
-    // Cancel, modify, clear position and backhand from the grids.
-    CancelContext cancelContext;
-    cancelContext.control = &control;
-    cancelContext.prompter = prompter;
-    cancelContext.isLoggedIn = engineContext.accountLoggedIn;
-    cancelContext.isKnownAccount = engineContext.accountListed;
-    cancelContext.loggedInAccounts = panelContext.loggedInAccounts;
-    cancelContext.eventLine = w->eventLine();
-    SettingsStore &store = services.store;
-    cancelContext.settingsChanged = [&store] { store.runSaver(SettingsStep::BaseConfig); };
-    parts->orderActions = std::make_unique<OrderGridActions>(
-        w, std::move(cancelContext), services.settings, parts->groups, parts);
-    parts->orderActions->attach();
+    w->appEventFilter()->setOrderPanelKeyHandler(
+        [buss](QKeyEvent *event) { return buss->HandleKey(event); });
+}
 
-    // What the record stores tell the rest of the terminal.
+// Cancel, modify, clear position and backhand from the grids' buttons, menus and editors.
+void MainWindowAssembly::attachGridActions()
+{
+    CancelContext cancelContext;
+    cancelContext.control = &m_control;
+    cancelContext.prompter = &m_services.prompter;
+    cancelContext.isLoggedIn = m_engineContext.accountLoggedIn;
+    cancelContext.isKnownAccount = m_engineContext.accountListed;
+    cancelContext.loggedInAccounts = m_panelContext.loggedInAccounts;
+    cancelContext.eventLine = w->eventLine();
+    SettingsStore &store = m_services.store;
+    cancelContext.settingsChanged = [&store] { store.runSaver(SettingsStep::BaseConfig); };
+    m_parts->orderActions = std::make_unique<OrderGridActions>(
+        w, std::move(cancelContext), m_settings, m_parts->groups, m_parts);
+    m_parts->orderActions->attach();
+}
+
+// What the record stores tell the rest of the terminal, and the window's messages.
+void MainWindowAssembly::hookRecords()
+{
+    TradingParts *parts = m_parts;
+    TThostControl &control = m_control;
     RecordHooks &hooks = parts->records.hooks();
     hooks.showEventStatus = w->eventLine();
-    const MessageTypes &tips = services.settings.messageTypes;
-    hooks.noticeWanted = [&tips](EventNoticeQueue::Kind kind) {
-        switch (kind) {
-        case EventNoticeQueue::Trade:
-            return tips.tipsTypeTrade != MessageTypes::TipsNone;
-        case EventNoticeQueue::OrderAccepted:
-            return tips.tipsTypeOrder != MessageTypes::TipsNone;
-        case EventNoticeQueue::OrderCancelled:
-            return tips.tipsTypeCancel != MessageTypes::TipsNone;
-        }
-        return false;
+    hooks.noticeWanted = [parts](EventNoticeQueue::Kind kind) {
+        return parts->noticeSwitches.wanted(kind);
     };
     hooks.queueNotice = [parts](const EventNoticeQueue::Entry &entry) {
         parts->notices.push(entry);
     };
     hooks.postDrainNotices = [post = w->poster()] { post(MsgEventNotices, QString()); };
+    teleHangQing *quotes = m_quotes;
     hooks.subscribeAll = [quotes] { quotes->SubscribeAll(); };
     hooks.reqQryTradingAccount = [&control](const QString &account) {
         return control.ReqQryTradingAccount(account);
     };
     parts->orderActions->hookInto(hooks);
 
-    w->appEventFilter()->setOrderPanelKeyHandler(
-        [buss](QKeyEvent *event) { return buss->HandleKey(event); });
-    services.setMessageHandler([w](std::uint16_t message, const QString &accountId) {
-        w->handleMessage(message, accountId);
+    TfrmMain *window = w;
+    m_services.setMessageHandler([window](std::uint16_t message, const QString &accountId) {
+        window->handleMessage(message, accountId);
     });
+}
 
-    // Settings files (the default volume tables among them), then the panel's layout.
-    w->registerSettingsSteps(services.store);
-    const QString userGroupFile = session.home().iniFile(QStringLiteral("userGroup.ini"));
-    services.store.setLoader(SettingsStep::UserGroup, [parts, userGroupFile] {
-        UserGroupFile::load(userGroupFile, parts->groups);
-    });
-    services.store.setSaver(SettingsStep::UserGroup, [parts, userGroupFile] {
-        UserGroupFile::save(userGroupFile, parts->groups);
-    });
-    services.store.loadAll();
+// The settings files (the default volume tables and account groups among them), then what
+// depends on them: the panel's layout, the quote styles and the quote groups.
+void MainWindowAssembly::loadSettings()
+{
+    TradingParts *parts = m_parts;
+    SettingsStore &store = m_services.store;
+    w->registerSettingsSteps(store);
+    const QString userGroupFile = m_session.home().iniFile(QStringLiteral("userGroup.ini"));
+    store.setLoader(SettingsStep::UserGroup,
+                    [parts, userGroupFile] { UserGroupFile::load(userGroupFile, parts->groups); });
+    store.setSaver(SettingsStep::UserGroup,
+                   [parts, userGroupFile] { UserGroupFile::save(userGroupFile, parts->groups); });
+    store.loadAll();
+    parts->noticeSwitches.refresh(m_settings.messageTypes);
     w->applySettings();
-    buss->attachMainPanel(panel);
+    m_panelLogic->attachMainPanel(m_panel);
     QuoteStyleSet styles; // "MarketStyle.ini", loaded with the settings
-    styles.ApplyMarketStyle(services.settings.marketStyle);
-    quotes->model()->SetStyleSet(styles);
-    const QString groupFile = session.home().iniFile(QStringLiteral("InstrumentGroup.ini"));
-    const QStringList fileLines = InstrumentGroupFile::Load(groupFile);
-    const QStringList startLines = startGroupLines(fileLines, TEleInstrument::instance());
-    quotes->setGroupLines(startLines);
-    quotes->BuildGroupTabs();
-    quotes->SubscribeAll();
+    styles.ApplyMarketStyle(m_settings.marketStyle);
+    m_quotes->model()->SetStyleSet(styles);
+    m_groupFile = m_session.home().iniFile(QStringLiteral("InstrumentGroup.ini"));
+    m_startGroupLines = MainWindowFactory::startGroupLines(InstrumentGroupFile::Load(m_groupFile),
+                                                           TEleInstrument::instance());
+    m_quotes->setGroupLines(m_startGroupLines);
+    m_quotes->BuildGroupTabs();
+    m_quotes->SubscribeAll();
+}
 
-    // The window asks the exit question itself.
-    application.setFilterMainWindowClose(false);
-    ShutdownSequence &shutdown = services.shutdown;
-    shutdown.addToStep(ShutdownSequence::StopTimers, [w, quotes, relay] {
-        w->stopTimers();
+// The window asks the exit question itself; its timers, the relay and the layouts join the
+// application's shutdown.
+void MainWindowAssembly::addShutdownSteps()
+{
+    m_application.setFilterMainWindowClose(false);
+    ShutdownSequence &shutdown = m_services.shutdown;
+    TfrmMain *window = w;
+    teleHangQing *quotes = m_quotes;
+    MarketDataRelay *relay = m_relay;
+    shutdown.addToStep(ShutdownSequence::StopTimers, [window, quotes, relay] {
+        window->stopTimers();
         // before the library goes down: a 1246 waiting on this thread would stall it
         quotes->setClosing(true);
         relay->Close();
     });
-    shutdown.addToStep(ShutdownSequence::SaveSettings, [w, &store, quotes, groupFile, startLines] {
-        w->saveAtExit(&store);
-        // the start-up's own default group is not written unless the operator changed it
-        if (quotes->groupLines() != startLines)
-            InstrumentGroupFile::Save(groupFile, quotes->groupLines());
-    });
-    return window;
+    SettingsStore &store = m_services.store;
+    shutdown.addToStep(
+        ShutdownSequence::SaveSettings,
+        [window, &store, quotes, groupFile = m_groupFile, startLines = m_startGroupLines] {
+            window->saveAtExit(&store);
+            // the start-up's own default group is not written unless the operator changed it
+            if (quotes->groupLines() != startLines)
+                InstrumentGroupFile::Save(groupFile, quotes->groupLines());
+        });
+}
+
+// Every slot a running terminal must have. Slots of features still to come (conditional
+// orders, re-order, batch window, over-price, hot keys, screen lock) are not listed here.
+QStringList MainWindowAssembly::wiringGaps() const
+{
+    QStringList gaps;
+    const auto need = [&gaps](bool wired, const char *name) {
+        if (!wired)
+            gaps.append(QString::fromLatin1(name));
+    };
+    const MainWindowContext &window = w->context();
+    need(window.settings && window.flags && window.connection && window.clocks && window.notices &&
+             window.prompter,
+         "main window services");
+    need(bool(window.accounts), "main window: account states");
+    need(bool(window.isMarketDataLoggedIn), "main window: market data state");
+    need(bool(window.quoteRefresh) && bool(window.showQuoteGroup) && bool(window.resubscribeQuotes),
+         "main window: quote board");
+    need(bool(window.showNoticeWindow) && bool(window.playNoticeSound), "main window: notices");
+    need(bool(window.isReferenceAccount), "main window: reference account highlight");
+    need(bool(window.shutdown), "main window: shutdown");
+
+    const OrderEngineContext &engine = m_engineContext;
+    need(engine.control && engine.settings && engine.prompter && engine.groups && engine.panel,
+         "order engine services");
+    need(bool(engine.accountListed) && bool(engine.accountLoggedIn), "order engine: accounts");
+    need(bool(engine.fundValue), "order engine: funds");
+    need(bool(engine.showEventStatus), "order engine: event line");
+
+    const OrderPanelContext &panel = m_panelContext;
+    need(panel.engine && panel.control && panel.settings && panel.quoteBoard && panel.prompter &&
+             panel.groups,
+         "order panel services");
+    need(bool(panel.accountLoggedIn) && bool(panel.loggedInAccounts), "order panel: accounts");
+    need(bool(panel.filterRecordGrids), "order panel: funds filter");
+
+    const RecordHooks &hooks = m_parts->records.hooks();
+    need(bool(hooks.showEventStatus), "records: event line");
+    need(bool(hooks.noticeWanted) && bool(hooks.queueNotice) && bool(hooks.postDrainNotices),
+         "records: notices");
+    need(bool(hooks.clearPositionCancelConfirmed) && bool(hooks.backhandCancelConfirmed) &&
+             bool(hooks.modifyCancelConfirmed) && bool(hooks.cancelRefused),
+         "records: cancel confirmations");
+    need(bool(hooks.subscribeAll), "records: quote subscriptions");
+    need(bool(hooks.reqQryTradingAccount), "records: funds query");
+
+    const CancelContext &cancel = m_parts->orderActions->context();
+    need(cancel.control && cancel.prompter && cancel.settings, "grid actions services");
+    need(bool(cancel.isLoggedIn) && bool(cancel.isKnownAccount) && bool(cancel.loggedInAccounts),
+         "grid actions: accounts");
+    need(bool(cancel.eventLine) && bool(cancel.settingsChanged), "grid actions: event line");
+    need(bool(cancel.groupsReferredBy) && bool(cancel.groupMembers), "grid actions: groups");
+
+    need(m_parts->consumers.others() != nullptr, "session worker: instrument list");
+    return gaps;
+}
+
+} // namespace
+
+std::unique_ptr<QMainWindow> MainWindowFactory::create(Application::Services &services,
+                                                       Application &application)
+{
+    return MainWindowAssembly(services, application).build();
 }
 
 } // namespace velmora

@@ -108,10 +108,15 @@ void OrderGridActions::hookInto(RecordHooks &hooks)
     };
 }
 
+QList<CancelRow> OrderGridActions::allPendingRows() const
+{
+    return OrderGridRows::RowsInShownOrder(m_window->shownModel(GridId::GuaDan), Grid::Pending);
+}
+
 TCancelOrder::Grids OrderGridActions::grids() const
 {
     TCancelOrder::Grids grids;
-    grids.pendingRows = OrderGridRows::Rows(m_window->model(GridId::GuaDan), Grid::Pending);
+    grids.pendingRows = allPendingRows();
     const QTableView *pending = m_window->view(GridId::GuaDan);
     grids.pendingShown = OrderGridRows::Rows(pending ? pending->model() : nullptr, Grid::Pending);
     grids.pendingSelected = selectedRows(pending, Grid::Pending);
@@ -196,10 +201,8 @@ void OrderGridActions::attachOrderMenus()
             if (!selected.isEmpty())
                 m_cancel.ParkedCancelRows({selected.first()});
         });
-        onItem(menu, QStringLiteral("预埋撤单(全部)(&Q)"), [this] {
-            m_cancel.ParkedCancelRows(
-                OrderGridRows::Rows(m_window->model(GridId::GuaDan), Grid::Pending));
-        });
+        onItem(menu, QStringLiteral("预埋撤单(全部)(&Q)"),
+               [this] { m_cancel.ParkedCancelRows(allPendingRows()); });
     }
     onItem(m_window->popupMenu(GridPopupMenus::Menu::ParkedOrders), QStringLiteral("刷新(&R)"),
            [this] { m_cancel.ReloadParked(); });
@@ -288,7 +291,7 @@ void OrderGridActions::onBackHandItem(QAction *item)
     TBackHand::Position position;
     const bool focused = focusedPosition(position);
     m_backhand.BackHandAction(item->data().toInt(), item->text(), focused ? &position : nullptr,
-                              OrderGridRows::Rows(m_window->model(GridId::GuaDan), Grid::Pending));
+                              allPendingRows());
 }
 
 void OrderGridActions::onClearItem(TClearPosition::Scope scope)
@@ -296,9 +299,8 @@ void OrderGridActions::onClearItem(TClearPosition::Scope scope)
     TBackHand::Position position;
     focusedPosition(position);
     const RecordTableModel *positions = m_window->model(GridId::ChiCangCollect);
-    m_clear.ClearPositionAction(
-        scope, position.account, positions && positions->rowCount() > 0,
-        OrderGridRows::Rows(m_window->model(GridId::GuaDan), Grid::Pending));
+    m_clear.ClearPositionAction(scope, position.account, positions && positions->rowCount() > 0,
+                                allPendingRows());
 }
 
 void OrderGridActions::filterPendingRows(const QString &account, const QString &instrument,

@@ -57,6 +57,8 @@ public:
                            const QString &direction, bool ctrlHeld);
     // The rows the cancel actions read now.
     TCancelOrder::Grids grids() const;
+    // Every pending row, top of the grid first.
+    QList<CancelRow> allPendingRows() const;
 
 private:
     struct Edit

@@ -25,18 +25,23 @@ QStringList ShutdownSequence::run() const
 {
     QStringList failed;
     for (int step = 0; step < StepCount; ++step) {
-        bool ok = true;
-        for (const Action &action : m_steps[step]) {
-            try {
-                action();
-            } catch (...) {
-                ok = false; // dropped: the rest of the shutdown still runs
-            }
-        }
-        if (!ok)
+        if (!runStep(static_cast<Step>(step)))
             failed.append(stepName(static_cast<Step>(step)));
     }
     return failed;
+}
+
+bool ShutdownSequence::runStep(Step step) const
+{
+    bool ok = true;
+    for (const Action &action : m_steps[step]) {
+        try {
+            action();
+        } catch (...) {
+            ok = false; // dropped: the rest of the shutdown still runs
+        }
+    }
+    return ok;
 }
 
 QString ShutdownSequence::stepName(Step step)

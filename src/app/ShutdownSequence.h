@@ -42,6 +42,8 @@ public:
 
     // Runs every step in order; returns the names of the steps that failed.
     QStringList run() const;
+    // One step alone; false when an action of it failed.
+    bool runStep(Step step) const;
     static QString stepName(Step step);
 
     // "确定要退出" + caption + "吗?" in a yes/no box with caption "系统退出"; true for yes.

@@ -1,5 +1,5 @@
 #include "app/Application.h"
-#include "app/MainWindowFactory.h"
+#include "forms/QtTranslations.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -11,6 +11,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velmora"));
     QApplication::setApplicationVersion(QString::fromLatin1(velmora::Application::Version));
+    velmora::QtTranslations::install(&app);
 
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -27,9 +28,6 @@ int main(int argc, char *argv[])
     parser.process(app);
 
     velmora::Application application({parser.value(homeOption), parser.value(libraryOption)});
-    application.setMainWindowFactory([&application](velmora::Application::Services &services) {
-        return velmora::MainWindowFactory::create(services, application);
-    });
     if (parser.isSet(quitAfterOption))
         QTimer::singleShot(parser.value(quitAfterOption).toInt(), &app, &QApplication::quit);
     return application.run();

@@ -37,6 +37,7 @@
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStatusBar>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTableView>
@@ -53,6 +54,11 @@ namespace {
 constexpr int DockStateVersion = DockLayoutFile::StateVersion;
 constexpr int RowHeight = 20;
 const QSize MinimumSize(812, 300);
+constexpr int DesignQuoteHeight = 168;
+// The default quote group's size: the rows the quote board shows before anything is saved.
+constexpr int FirstRunQuoteRows = 8;
+// A column widened to its content on first show stops here; a longer text keeps its "…".
+constexpr int MaxFittedColumnWidth = 320;
 
 const QString ConnectedText = QStringLiteral("已连接");
 const QString DisconnectedText = QStringLiteral("已断开");
@@ -270,7 +276,15 @@ void TfrmMain::buildQuotePanel()
     m_quotePanel->setWidget(quote);
     m_quotePanel->installEventFilter(this);
     addDockWidget(Qt::TopDockWidgetArea, m_quotePanel);
-    resizeDocks({m_quotePanel}, {168}, Qt::Vertical);
+    // Tall enough for the default group's rows; a saved docking layout replaces it.
+    QTableView *quoteView = view(GridId::Info);
+    const int chrome =
+        quoteView->horizontalHeader()->sizeHint().height() + 2 * quoteView->frameWidth() +
+        quoteView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, quoteView);
+    resizeDocks({m_quotePanel},
+                {WindowPlacement::quoteBoardHeight(FirstRunQuoteRows, RowHeight, chrome,
+                                                   DesignQuoteHeight, DesignHeight)},
+                Qt::Vertical);
 }
 
 void TfrmMain::buildClient()
@@ -439,11 +453,7 @@ QWidget *TfrmMain::buildGrid(GridId id, QWidget *parent)
     g.records = new RecordTableModel(columns, this);
     g.shown = new ShownRowsModel(this);
     g.shown->setSourceModel(g.records);
-    if (id != GridId::Info) {
-        // Newest first, as the stores insert at the top.
-        g.shown->setSortRole(RecordTableModel::RecordIndexRole);
-        g.shown->sort(0, Qt::DescendingOrder);
-    }
+    sortShownRows(id);
 
     g.view = new QTableView(parent);
     g.view->setObjectName(columns.viewName());
@@ -481,6 +491,8 @@ QWidget *TfrmMain::buildGrid(GridId id, QWidget *parent)
     GridViewLayout::apply(*g.view, g.layout, [records = g.records](int column, Qt::Alignment a) {
         records->setColumnAlignment(column, a);
     });
+    connect(g.shown, &QAbstractItemModel::rowsInserted, this, [this, id] { fitColumnsOnce(id); });
+    connect(g.shown, &QAbstractItemModel::modelReset, this, [this, id] { fitColumnsOnce(id); });
     // A hidden column reports no width: remember the last one it had, to save it.
     connect(g.view->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this, id](int column, int, int newSize) {
@@ -511,6 +523,17 @@ QWidget *TfrmMain::buildGrid(GridId id, QWidget *parent)
     QWidget *container = stack(parent, parts, 0);
     container->setObjectName(columns.viewName() + QStringLiteral("Grid"));
     return container;
+}
+
+void TfrmMain::fitColumnsOnce(GridId id)
+{
+    Grid &g = grid(id);
+    if (!m_shown || !g.fitPending)
+        return;
+    GridViewLayout::widenToContents(*g.view, MaxFittedColumnWidth);
+    // Before the first rows only the header texts were measured.
+    if (g.shown->rowCount() > 0)
+        g.fitPending = false;
 }
 
 void TfrmMain::buildPopupMenus()
@@ -618,7 +641,9 @@ void TfrmMain::restoreColumnLayouts()
     for (GridId id : GridCatalog::allGrids()) {
         Grid &g = grid(id);
         const GridColumnSet &columns = GridCatalog::columns(id);
-        g.layout = ColumnLayout::load(file, columns);
+        const QList<ColumnLayoutFile::Column> saved = file.load(columns.sectionName());
+        g.layout = ColumnLayout::fromSaved(columns, saved);
+        g.fitPending = saved.isEmpty();
         GridViewLayout::apply(*g.view, g.layout, [records = g.records](int c, Qt::Alignment a) {
             if (records)
                 records->setColumnAlignment(c, a);
@@ -703,6 +728,8 @@ void TfrmMain::onFirstShow()
     m_tradePages->setCurrentIndex(0);
     m_positionPages->setCurrentIndex(0);
     m_shown = true;
+    for (GridId id : GridCatalog::allGrids())
+        fitColumnsOnce(id);
     m_context.flags->mainWindowShown.store(true);
     if (m_context.settings->base.windowsTop)
         setTopMost(true);
@@ -1020,17 +1047,49 @@ bool TfrmMain::hasRowFilter(GridId id) const
     return grid(id).shown->hasRowFilter();
 }
 
-void TfrmMain::setGridModel(GridId id, QAbstractItemModel *model, int columnNameRole)
+void TfrmMain::sortShownRows(GridId id)
 {
     Grid &g = grid(id);
-    g.records = qobject_cast<RecordTableModel *>(model);
-    g.shown->setSourceModel(model);
-    if (g.records && id != GridId::Info) {
+    // Orders, trades and positions show the newest record on top; funds rows keep their
+    // arrival order (a new account at the bottom) and instruments the order of the reply.
+    if (g.records && id != GridId::Info && id != GridId::Money && id != GridId::HeYue) {
         g.shown->setSortRole(RecordTableModel::RecordIndexRole);
         g.shown->sort(0, Qt::DescendingOrder);
     } else {
         g.shown->sort(-1); // the model's own order
     }
+}
+
+void TfrmMain::filterRecordGrids(const QString &account)
+{
+    const QString wanted = account.trimmed();
+    for (GridId id : GridCatalog::recordGrids()) {
+        const QStringView column = GridCatalog::accountColumn(id);
+        if (id == GridId::Money || column.isEmpty())
+            continue;
+        setRowFilter(
+            id, [wanted, name = column.toString()](const RecordTableModel &records, int row) {
+                return records.cell(row, records.columnOf(name)).toString().trimmed() == wanted;
+            });
+    }
+}
+
+void TfrmMain::AddPickerInstrument(const QString &product, const QString &instrument)
+{
+    QTreeWidgetItem *&root = m_pickerProducts[product];
+    if (!root) {
+        root = new QTreeWidgetItem(QStringList{product});
+        m_instrumentTree->insertTopLevelItem(0, root);
+    }
+    root->addChild(new QTreeWidgetItem(QStringList{instrument}));
+}
+
+void TfrmMain::setGridModel(GridId id, QAbstractItemModel *model, int columnNameRole)
+{
+    Grid &g = grid(id);
+    g.records = qobject_cast<RecordTableModel *>(model);
+    g.shown->setSourceModel(model);
+    sortShownRows(id);
     if (g.delegate)
         g.delegate->setNameRole(columnNameRole);
     if (g.footer)

@@ -25,6 +25,7 @@ class QTabWidget;
 class QTableView;
 class QTimer;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace velmora {
 
@@ -56,6 +57,9 @@ public:
 
     explicit TfrmMain(MainWindowContext context, QWidget *parent = nullptr);
     ~TfrmMain() override;
+
+    // What the window was made with (start-up checks that nothing it needs is missing).
+    const MainWindowContext &context() const { return m_context; }
 
     // --- Start-up ---
     // Loads "DataShowList.ini" and "Dock.ini" in the settings store's steps and saves them
@@ -125,6 +129,9 @@ public:
     using RowFilter = ShownRowsModel::RowFilter;
     void setRowFilter(GridId grid, RowFilter filter); // replaces the previous one and re-filters
     bool hasRowFilter(GridId grid) const;
+    // A funds-row double click with "FundFilter" on: the eight record grids that carry an
+    // account show only that account's rows.
+    void filterRecordGrids(const QString &account);
     // The ten record grids in view-table order.
     QList<QTableView *> viewTable() const;
     QMenu *popupMenu(GridPopupMenus::Menu menu) const;
@@ -139,6 +146,8 @@ public:
     QWidget *fastOrderPlace() const { return m_fastOrderPlace; }
     QWidget *batchProcessPlace() const { return m_batchProcessPlace; }
     QTreeWidget *instrumentTree() const { return m_instrumentTree; }
+    // One instrument under its product node of the picker tree (a new product goes on top).
+    void AddPickerInstrument(const QString &product, const QString &instrument);
     QDockWidget *dockPanel(const QString &objectName) const;
     QMainWindow *mainSite() const { return m_mainSite; }
     AppEventFilter *appEventFilter() const { return m_eventFilter; }
@@ -164,6 +173,9 @@ private:
         RecordGridDelegate *delegate = nullptr;
         GridFooter *footer = nullptr;
         ColumnLayout::Columns layout; // last applied, for hidden widths
+        // No saved widths: columns are widened to their texts on first show and once more
+        // when the first rows come.
+        bool fitPending = true;
     };
     struct ExtraLayoutView
     {
@@ -177,10 +189,12 @@ private:
     void buildClient();
     void buildMainSite();
     QWidget *buildGrid(GridId grid, QWidget *parent);
+    void fitColumnsOnce(GridId id);
     QDockWidget *addPanel(const QString &name, const QString &caption, QWidget *content,
                           Qt::DockWidgetArea area, bool floatable);
     void buildPopupMenus();
     void clearRowFilters();
+    void sortShownRows(GridId grid);
     void buildTimers();
     void applyColourRules();
     void onFirstShow();
@@ -211,6 +225,7 @@ private:
     QTabWidget *m_tradePages = nullptr;
     QTabWidget *m_positionPages = nullptr;
     QTreeWidget *m_instrumentTree = nullptr;
+    QHash<QString, QTreeWidgetItem *> m_pickerProducts;
     MainStatusBar *m_statusBar = nullptr;
     QPointer<FrmDisConnect> m_offline;
     QSystemTrayIcon *m_trayIcon = nullptr;

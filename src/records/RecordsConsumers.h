@@ -24,6 +24,7 @@ public:
                      DeliveryConsumers *others = nullptr);
 
     void setOthers(DeliveryConsumers *others) { m_others = others; }
+    DeliveryConsumers *others() const { return m_others; }
 
     void beginUpdate(GridSelector grid) override;
     void endUpdate(GridSelector grid) override;

@@ -451,11 +451,12 @@ int TEleWeiTuo::pendingRowBy(bool newest) const
         return (time.isNull() ? QString() : time.toString()) +
                (sequence.isNull() ? QString() : QString::number(sequence.toLongLong()));
     };
-    int best = 0;
-    QString bestKey = sortKey(0);
-    for (int row = 1; row < rows; ++row) {
+    // Walked in the order the grid shows its rows (newest first, the last table row on top).
+    // Oldest: ties go to the later shown row; newest: ties stay with the earlier one.
+    int best = rows - 1;
+    QString bestKey = sortKey(best);
+    for (int row = rows - 2; row >= 0; --row) {
         const QString key = sortKey(row);
-        // Oldest: ties go to the later row; newest: ties stay with the earlier one.
         if (newest ? key > bestKey : key <= bestKey) {
             best = row;
             bestKey = key;

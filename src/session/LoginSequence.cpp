@@ -102,14 +102,15 @@ LoginSequence::StartResult LoginSequence::start(int marketIndex, const QString &
         std::lock_guard lock(m_errorLock);
         m_errors.clear();
     }
-    MarketAddressList &markets = m_context.markets();
-    if (marketIndex < 0 || marketIndex >= markets.size())
-        return {Outcome::NoMarketSelected, {}};
-
+    // Without an account the market list is empty too: say what is missing first.
     TAccountlist &accounts = m_context.accounts();
     const QList<TAccount *> active = accounts.activeAccounts();
     if (active.isEmpty())
         return {Outcome::NoActiveAccount, {}};
+
+    MarketAddressList &markets = m_context.markets();
+    if (marketIndex < 0 || marketIndex >= markets.size())
+        return {Outcome::NoMarketSelected, {}};
 
     if (!m_context.checkOperatorPassword(password))
         return {Outcome::WrongPassword, {}};

@@ -441,6 +441,8 @@ void TFrmLogin::loginFailed(bool timeout)
         m_confirmation->close();
     }
     setControlsEnabled(true);
+    m_status->setText(QStringLiteral("登录失败"));
+    m_progress->setValue(0);
     m_prompter.error(m_sequence.takeFailureText(timeout));
     m_sequence.abandonAttempt();
 }

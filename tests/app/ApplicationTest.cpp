@@ -16,7 +16,7 @@
 #include "market/grid/GridCatalog.h"
 #include "market/grid/RecordTableModel.h"
 #include "panels/TOrderPanel.h"
-#include "session/ScriptedPrompter.h"
+#include "session/testing/ScriptedPrompter.h"
 #include "session/SessionContext.h"
 #include "session/TFrmLogin.h"
 #include "session/worker/ThdAccount.h"
@@ -93,7 +93,8 @@ TEST_F(ApplicationTest, MainWindowShowsThenNoKeepsItAndYesShutsDown)
 {
     startUp();
     EXPECT_EQ(m_app.mainWindow()->windowTitle(), m_app.session()->settings().caption.sysCaption);
-    EXPECT_EQ(m_fake.callCount(QStringLiteral("setMessageHandle")), 1);
+    // right after the first show
+    EXPECT_TRUE(waitFor([&] { return m_fake.callCount(QStringLiteral("setMessageHandle")) == 1; }));
     ASSERT_NE(m_app.worker(), nullptr);
     ASSERT_NE(TAdditionManager::instance(), nullptr);
 

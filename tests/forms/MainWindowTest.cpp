@@ -453,9 +453,10 @@ TEST_F(MainWindowTest, GridCellsAreColouredByTheRules)
             ->coloursOf(fundsShown->index(row, idColumn))
             .background;
     };
-    EXPECT_EQ(fundsShown->index(1, idColumn).data().toString(), QStringLiteral("8001"));
-    EXPECT_EQ(fundsBackground(1), QColor(255, 255, 0));
-    EXPECT_NE(fundsBackground(0), QColor(255, 255, 0));
+    // Funds rows keep their arrival order: the later account is at the bottom.
+    EXPECT_EQ(fundsShown->index(0, idColumn).data().toString(), QStringLiteral("8001"));
+    EXPECT_EQ(fundsBackground(0), QColor(255, 255, 0));
+    EXPECT_NE(fundsBackground(1), QColor(255, 255, 0));
 }
 
 TEST_F(MainWindowTest, KeysGoToTheOrderPanelThenTheFastOrderWindow)
@@ -744,6 +745,68 @@ TEST_F(MainWindowTest, PendingGridEditorsComeFromThePolicyAndNeverWriteTheModel)
     }));
     ASSERT_EQ(commits.size(), 3);
     EXPECT_DOUBLE_EQ(commits[2].value, 3499.8);
+}
+
+TEST_F(MainWindowTest, FirstShowWidensCutColumnsUnlessWidthsWereSaved)
+{
+    const int status = GridCatalog::columns(GridId::GuaDan).indexOf(u"colGuaDanStatus");
+    const char *longStatus = "部分成交还在队列中部分成交";
+    const int longStatusWidth = [&] {
+        TfrmMain window(context());
+        return window.view(GridId::GuaDan)
+            ->fontMetrics()
+            .horizontalAdvance(QString::fromUtf8(longStatus));
+    }();
+    {
+        TfrmMain window(context());
+        QHeaderView *header = window.view(GridId::GuaDan)->horizontalHeader();
+        // A larger system font cuts the captions at their designed widths.
+        QFont large = header->font();
+        large.setPixelSize(24);
+        header->setFont(large);
+        QList<int> cut;
+        for (int c = 0; c < header->count(); ++c) {
+            if (!header->isSectionHidden(c) && header->sectionSize(c) < header->sectionSizeHint(c))
+                cut << c;
+        }
+        ASSERT_FALSE(cut.isEmpty());
+        window.show();
+        for (int c : cut)
+            EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << c;
+        // The quote board shows the default group's eight rows.
+        EXPECT_GE(window.view(GridId::Info)->viewport()->height(), 8 * 20);
+
+        // The first rows widen their columns; later ones do not.
+        RecordTableModel *pending = window.model(GridId::GuaDan);
+        addPendingRows(*pending, {{"1", "8001", longStatus, 1, 1}});
+        const int fitted = header->sectionSize(status);
+        EXPECT_GT(fitted, longStatusWidth);
+        addPendingRows(*pending, {{"2", "8001", "部分成交还在队列中部分成交部分成交", 1, 1}});
+        EXPECT_EQ(header->sectionSize(status), fitted);
+
+        header->resizeSection(status, 40);
+        window.saveAtExit(nullptr);
+    }
+    {
+        // Saved widths win, before and after rows come.
+        TfrmMain window(context());
+        window.restoreLayouts();
+        window.show();
+        QHeaderView *header = window.view(GridId::GuaDan)->horizontalHeader();
+        EXPECT_EQ(header->sectionSize(status), 40);
+        addPendingRows(*window.model(GridId::GuaDan), {{"1", "8001", longStatus, 1, 1}});
+        EXPECT_EQ(header->sectionSize(status), 40);
+    }
+    {
+        // Rows already there at the first show count.
+        ASSERT_TRUE(QFile::remove(home.filePath("ini/DataShowList.ini")));
+        TfrmMain window(context());
+        addPendingRows(*window.model(GridId::GuaDan), {{"1", "8001", longStatus, 1, 1}});
+        window.restoreLayouts();
+        window.show();
+        EXPECT_GT(window.view(GridId::GuaDan)->horizontalHeader()->sectionSize(status),
+                  longStatusWidth);
+    }
 }
 
 TEST_F(MainWindowTest, RowFiltersNarrowTheGridsUntilShowAll)

@@ -274,9 +274,10 @@ TEST_F(OrdersStoreTest, OldestAndNewestPendingRows)
     }
     applyBatch();
     ASSERT_EQ(pending.rowCount(), 5);
-    // Ties: the oldest goes to the later row, the newest stays with the earlier one.
-    EXPECT_EQ(store.OldestPendingRow(), 2);
-    EXPECT_EQ(store.NewestPendingRow(), 3);
+    // The grid shows 15, 14, 13, 12, 11 from the top. Ties: the oldest goes to the later shown
+    // row (11, table row 0), the newest stays with the earlier one (15, table row 4).
+    EXPECT_EQ(store.OldestPendingRow(), 0);
+    EXPECT_EQ(store.NewestPendingRow(), 4);
 }
 
 TEST_F(OrdersStoreTest, FailedCancelShowsTheLibraryText)

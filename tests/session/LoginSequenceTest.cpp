@@ -4,7 +4,7 @@
 #include "gateway/Gateway.h"
 #include "gateway/GbkText.h"
 #include "gateway/testing/FakeTraderApi.h"
-#include "session/ScriptedPrompter.h"
+#include "session/testing/ScriptedPrompter.h"
 #include "session/SessionContext.h"
 #include "session/TFrmLogin.h"
 #include "session/TfrmConfirmSettlement.h"
@@ -174,7 +174,8 @@ TEST_F(LoginTest, ChecksBeforeSendingStopAtTheFirstProblem)
 {
     openWindow();
     login();
-    EXPECT_TRUE(m_prompter.texts().isEmpty()); // no market entry at all: silently back
+    // no account (and so no market entry either): the operator is told where to add one
+    EXPECT_EQ(m_prompter.texts(), QStringList{"无登录账户,请点击【账户设定】添加账户"});
     TAccount inactive;
     inactive.setAccountId(QStringLiteral("I"));
     inactive.setSectionName(QStringLiteral("Sim"));

@@ -414,6 +414,33 @@ const std::array<GridId, GridCatalog::GridCount> &GridCatalog::allGrids()
     return grids;
 }
 
+QStringView GridCatalog::accountColumn(GridId grid)
+{
+    switch (grid) {
+    case GridId::Money:
+        return u"colMoneyID";
+    case GridId::GuaDan:
+        return u"colNotTradeUserID";
+    case GridId::WeiTuo:
+        return u"colOrderUserID";
+    case GridId::ChengJiaoDetail:
+        return u"colTradeDetailUserID";
+    case GridId::ChengJiaoCollect:
+        return u"colTradeTotalUserID";
+    case GridId::ChiCangCollect:
+        return u"colChiCangUserID";
+    case GridId::ChiCangDetail:
+        return u"colPositionDetailUserID";
+    case GridId::ChiCangGroup:
+        return u"ColCombUserID";
+    case GridId::ParkedOrder:
+    case GridId::HeYue:
+    case GridId::Info:
+        break;
+    }
+    return {};
+}
+
 const std::array<GridId, GridCatalog::GridCount - 1> &GridCatalog::recordGrids()
 {
     static const std::array<GridId, GridCount - 1> grids = {

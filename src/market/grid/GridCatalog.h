@@ -36,6 +36,8 @@ public:
     static const std::array<GridId, GridCount> &allGrids();
     // The ten record grids in the main window's view table order (all but the quote board).
     static const std::array<GridId, GridCount - 1> &recordGrids();
+    // The column holding the account id; empty for a grid without one.
+    static QStringView accountColumn(GridId grid);
 };
 
 } // namespace velmora

@@ -3,6 +3,7 @@
 #include "market/grid/GridBinding.h"
 
 #include <QAbstractItemModel>
+#include <QSortFilterProxyModel>
 
 namespace velmora {
 
@@ -69,6 +70,17 @@ QList<CancelRow> OrderGridRows::Rows(const QAbstractItemModel *model, Grid grid)
     for (int row = 0; model && row < model->rowCount(); ++row)
         rows.append(Row(model, row, grid));
     return rows;
+}
+
+QList<CancelRow> OrderGridRows::RowsInShownOrder(const QSortFilterProxyModel *shown, Grid grid)
+{
+    if (!shown || !shown->sourceModel())
+        return {};
+    QSortFilterProxyModel unfiltered;
+    unfiltered.setSourceModel(shown->sourceModel());
+    unfiltered.setSortRole(shown->sortRole());
+    unfiltered.sort(shown->sortColumn(), shown->sortOrder());
+    return Rows(&unfiltered, grid);
 }
 
 QStringView OrderGridRows::PriceColumn(Grid grid)

@@ -6,6 +6,7 @@
 #include <QStringView>
 
 class QAbstractItemModel;
+class QSortFilterProxyModel;
 
 namespace velmora {
 
@@ -19,6 +20,9 @@ public:
     static CancelRow Row(const QAbstractItemModel *model, int row, Grid grid);
     // Every row, in the model's order.
     static QList<CancelRow> Rows(const QAbstractItemModel *model, Grid grid);
+    // Every row of the table behind `shown`, in the order `shown` sorts them, including rows
+    // its filter hides (cancel all walks the grid from the top, filtered or not).
+    static QList<CancelRow> RowsInShownOrder(const QSortFilterProxyModel *shown, Grid grid);
 
     // The two cells modify in place may edit.
     static QStringView PriceColumn(Grid grid);

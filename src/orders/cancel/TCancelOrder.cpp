@@ -193,15 +193,17 @@ bool TCancelOrder::cancelHotKey(const CancelRow *row)
 
 bool TCancelOrder::CancelOldestPending(const QList<CancelRow> &pendingRows)
 {
+    // The rows come in the order the grid shows them: a tie goes to the later row.
     const CancelRow *oldest = nullptr;
     for (const CancelRow &row : pendingRows)
-        if (!oldest || lessByTime(row, *oldest))
+        if (!oldest || !lessByTime(*oldest, row))
             oldest = &row;
     return cancelHotKey(oldest);
 }
 
 bool TCancelOrder::CancelNewestPending(const QList<CancelRow> &pendingRows)
 {
+    // A tie stays with the earlier shown row.
     const CancelRow *newest = nullptr;
     for (const CancelRow &row : pendingRows)
         if (!newest || lessByTime(*newest, row))

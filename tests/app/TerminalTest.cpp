@@ -1,0 +1,244 @@
+// The running terminal against the simulated broker, used as a trader uses it: typed keys and
+// mouse clicks on the login window, the grids, the order panel and the buttons under the grids.
+#include "support/TerminalFixture.h"
+
+#include "forms/TfrmMain.h"
+#include "gateway/Gateway.h"
+#include "market/grid/RecordTableModel.h"
+#include "orders/ui/TFrmAckMsg.h"
+#include "panels/TOrderPanel.h"
+#include "session/TFrmLogin.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace velmora;
+using velmora::test::TerminalFixture;
+
+namespace {
+
+using Kind = ScriptedPrompter::Kind;
+
+class TerminalTest : public TerminalFixture
+{
+protected:
+    // A far bid that rests on the book; returns the instrument.
+    QString restingBid(const QString &account, int ticksBelow)
+    {
+        const QString cu = simInstrument("cu");
+        EXPECT_TRUE(simSetQuote(cu, 75000, 74990, 50, 75010, 50));
+        sendPanelOrder(account, cu, QString::number(74900 - 10 * ticksBelow), QStringLiteral("1"));
+        return cu;
+    }
+
+    int pendingRowsOf(const QString &account) const
+    {
+        int rows = 0;
+        for (int row = 0; row < view(GridId::GuaDan)->model()->rowCount(); ++row)
+            rows += shownText(GridId::GuaDan, row, u"colNotTradeUserID") == account;
+        return rows;
+    }
+};
+
+TEST_F(TerminalTest, InstrumentsReachTheGridThePickerAndThePanel)
+{
+    ASSERT_TRUE(logIn());
+    const RecordTableModel *instruments = model(GridId::HeYue);
+    QTreeWidget *picker = window()->instrumentTree();
+    int pickerInstruments = 0;
+    for (int i = 0; i < picker->topLevelItemCount(); ++i)
+        pickerInstruments += picker->topLevelItem(i)->childCount();
+    EXPECT_EQ(pickerInstruments, instruments->rowCount());
+    EXPECT_GT(picker->topLevelItemCount(), 1); // one node per product
+
+    const int row = findShownRow(GridId::HeYue, u"colHeYueInstrument", simInstrument("rb"));
+    ASSERT_GE(row, 0);
+    clickRow(GridId::HeYue, row);
+    EXPECT_EQ(panel()->instrumentText(), simInstrument("rb"));
+}
+
+TEST_F(TerminalTest, AnExchangeStatusIsHandledAndItsMarkTakenDown)
+{
+    ASSERT_TRUE(logIn());
+    SessionFlags &flags = app->gateway()->flags();
+    ASSERT_TRUE(simSetExchangeStatus("DCE", '6'));
+    ASSERT_TRUE(simIdle());
+    // The worker reacts once and takes the mark down; a mark left up had it hand the
+    // conditional-orders bracket to the GUI thread on every round.
+    EXPECT_TRUE(
+        waitFor([&] { return flags.exchangeStatusChanged[SessionFlags::Dce].load() == '0'; }));
+}
+
+TEST_F(TerminalTest, FundsRowsKeepTheirOrderAndTheReferenceAccountIsHighlighted)
+{
+    writeIni(QStringLiteral("BaseConfig.ini"),
+             "[BaseConfig]\nisColorHighLightReferOnTable=1\ncolorRefer=255\n");
+    writeIni(QStringLiteral("userGroup.ini"),
+             "[Group0]\ngroupname=G\ngroupRefer=t1002\nmoneyRefer=0\nUserList=t1001:1;t1002:1;\n");
+    ASSERT_TRUE(logIn());
+
+    const RecordTableModel *funds = model(GridId::Money);
+    const int accountColumn = funds->columnOf(u"colMoneyID");
+    for (int row = 0; row < funds->rowCount(); ++row)
+        EXPECT_EQ(shownText(GridId::Money, row, u"colMoneyID"),
+                  funds->cell(row, accountColumn).toString().trimmed())
+            << "a later account goes to the bottom";
+
+    QTableView *table = view(GridId::Money);
+    window()->activateWindow();
+    const auto cellColour = [&](const QString &account) {
+        const int row = findShownRow(GridId::Money, u"colMoneyID", account);
+        const QRect cell = table->visualRect(table->model()->index(row, accountColumn));
+        return table->viewport()->grab().toImage().pixelColor(cell.topLeft() + QPoint(2, 2));
+    };
+    EXPECT_EQ(cellColour(QStringLiteral("t1002")), QColor(255, 0, 0));
+    EXPECT_NE(cellColour(QStringLiteral("t1001")), QColor(255, 0, 0));
+}
+
+TEST_F(TerminalTest, FundsDoubleClickFiltersTheGridsToThatAccount)
+{
+    writeIni(QStringLiteral("BaseConfig.ini"),
+             "[BaseConfig]\nFundFilter=1\nConfirmBeforeOrder=0\n");
+    ASSERT_TRUE(logIn());
+    restingBid(QStringLiteral("t1001"), 1);
+    restingBid(QStringLiteral("t1002"), 2);
+    ASSERT_TRUE(waitFor([&] { return model(GridId::GuaDan)->rowCount() == 2; }))
+        << prompter.texts().join(QLatin1Char('|')).toStdString();
+
+    doubleClickRow(GridId::Money, findShownRow(GridId::Money, u"colMoneyID", "t1002"));
+    EXPECT_EQ(view(GridId::GuaDan)->model()->rowCount(), 1);
+    EXPECT_EQ(pendingRowsOf(QStringLiteral("t1002")), 1);
+    EXPECT_EQ(view(GridId::WeiTuo)->model()->rowCount(), 1);
+    EXPECT_EQ(panel()->accountText(), QStringLiteral("t1002"));
+}
+
+TEST_F(TerminalTest, AFilledOrderShowsAsAPositionWhoseClickPreparesTheClose)
+{
+    // trade notices in a window
+    writeIni(QStringLiteral("BaseConfig.ini"),
+             "[BaseConfig]\nConfirmBeforeOrder=0\nTipsTypeTrade=1\n");
+    ASSERT_TRUE(logIn());
+    const QString cu = simInstrument("cu");
+    ASSERT_TRUE(simSetQuote(cu, 75000, 74990, 50, 75010, 50));
+    sendPanelOrder(QStringLiteral("t1002"), cu, QStringLiteral("75010"), QStringLiteral("2"));
+    ASSERT_TRUE(waitFor([&] { return model(GridId::ChiCangCollect)->rowCount() == 1; }))
+        << prompter.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(model(GridId::ChengJiaoDetail)->rowCount(), 1);
+    TFrmAckMsg *notice = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        notice = window()->findChild<TFrmAckMsg *>();
+        return notice && notice->isVisible();
+    }));
+    EXPECT_EQ(notice->notices().count(), 1);
+
+    clickRow(GridId::ChiCangCollect, 0);
+    EXPECT_EQ(panel()->accountText(), QStringLiteral("t1002"));
+    EXPECT_EQ(panel()->instrumentText(), cu);
+    EXPECT_EQ(panel()->directionCode(), QStringLiteral("1")); // sell to close the long
+    EXPECT_NE(panel()->offsetCode(), QStringLiteral("0"));
+}
+
+TEST_F(TerminalTest, CancelAllWalksThePendingRowsFromTheTopOfTheGrid)
+{
+    writeIni(QStringLiteral("BaseConfig.ini"),
+             "[BaseConfig]\nConfirmBeforeOrder=0\nConfirmBeforeCancelOrder=1\n");
+    ASSERT_TRUE(logIn());
+    for (int ticks : {1, 2, 3})
+        restingBid(QStringLiteral("t1001"), ticks);
+    ASSERT_TRUE(waitFor([&] { return model(GridId::GuaDan)->rowCount() == 3; }))
+        << prompter.texts().join(QLatin1Char('|')).toStdString();
+    QStringList shownNumbers;
+    for (int row = 0; row < 3; ++row)
+        shownNumbers << shownText(GridId::GuaDan, row, u"colGuaDanOrderSysIDOrg");
+
+    prompter.clear();
+    prompter.answer(true);
+    QTest::mouseClick(window()->findChild<QAbstractButton *>(QStringLiteral("btnGuaDanCancelAll")),
+                      Qt::LeftButton);
+    const QList<ScriptedPrompter::Shown> asked = prompter.shown(Kind::OrderList);
+    ASSERT_EQ(asked.size(), 1);
+    qsizetype at = 0;
+    for (const QString &number : shownNumbers) {
+        const qsizetype found = asked[0].text.indexOf(QStringLiteral("报单编号[%1]").arg(number));
+        ASSERT_GE(found, at) << "listed out of the grid's order: " << asked[0].text.toStdString();
+        at = found;
+    }
+    EXPECT_TRUE(waitFor([&] { return model(GridId::GuaDan)->rowCount() == 0; }));
+}
+
+class GroupTerminalTest : public TerminalFixture
+{
+protected:
+    GroupTerminalTest()
+        : TerminalFixture(
+              {QStringLiteral("g3001"), QStringLiteral("g3002"), QStringLiteral("g3003")})
+    {}
+};
+
+TEST_F(GroupTerminalTest, GroupOrderFromThePanelReachesEachMemberWithItsRatio)
+{
+    writeIni(QStringLiteral("BaseConfig.ini"), "[BaseConfig]\nConfirmBeforeOrder=0\n");
+    writeIni(QStringLiteral("userGroup.ini"), "[Group0]\ngroupname=E\ngroupRefer=g3001\n"
+                                              "moneyRefer=0\nUserList=g3001:1;g3002:2;g3003:3;\n");
+    ASSERT_TRUE(logIn());
+    const QString rb = simInstrument("rb");
+    ASSERT_TRUE(simSetQuote(rb, 3300, 3299, 50, 3301, 50));
+
+    QTest::mouseClick(panel()->findChild<QAbstractButton *>(QStringLiteral("chbEnBatch")),
+                      Qt::LeftButton);
+    sendPanelOrder(QStringLiteral("E"), rb, QStringLiteral("3250"), QStringLiteral("2"));
+    ASSERT_TRUE(waitFor([&] { return model(GridId::WeiTuo)->rowCount() == 3; }))
+        << prompter.texts().join(QLatin1Char('|')).toStdString();
+    for (const auto &[account, volume] :
+         {std::pair{"g3001", "2"}, {"g3002", "4"}, {"g3003", "6"}}) {
+        const int row =
+            findShownRow(GridId::WeiTuo, u"colOrderUserID", QString::fromLatin1(account));
+        ASSERT_GE(row, 0) << account;
+        EXPECT_EQ(shownText(GridId::WeiTuo, row, u"colWeiTuoNumber"), QString::fromLatin1(volume))
+            << account;
+    }
+}
+
+class NoAccountTerminalTest : public TerminalFixture
+{
+protected:
+    NoAccountTerminalTest() : TerminalFixture(QStringList{}) {}
+};
+
+TEST_F(NoAccountTerminalTest, LoginWithoutAnAccountSaysWhereToAddOne)
+{
+    pressLogin();
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown()[0].text, QStringLiteral("无登录账户,请点击【账户设定】添加账户"));
+    TFrmLogin *login = app->loginWindow();
+    EXPECT_EQ(login->focusWidget(), button(login, QStringLiteral("账号设定")));
+}
+
+class RefusedLoginTest : public TerminalFixture
+{
+protected:
+    RefusedLoginTest() : TerminalFixture({QStringLiteral("t2001")}, {QStringLiteral("t2001")}) {}
+};
+
+TEST_F(RefusedLoginTest, AFailedLoginSaysSoAndLetsTheOperatorTryAgain)
+{
+    pressLogin();
+    ASSERT_TRUE(waitFor([&] { return !prompter.shown(Kind::Error).isEmpty(); }));
+    TFrmLogin *login = app->loginWindow();
+    EXPECT_EQ(login->statusText(), QStringLiteral("登录失败"));
+    EXPECT_EQ(login->progressValue(), 0);
+    EXPECT_TRUE(button(login, QStringLiteral("登录"))->isEnabled());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

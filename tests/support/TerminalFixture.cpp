@@ -1,0 +1,301 @@
+#include "support/TerminalFixture.h"
+
+#include "support/SimTradingRig.h"
+#include "support/WaitFor.h"
+
+#include "config/MachineKey.h"
+#include "forms/TfrmMain.h"
+#include "gateway/Gateway.h"
+#include "market/grid/GridBinding.h"
+#include "market/grid/RecordTableModel.h"
+#include "panels/TOrderPanel.h"
+#include "session/TAccount.h"
+#include "session/TAccountlist.h"
+#include "session/TFrmLogin.h"
+#include "session/TfrmConfirmSettlement.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTest>
+
+#include <cstdio>
+
+namespace velmora::test {
+
+namespace {
+
+const char *const kClock = "2025-01-06 10:00:00";
+
+// Brings a widget to the front of every tab page and dock it sits in, as a trader would by
+// clicking the tabs, so that mouse events land where its geometry says.
+void reveal(QWidget *widget)
+{
+    QWidget *child = widget;
+    for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (auto *stack = qobject_cast<QStackedWidget *>(parent))
+            stack->setCurrentWidget(child);
+        if (auto *dock = qobject_cast<QDockWidget *>(parent)) {
+            dock->show();
+            dock->raise();
+        }
+        child = parent;
+    }
+    QCoreApplication::processEvents();
+}
+
+QString withoutAccelerator(QString text)
+{
+    const qsizetype mark = text.indexOf(QStringLiteral("(&"));
+    if (mark >= 0)
+        text.truncate(mark);
+    return text.remove(QLatin1Char('&')).trimmed();
+}
+
+} // namespace
+
+TerminalFixture::TerminalFixture(QStringList accounts, QStringList withoutPassword)
+    : m_accounts(std::move(accounts)), m_withoutPassword(std::move(withoutPassword))
+{}
+
+TerminalFixture::~TerminalFixture()
+{
+    app.reset(); // library down, worker stopped, window gone
+    if (auto reset = SimTradingRig::sim<void (*)()>("simReset"))
+        reset();
+}
+
+void TerminalFixture::SetUp()
+{
+    // CI builds the library beside the tests: a missing one is a failure, never a skip.
+    const QString unavailable = SimTradingRig::unavailableReason();
+    ASSERT_TRUE(unavailable.isEmpty()) << unavailable.toStdString();
+    ASSERT_TRUE(m_home.isValid());
+    // To start the real terminal on a test's home afterwards (screenshots, trying things out).
+    if (qEnvironmentVariableIsSet("VELMORA_KEEP_TEST_HOME")) {
+        m_home.setAutoRemove(false);
+        std::fprintf(stderr, "home kept: %s\n", qPrintable(m_home.path()));
+    }
+
+    SimTradingRig::sim<void (*)()>("simReset")();
+    SimTradingRig::sim<void (*)(int)>("simSetManualClock")(1);
+    SimTradingRig::sim<int (*)(const char *)>("simSetTime")(kClock);
+    SimTradingRig::sim<int (*)(double)>("simSetTickRate")(0);
+
+    QDir(m_home.path()).mkpath(QStringLiteral("ini"));
+    TAccountlist accounts;
+    for (const QString &id : m_accounts) {
+        TAccount account;
+        account.setAccountId(id);
+        account.setPassword(m_withoutPassword.contains(id) ? QString() : QStringLiteral("pw"));
+        account.setBrokerId(QStringLiteral("9999"));
+        account.setSectionName(QStringLiteral("模拟经纪"));
+        account.setAddressGroup(QStringLiteral("模拟电信"));
+        account.setActive(true);
+        accounts.append(account);
+    }
+    ASSERT_TRUE(
+        accounts.save(m_home.path() + QStringLiteral("/ini/velmora.dat"), MachineKey::value()));
+
+    app = std::make_unique<Application>(Application::Options{m_home.path(), QString()});
+    app->setPrompter(&prompter);
+    app->setProcessEnd([this](int code) { m_endedWith = code; });
+}
+
+void TerminalFixture::writeIni(const QString &fileName, const QByteArray &text)
+{
+    QFile file(m_home.path() + QStringLiteral("/ini/") + fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
+void TerminalFixture::pressLogin(const QString &password)
+{
+    if (!app->loginWindow()) {
+        ASSERT_TRUE(app->startAdditionHost());
+        ASSERT_TRUE(app->prepare());
+    }
+    TFrmLogin *login = app->loginWindow();
+    login->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(login));
+    typeInto(login->findChild<QLineEdit *>(QStringLiteral("edtPassword")), password);
+    QAbstractButton *loginButton = button(login, QStringLiteral("登录"));
+    ASSERT_NE(loginButton, nullptr);
+    QTest::mouseClick(loginButton, Qt::LeftButton);
+}
+
+::testing::AssertionResult TerminalFixture::logIn()
+{
+    pressLogin();
+    if (::testing::Test::HasFatalFailure())
+        return ::testing::AssertionFailure() << "the login window could not be used";
+    TFrmLogin *login = app->loginWindow();
+    if (!waitFor([&] { return login->confirmationWindow() != nullptr; }))
+        return ::testing::AssertionFailure()
+               << "no settlement confirmation; status: " << login->statusText().toStdString()
+               << "; boxes: " << prompter.texts().join(QLatin1Char('|')).toStdString();
+    QAbstractButton *confirm = button(login->confirmationWindow(), QStringLiteral("确认"));
+    if (!confirm)
+        return ::testing::AssertionFailure() << "no 确认 button";
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    if (!waitFor([&] { return login->result() == QDialog::Accepted; }))
+        return ::testing::AssertionFailure()
+               << "login did not finish: " << login->statusText().toStdString();
+
+    app->createMainWindow();
+    if (!app->wiringGaps().isEmpty())
+        return ::testing::AssertionFailure()
+               << "start-up left unwired: "
+               << app->wiringGaps().join(QStringLiteral(", ")).toStdString();
+    app->mainWindow()->show();
+    if (!QTest::qWaitForWindowExposed(app->mainWindow()))
+        return ::testing::AssertionFailure() << "main window not shown";
+    const auto started = [&] {
+        return model(GridId::Money)->rowCount() == m_accounts.size() &&
+               model(GridId::HeYue)->rowCount() > 0;
+    };
+    if (!waitFor(started))
+        return ::testing::AssertionFailure()
+               << "funds rows " << model(GridId::Money)->rowCount() << " of " << m_accounts.size()
+               << ", instruments " << model(GridId::HeYue)->rowCount();
+    return ::testing::AssertionSuccess();
+}
+
+TfrmMain *TerminalFixture::window() const
+{
+    return qobject_cast<TfrmMain *>(app->mainWindow());
+}
+
+RecordTableModel *TerminalFixture::model(GridId grid) const
+{
+    return window()->model(grid);
+}
+
+QTableView *TerminalFixture::view(GridId grid) const
+{
+    return window()->view(grid);
+}
+
+TOrderPanel *TerminalFixture::panel() const
+{
+    return window()->orderPanelPlace()->findChild<TOrderPanel *>();
+}
+
+QAbstractButton *TerminalFixture::button(QWidget *within, const QString &caption)
+{
+    for (QAbstractButton *candidate : within->findChildren<QAbstractButton *>()) {
+        if (withoutAccelerator(candidate->text()) == caption)
+            return candidate;
+    }
+    return nullptr;
+}
+
+QString TerminalFixture::shownText(GridId grid, int shownRow, QStringView column) const
+{
+    return GetShownCell(view(grid)->model(), shownRow, column).toString().trimmed();
+}
+
+int TerminalFixture::findShownRow(GridId grid, QStringView column, const QString &text) const
+{
+    const QAbstractItemModel *shown = view(grid)->model();
+    for (int row = 0; row < shown->rowCount(); ++row) {
+        if (shownText(grid, row, column) == text)
+            return row;
+    }
+    return -1;
+}
+
+namespace {
+
+QPoint cellCentre(QTableView *view, int row, QStringView column)
+{
+    reveal(view);
+    const QAbstractItemModel *shown = view->model();
+    int col = 0;
+    if (!column.isEmpty()) {
+        const auto *proxy = qobject_cast<const QSortFilterProxyModel *>(shown);
+        const auto *records =
+            qobject_cast<const RecordTableModel *>(proxy ? proxy->sourceModel() : shown);
+        col = records ? records->columnOf(column) : -1;
+    } else {
+        while (col < shown->columnCount() && view->isColumnHidden(col))
+            ++col;
+    }
+    const QModelIndex index = shown->index(row, col);
+    view->scrollTo(index);
+    return view->visualRect(index).center();
+}
+
+} // namespace
+
+void TerminalFixture::clickRow(GridId grid, int shownRow, QStringView column)
+{
+    QTableView *table = view(grid);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cellCentre(table, shownRow, column));
+}
+
+void TerminalFixture::doubleClickRow(GridId grid, int shownRow, QStringView column)
+{
+    QTableView *table = view(grid);
+    const QPoint at = cellCentre(table, shownRow, column);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+}
+
+void TerminalFixture::typeInto(QWidget *edit, const QString &text)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(edit); combo && combo->lineEdit())
+        edit = combo->lineEdit();
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+}
+
+void TerminalFixture::sendPanelOrder(const QString &account, const QString &instrument,
+                                     const QString &price, const QString &volume)
+{
+    TOrderPanel *orders = panel();
+    reveal(orders);
+    typeInto(orders->findChild<QWidget *>(QStringLiteral("cmbUsergroup")), account);
+    typeInto(orders->findChild<QWidget *>(QStringLiteral("txtEnHeYueCode")), instrument);
+    typeInto(orders->findChild<QWidget *>(QStringLiteral("EdtEnPrice")), price);
+    typeInto(orders->findChild<QWidget *>(QStringLiteral("edtEnNumber")), volume);
+    QTest::mouseClick(orders->findChild<QAbstractButton *>(QStringLiteral("btnEnOrder")),
+                      Qt::LeftButton);
+}
+
+bool TerminalFixture::waitFor(const std::function<bool()> &condition, int milliseconds)
+{
+    return test::waitFor(condition, milliseconds);
+}
+
+QString TerminalFixture::simInstrument(const char *product, int index)
+{
+    return SimTradingRig::instrument(product, index);
+}
+
+bool TerminalFixture::simSetQuote(const QString &instrument, double last, double bid, int bidVolume,
+                                  double ask, int askVolume)
+{
+    return bool(SimTradingRig::setQuote(instrument, last, bid, bidVolume, ask, askVolume));
+}
+
+bool TerminalFixture::simSetExchangeStatus(const char *exchange, char status)
+{
+    auto set = SimTradingRig::sim<int (*)(const char *, char)>("simSetExchangeStatus");
+    return set && set(exchange, status) == 0;
+}
+
+bool TerminalFixture::simIdle(int milliseconds)
+{
+    return SimTradingRig::idle(milliseconds);
+}
+
+} // namespace velmora::test

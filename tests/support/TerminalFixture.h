@@ -1,0 +1,104 @@
+#pragma once
+
+#include "app/Application.h"
+#include "market/grid/GridCatalog.h"
+#include "session/testing/ScriptedPrompter.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+class QAbstractButton;
+class QTableView;
+class QWidget;
+
+namespace velmora {
+class RecordTableModel;
+class TfrmMain;
+class TOrderPanel;
+} // namespace velmora
+
+namespace velmora::test {
+
+// The whole terminal as a trader starts it: the real Application start-up and main window
+// against the simulated broker (libtraderapi.so), in a fresh home folder, with the message
+// boxes scripted. It is driven with real key and mouse events only.
+//
+// The broker starts afresh in the home folder with its clock stopped at 2025-01-06 10:00:00
+// (SHFE trading) and no random ticks. A test fails, not skips, when the library is missing.
+//
+// Life: construct with the account ids; write settings files with writeIni(); logIn(); drive
+// the window; the destructor shuts the terminal and the broker down.
+class TerminalFixture : public ::testing::Test
+{
+protected:
+    // Every account is active (on the login list) with the password "pw"; an account listed
+    // in `withoutPassword` gets none, so the broker refuses its login.
+    explicit TerminalFixture(QStringList accounts = {QStringLiteral("t1001"),
+                                                     QStringLiteral("t1002")},
+                             QStringList withoutPassword = {});
+    ~TerminalFixture() override;
+
+    void SetUp() override;
+
+    // A settings file of the home folder's "ini", written before logIn().
+    void writeIni(const QString &fileName, const QByteArray &text);
+
+    // Types the operator password into the login window and presses 登录.
+    void pressLogin(const QString &password = QStringLiteral("531642"));
+    // pressLogin, confirms the settlement statements, shows the main window and waits until
+    // every account has its funds row and the instruments are listed. Fails when start-up left
+    // a collaborator the running terminal needs unwired.
+    ::testing::AssertionResult logIn();
+
+    TfrmMain *window() const;
+    RecordTableModel *model(GridId grid) const;
+    QTableView *view(GridId grid) const;
+    TOrderPanel *panel() const;
+    // The button with this caption (accelerator marks ignored) inside `within`.
+    static QAbstractButton *button(QWidget *within, const QString &caption);
+
+    // A text cell of a grid as shown (the view's row order), by column name.
+    QString shownText(GridId grid, int shownRow, QStringView column) const;
+    // The first shown row whose column holds `text`; -1 when none.
+    int findShownRow(GridId grid, QStringView column, const QString &text) const;
+    // Mouse clicks on a shown row (its first visible cell, or the named column's).
+    void clickRow(GridId grid, int shownRow, QStringView column = {});
+    void doubleClickRow(GridId grid, int shownRow, QStringView column = {});
+
+    // Types into a line edit (or an editable combo box) as an operator does: focus, select
+    // all, type.
+    static void typeInto(QWidget *edit, const QString &text);
+    // An order from the main order panel, typed field by field and sent with 下单.
+    void sendPanelOrder(const QString &account, const QString &instrument, const QString &price,
+                        const QString &volume);
+
+    // Waits, handling events, until the condition holds; false on time-out.
+    static bool waitFor(const std::function<bool()> &condition, int milliseconds = 20000);
+
+    // The broker's control functions (SimControl.h).
+    static QString simInstrument(const char *product, int index = 0);
+    static bool simSetQuote(const QString &instrument, double last, double bid, int bidVolume,
+                            double ask, int askVolume);
+    static bool simSetExchangeStatus(const char *exchange, char status);
+    static bool simIdle(int milliseconds = 5000);
+
+    const QStringList &accountIds() const { return m_accounts; }
+    QString home() const { return m_home.path(); }
+
+    ScriptedPrompter prompter;
+    std::unique_ptr<Application> app;
+
+private:
+    QTemporaryDir m_home;
+    QStringList m_accounts;
+    QStringList m_withoutPassword;
+    int m_endedWith = -1;
+};
+
+} // namespace velmora::test
