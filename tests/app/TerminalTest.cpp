@@ -124,10 +124,15 @@ TEST_F(TerminalTest, AFilledOrderShowsAsAPositionWhoseClickPreparesTheClose)
     ASSERT_TRUE(logIn());
     const QString cu = simInstrument("cu");
     ASSERT_TRUE(simSetQuote(cu, 75000, 74990, 50, 75010, 50));
+    // A resting order first: notices start with the terminal's own first order, and a fill
+    // may reach the terminal before its order does.
+    sendPanelOrder(QStringLiteral("t1002"), cu, QStringLiteral("74000"), QStringLiteral("1"));
+    ASSERT_TRUE(waitFor([&] { return model(GridId::GuaDan)->rowCount() == 1; }));
     sendPanelOrder(QStringLiteral("t1002"), cu, QStringLiteral("75010"), QStringLiteral("2"));
-    ASSERT_TRUE(waitFor([&] { return model(GridId::ChiCangCollect)->rowCount() == 1; }))
-        << prompter.texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(model(GridId::ChengJiaoDetail)->rowCount(), 1);
+    ASSERT_TRUE(waitFor([&] {
+        return model(GridId::ChiCangCollect)->rowCount() == 1 &&
+               model(GridId::ChengJiaoDetail)->rowCount() == 1;
+    })) << prompter.texts().join(QLatin1Char('|')).toStdString();
     TFrmAckMsg *notice = nullptr;
     ASSERT_TRUE(waitFor([&] {
         notice = window()->findChild<TFrmAckMsg *>();
