@@ -7,6 +7,7 @@
 #include "gateway/Gateway.h"
 #include "gateway/LibraryLoader.h"
 #include "market/TEleInstrument.h"
+#include "orders/TReOrderManager.h"
 #include "orders/ui/OrderPrompter.h"
 #include "session/LoginSequence.h"
 #include "session/SessionContext.h"
@@ -52,7 +53,7 @@ Application::Application(Options options)
     : m_options(std::move(options)), m_mainWindowFactory([this](Services &services) {
           return velmora::MainWindowFactory::create(services, *this);
       }),
-      m_processEnd([](int code) {
+      m_reorderStarter(&TReOrderManager::StartReorderManager), m_processEnd([](int code) {
           std::fflush(nullptr);
           std::_Exit(code);
       })

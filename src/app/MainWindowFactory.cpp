@@ -1,10 +1,16 @@
 #include "app/MainWindowFactory.h"
 
+#include "app/BatchWiring.h"
+#include "app/ConditionalWiring.h"
+#include "app/HotKeyWiring.h"
 #include "app/InstrumentListConsumer.h"
+#include "app/MainMenuActions.h"
 #include "app/OrderGridActions.h"
+#include "app/ReorderWiring.h"
 
 #include "config/Settings.h"
 #include "config/SettingsStore.h"
+#include "controls/PriceOverwrite.h"
 #include "forms/AppEventFilter.h"
 #include "forms/MainWindowContext.h"
 #include "forms/TfrmInformationTabs.h"
@@ -125,6 +131,7 @@ public:
     EventNoticeQueue notices;
     NoticeSwitches noticeSwitches;
     std::unique_ptr<OrderGridActions> orderActions;
+    MainMenuActions *menuActions = nullptr;
     std::function<void()> detach;
 };
 
@@ -178,8 +185,11 @@ public:
         buildWindow();
         buildQuotes();
         buildStores();
+        buildConditionalOrders();
         buildOrderEntry();
         attachGridActions();
+        attachMainMenu();
+        attachHotKeys();
         hookRecords();
         loadSettings();
         addShutdownSteps();
@@ -191,8 +201,11 @@ private:
     void buildWindow();
     void buildQuotes();
     void buildStores();
+    void buildConditionalOrders();
     void buildOrderEntry();
     void attachGridActions();
+    void attachMainMenu();
+    void attachHotKeys();
     void hookRecords();
     void loadSettings();
     void addShutdownSteps();
@@ -213,7 +226,13 @@ private:
     OrderEngineContext m_engineContext;
     OrderPanelContext m_panelContext;
     actBussOrderPanel *m_panelLogic = nullptr;
+    actOrder *m_engine = nullptr;
     TOrderPanel *m_panel = nullptr;
+    ConditionalWiring *m_conditional = nullptr;
+    HotKeyWiring *m_hotKeys = nullptr;
+    PriceOverwrite *m_priceOverwrite = nullptr;
+    ReorderWiring *m_reorder = nullptr;
+    BatchWiring *m_batch = nullptr;
     QString m_groupFile;
     QStringList m_startGroupLines;
 };
@@ -355,6 +374,24 @@ void MainWindowAssembly::buildStores()
     parts->detach = [set = m_services.setConsumers] { set(nullptr); };
 }
 
+// Conditional and parked orders: their store on the grid "条件预埋", its ticks after the quote
+// board's, the worker's calls in front of the instrument list.
+void MainWindowAssembly::buildConditionalOrders()
+{
+    TradingParts *parts = m_parts;
+    ConditionalWiring::Parts wiring;
+    wiring.window = w;
+    wiring.relay = m_relay;
+    wiring.records = &parts->records;
+    wiring.consumers = &parts->consumers;
+    wiring.next = parts->instrumentList.get();
+    wiring.groups = &parts->groups;
+    wiring.fundValue = [parts](const QString &id, const QString &kind) {
+        return parts->funds.FundValue(id, kind);
+    };
+    m_conditional = new ConditionalWiring(m_services, std::move(wiring));
+}
+
 // The order engine, the main order panel and the grid clicks that fill it.
 void MainWindowAssembly::buildOrderEntry()
 {
@@ -382,7 +419,13 @@ void MainWindowAssembly::buildOrderEntry()
     engineContext.showEventStatus = [window](const QString &text, bool error, bool log) {
         window->ShowEventStatus(text, error, log);
     };
+    m_reorder =
+        new ReorderWiring(m_control, accountList, m_services.store, *prompter, w->eventLine(), w);
+    m_reorder->fillEngine(engineContext);
+    m_batch = new BatchWiring(*w, m_control, m_settings, *prompter, w);
+    m_batch->fillEngine(engineContext);
     auto *engine = new actOrder(engineContext, w);
+    m_engine = engine;
     RegisterDefaultVolumeSteps(m_services.store, *engine);
 
     OrderPanelContext &panelContext = m_panelContext;
@@ -404,6 +447,16 @@ void MainWindowAssembly::buildOrderEntry()
     };
     panelContext.filterRecordGrids = [window](const QString &account) {
         window->filterRecordGrids(account);
+    };
+    ConditionalWiring *conditional = m_conditional;
+    conditional->attachEngine(engine, &parts->fields);
+    panelContext.openConditionalWindow = [conditional] { conditional->openEntryWindow(); };
+    m_priceOverwrite = new PriceOverwrite(w);
+    panelContext.beginOverwrite = [overwrite = m_priceOverwrite](QLineEdit *edit) {
+        overwrite->BeginOverwrite(edit);
+    };
+    panelContext.productOfHotKey = [&settings = m_settings](const QString &key) {
+        return settings.productHotKeys.ProductOf(key);
     };
     auto *buss = new actBussOrderPanel(panelContext, parts->fields, w);
     m_panelLogic = buss;
@@ -475,6 +528,31 @@ void MainWindowAssembly::attachGridActions()
     m_parts->orderActions->attach();
 }
 
+// The main menu in the top bar and the grid menus' own items.
+void MainWindowAssembly::attachMainMenu()
+{
+    m_parts->menuActions =
+        new MainMenuActions({*w, m_settings, m_services.store, m_services.prompter, m_parts->groups,
+                             m_parts->accounts, *m_engine, *m_quotes, m_parts->funds},
+                            m_parts);
+    m_parts->menuActions->attach();
+}
+
+// The hot keys and the quick orders of a double click on the quote and position grids.
+void MainWindowAssembly::attachHotKeys()
+{
+    HotKeyDispatch::Context services;
+    services.settings = &m_settings;
+    services.engine = m_panelContext.engine;
+    services.control = &m_control;
+    services.prompter = &m_services.prompter;
+    m_hotKeys = new HotKeyWiring(w, std::move(services), m_quotes, m_parts->fields,
+                                 *m_parts->orderActions, m_engineContext.accountListed);
+    m_hotKeys->attachProductHotKeys(m_services.store);
+    m_hotKeys->attachInstrumentPicker(m_panel, m_panelLogic);
+    m_hotKeys->attachPriceOverwrite(m_priceOverwrite, m_panel, m_panelLogic);
+}
+
 // What the record stores tell the rest of the terminal, and the window's messages.
 void MainWindowAssembly::hookRecords()
 {
@@ -495,6 +573,9 @@ void MainWindowAssembly::hookRecords()
         return control.ReqQryTradingAccount(account);
     };
     parts->orderActions->hookInto(hooks);
+    m_reorder->hookInto(hooks);
+    m_batch->hookInto(hooks);
+    m_reorder->attachOverPriceItem(w->mainMenuPlace(), w);
 
     TfrmMain *window = w;
     m_services.setMessageHandler([window](std::uint16_t message, const QString &accountId) {
@@ -555,8 +636,8 @@ void MainWindowAssembly::addShutdownSteps()
         });
 }
 
-// Every slot a running terminal must have. Slots of features still to come (conditional
-// orders, re-order, batch window, over-price, hot keys, screen lock) are not listed here.
+// Every slot a running terminal must have. Slots of features still to come (screen lock, the
+// fast order window) are not listed here.
 QStringList MainWindowAssembly::wiringGaps() const
 {
     QStringList gaps;
@@ -582,6 +663,10 @@ QStringList MainWindowAssembly::wiringGaps() const
     need(bool(engine.accountListed) && bool(engine.accountLoggedIn), "order engine: accounts");
     need(bool(engine.fundValue), "order engine: funds");
     need(bool(engine.showEventStatus), "order engine: event line");
+    need(bool(engine.overPriceTicks), "order engine: over-price");
+    need(bool(engine.clearBatch) && bool(engine.trackBatchOrder), "order engine: batch window");
+    need(bool(engine.recordChaseOrder) && ReorderWiring::managerRunning(),
+         "order engine: re-order manager");
 
     const OrderPanelContext &panel = m_panelContext;
     need(panel.engine && panel.control && panel.settings && panel.quoteBoard && panel.prompter &&
@@ -589,6 +674,8 @@ QStringList MainWindowAssembly::wiringGaps() const
          "order panel services");
     need(bool(panel.accountLoggedIn) && bool(panel.loggedInAccounts), "order panel: accounts");
     need(bool(panel.filterRecordGrids), "order panel: funds filter");
+    need(bool(panel.productOfHotKey), "order panel: product hot keys");
+    need(bool(panel.beginOverwrite), "order panel: price overwrite");
 
     const RecordHooks &hooks = m_parts->records.hooks();
     need(bool(hooks.showEventStatus), "records: event line");
@@ -599,6 +686,10 @@ QStringList MainWindowAssembly::wiringGaps() const
          "records: cancel confirmations");
     need(bool(hooks.subscribeAll), "records: quote subscriptions");
     need(bool(hooks.reqQryTradingAccount), "records: funds query");
+    need(bool(hooks.chaseOrderStatus), "records: re-order manager");
+    need(bool(hooks.batchWindowInUse) && bool(hooks.batchWindowOrder) &&
+             bool(hooks.batchWindowRefresh),
+         "records: batch order window");
 
     const CancelContext &cancel = m_parts->orderActions->context();
     need(cancel.control && cancel.prompter && cancel.settings, "grid actions services");
@@ -608,6 +699,9 @@ QStringList MainWindowAssembly::wiringGaps() const
     need(bool(cancel.groupsReferredBy) && bool(cancel.groupMembers), "grid actions: groups");
 
     need(m_parts->consumers.others() != nullptr, "session worker: instrument list");
+    need(bool(panel.openConditionalWindow), "order panel: conditional orders");
+    gaps << m_conditional->gaps();
+    gaps << (m_hotKeys ? m_hotKeys->gaps() : QStringList{QStringLiteral("hot keys")});
     return gaps;
 }
 

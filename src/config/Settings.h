@@ -12,6 +12,7 @@
 #include "config/OrderPanelSeq.h"
 #include "config/OtherConfig.h"
 #include "config/ProxyConfig.h"
+#include "config/TInstrumentHotKeys.h"
 
 namespace velmora {
 
@@ -37,6 +38,8 @@ struct Settings
     LossProfitConfig lossProfit;
     // "HotKey.ini" (its MouseDbQuoteOrder values are also in BaseConfig.ini)
     HotKeyConfig hotKeys;
+    // "ProductHotKey.ini"
+    TInstrumentHotKeys productHotKeys;
     // "MarketStyle.ini", "AllListStyle.ini"
     MarketStyle marketStyle;
     ListStyles listStyles;

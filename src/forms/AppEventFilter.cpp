@@ -61,6 +61,8 @@ bool AppEventFilter::handleKey(QKeyEvent *event)
         return true;
     if (m_fastOrderKeys && m_fastOrderKeys(event))
         return true;
+    if (m_hotKeys && m_hotKeys(event))
+        return true;
     return false;
 }
 

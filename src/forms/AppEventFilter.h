@@ -14,8 +14,9 @@ namespace velmora {
 // The application-wide key and wheel filter: sees every key press of the program before the
 // focused control, and the wheel over the quote grid.
 //
-// Keys go first to the order panel's navigation, then to the fast order window; a handler that
-// returns true consumes the key. The wheel over the quote grid scrolls it by exactly one row.
+// Keys go first to the order panel's navigation, then to the fast order window, then to the
+// hot keys; a handler that returns true consumes the key. The wheel over the quote grid scrolls it
+// by exactly one row.
 class AppEventFilter : public QObject
 {
     Q_OBJECT
@@ -27,6 +28,9 @@ public:
 
     void setOrderPanelKeyHandler(KeyHandler handler) { m_orderPanelKeys = std::move(handler); }
     void setFastOrderKeyHandler(KeyHandler handler) { m_fastOrderKeys = std::move(handler); }
+    // The hot keys: after the order panels had their keys.
+    void setHotKeyHandler(KeyHandler handler) { m_hotKeys = std::move(handler); }
+    bool hasHotKeyHandler() const { return bool(m_hotKeys); }
     // Called on every key press and mouse press (idle lock bookkeeping).
     void setActivityHandler(std::function<void()> handler) { m_activity = std::move(handler); }
     void setQuoteView(QTableView *view);
@@ -43,6 +47,7 @@ private:
 
     KeyHandler m_orderPanelKeys;
     KeyHandler m_fastOrderKeys;
+    KeyHandler m_hotKeys;
     std::function<void()> m_activity;
     QPointer<QTableView> m_quoteView;
 };

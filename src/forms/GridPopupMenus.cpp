@@ -58,6 +58,35 @@ constexpr int ClearSeparatorIndex = 5;
 
 } // namespace
 
+GridPopupMenus::Menu GridPopupMenus::menuOf(GridId grid)
+{
+    switch (grid) {
+    case GridId::Info:
+        return Menu::Quote;
+    case GridId::Money:
+        return Menu::Funds;
+    case GridId::GuaDan:
+        return Menu::PendingOrders;
+    case GridId::WeiTuo:
+        return Menu::Orders;
+    case GridId::ParkedOrder:
+        return Menu::ParkedOrders;
+    case GridId::ChengJiaoDetail:
+        return Menu::TradeDetail;
+    case GridId::ChengJiaoCollect:
+        return Menu::TradeSummary;
+    case GridId::ChiCangCollect:
+        return Menu::PositionSummary;
+    case GridId::ChiCangDetail:
+        return Menu::PositionDetail;
+    case GridId::ChiCangGroup:
+        return Menu::Combination;
+    case GridId::HeYue:
+        break;
+    }
+    return Menu::Instruments;
+}
+
 QString GridPopupMenus::objectName(Menu menu)
 {
     switch (menu) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "market/grid/GridCatalog.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +32,8 @@ public:
     };
     static constexpr int MenuCount = 12;
 
+    // The menu of a grid.
+    static Menu menuOf(GridId grid);
     static QString objectName(Menu menu);
     static QStringList items(Menu menu);
 

@@ -93,31 +93,7 @@ ListStyles::Table listStyleOf(GridId grid)
 
 GridPopupMenus::Menu menuOf(GridId grid)
 {
-    switch (grid) {
-    case GridId::Info:
-        return GridPopupMenus::Menu::Quote;
-    case GridId::Money:
-        return GridPopupMenus::Menu::Funds;
-    case GridId::GuaDan:
-        return GridPopupMenus::Menu::PendingOrders;
-    case GridId::WeiTuo:
-        return GridPopupMenus::Menu::Orders;
-    case GridId::ParkedOrder:
-        return GridPopupMenus::Menu::ParkedOrders;
-    case GridId::ChengJiaoDetail:
-        return GridPopupMenus::Menu::TradeDetail;
-    case GridId::ChengJiaoCollect:
-        return GridPopupMenus::Menu::TradeSummary;
-    case GridId::ChiCangCollect:
-        return GridPopupMenus::Menu::PositionSummary;
-    case GridId::ChiCangDetail:
-        return GridPopupMenus::Menu::PositionDetail;
-    case GridId::ChiCangGroup:
-        return GridPopupMenus::Menu::Combination;
-    case GridId::HeYue:
-        break;
-    }
-    return GridPopupMenus::Menu::Instruments;
+    return GridPopupMenus::menuOf(grid);
 }
 
 QPushButton *button(const QString &name, const QString &text, QWidget *parent)

@@ -1,7 +1,7 @@
 #include "panels/TOrderPanel.h"
 
-#include "orders/ui/FloatStepper.h"
-#include "orders/ui/NumericKeyFilter.h"
+#include "controls/EditBehaviours.h"
+#include "controls/TFloatUpDown.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,8 +27,8 @@ TOrderPanel::TOrderPanel(QWidget *parent)
       m_cmbUsergroup(new QComboBox(this)), m_txtEnHeYueCode(new QLineEdit(this)),
       m_cmbEnSale(new QComboBox(this)), m_cmbEnKaiPing(new QComboBox(this)),
       m_pnlEnPce(new QPushButton(this)), m_EdtEnPrice(new QLineEdit(this)),
-      m_uUDEnPrice(new FloatStepper(this)), m_edtEnNumber(new QLineEdit(this)),
-      m_uUDNumber(new FloatStepper(this)), m_pnlVolume(new QLabel(QStringLiteral("手数"), this)),
+      m_uUDEnPrice(new TFloatUpDown(this)), m_edtEnNumber(new QLineEdit(this)),
+      m_uUDNumber(new TFloatUpDown(this)), m_pnlVolume(new QLabel(QStringLiteral("手数"), this)),
       m_pnlEnTips(new QLabel(this)), m_chbEnBatch(new QCheckBox(QStringLiteral("批量&B"), this)),
       m_chbEnFast(new QCheckBox(QStringLiteral("快速&K"), this)),
       m_chbEnCloseAll(new QCheckBox(QStringLiteral("全平"), this)),
@@ -63,14 +63,16 @@ TOrderPanel::TOrderPanel(QWidget *parent)
     m_cmbEnKaiPing->addItem(QStringLiteral("平今"), QStringLiteral("3"));
     m_pnlEnPce->setFlat(true);
     m_pnlEnPce->setFocusPolicy(Qt::NoFocus);
-    m_EdtEnPrice->setAlignment(Qt::AlignRight);
+    EditBehaviours::SetRightAligned(m_EdtEnPrice);
     m_EdtEnPrice->setMinimumWidth(80);
     m_uUDEnPrice->setAssociate(m_EdtEnPrice);
     m_uUDEnPrice->setMin(-999999);
     m_uUDEnPrice->setMax(999999);
-    m_edtEnNumber->setAlignment(Qt::AlignRight);
+    EditBehaviours::SetRightAligned(m_edtEnNumber);
     m_edtEnNumber->setMinimumWidth(50);
-    NumericKeyFilter::Install(m_edtEnNumber, 1);
+    EditBehaviours::SetNumericFilter(m_edtEnNumber, 1);
+    // A click that leaves nothing selected selects the whole volume again.
+    EditBehaviours::SetEnterOnClick(m_edtEnNumber, [this] { emit fieldEntered(Field::Volume); });
     m_uUDNumber->setAssociate(m_edtEnNumber);
     m_uUDNumber->setMin(1);
     m_uUDNumber->setMax(9999);
@@ -120,7 +122,7 @@ TOrderPanel::TOrderPanel(QWidget *parent)
         emit offsetActivated();
     });
     connect(m_pnlEnPce, &QPushButton::clicked, this, &TOrderPanel::priceModeClicked);
-    connect(m_uUDEnPrice, &FloatStepper::clicked, this, [this] { emit priceTyped(); });
+    connect(m_uUDEnPrice, &TFloatUpDown::clicked, this, [this] { emit priceTyped(); });
     connect(m_chbEnBatch, &QCheckBox::clicked, this, [this] {
         m_lblEnUserID->setText(m_chbEnBatch->isChecked() ? QStringLiteral("批次号")
                                                          : QStringLiteral("账户"));

@@ -15,7 +15,7 @@ class QPushButton;
 
 namespace velmora {
 
-class FloatStepper;
+class TFloatUpDown;
 
 // The order panel of the main window (pnlEntrust): account or group, instrument, direction,
 // offset, price with its price mode, volume, the batch, fast and close-all boxes, the four
@@ -74,9 +74,9 @@ public:
     QComboBox *cmbEnKaiPing() const { return m_cmbEnKaiPing; }
     QPushButton *pnlEnPce() const { return m_pnlEnPce; }
     QLineEdit *EdtEnPrice() const { return m_EdtEnPrice; }
-    FloatStepper *uUDEnPrice() const { return m_uUDEnPrice; }
+    TFloatUpDown *uUDEnPrice() const { return m_uUDEnPrice; }
     QLineEdit *edtEnNumber() const { return m_edtEnNumber; }
-    FloatStepper *uUDNumber() const { return m_uUDNumber; }
+    TFloatUpDown *uUDNumber() const { return m_uUDNumber; }
     QLabel *pnlEnTips() const { return m_pnlEnTips; }
     QCheckBox *chbEnBatch() const { return m_chbEnBatch; }
     QCheckBox *chbEnFast() const { return m_chbEnFast; }
@@ -116,9 +116,9 @@ private:
     QComboBox *m_cmbEnKaiPing;
     QPushButton *m_pnlEnPce;
     QLineEdit *m_EdtEnPrice;
-    FloatStepper *m_uUDEnPrice;
+    TFloatUpDown *m_uUDEnPrice;
     QLineEdit *m_edtEnNumber;
-    FloatStepper *m_uUDNumber;
+    TFloatUpDown *m_uUDNumber;
     QLabel *m_pnlVolume;
     QLabel *m_pnlEnTips;
     QCheckBox *m_chbEnBatch;

@@ -1,6 +1,7 @@
 #include "panels/actBussOrderPanel.h"
 
 #include "config/Settings.h"
+#include "controls/TFloatUpDown.h"
 #include "gateway/TThostControl.h"
 #include "market/DataDictionary.h"
 #include "market/PriceFormat.h"
@@ -9,7 +10,6 @@
 #include "market/teleHangQing.h"
 #include "orders/OrderIntent.h"
 #include "orders/actOrder.h"
-#include "orders/ui/FloatStepper.h"
 #include "panels/ShortcutKeys.h"
 #include "panels/TOrderPanel.h"
 #include "panels/uiCtrlOrderPanel.h"

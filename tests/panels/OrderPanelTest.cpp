@@ -1,8 +1,8 @@
 #include "../orders/OrderTestRig.h"
 
+#include "controls/TFloatUpDown.h"
 #include "market/QuoteBoardModel.h"
 #include "market/teleHangQing.h"
-#include "orders/ui/FloatStepper.h"
 #include "panels/TOrderPanel.h"
 #include "panels/actBussOrderPanel.h"
 #include "panels/uiCtrlOrderPanel.h"

@@ -25,7 +25,7 @@ public:
     QTableWidget *grid() const { return m_form->grid(); }
     QLineEdit *codeEdit() const { return m_form->codeEdit(); }
     QLineEdit *volumeEdit() const { return m_form->volumeEdit(); }
-    FloatStepper *volumeStepper() const { return m_form->volumeStepper(); }
+    TFloatUpDown *volumeStepper() const { return m_form->volumeStepper(); }
     QPushButton *submitButton() const { return m_form->submitButton(); }
     QPushButton *deleteButton() const { return m_form->deleteButton(); }
     QPushButton *okButton() const { return m_form->okButton(); }

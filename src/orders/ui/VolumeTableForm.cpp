@@ -1,7 +1,7 @@
 #include "orders/ui/VolumeTableForm.h"
 
-#include "orders/ui/FloatStepper.h"
-#include "orders/ui/NumericKeyFilter.h"
+#include "controls/EditBehaviours.h"
+#include "controls/TFloatUpDown.h"
 #include "session/WidgetPrompter.h"
 
 #include <QComboBox>
@@ -28,7 +28,7 @@ VolumeTableForm::VolumeTableForm(const Layout &layout, Rows rows, Prompter *prom
         m_group = new QComboBox(this);
     m_code = new QLineEdit(this);
     m_volume = new QLineEdit(this);
-    m_stepper = new FloatStepper(this);
+    m_stepper = new TFloatUpDown(this);
     m_submit = new QPushButton(layout.submitCaption, this);
     m_delete = new QPushButton(QStringLiteral("删除(&D)"), this);
     m_ok = new QPushButton(QStringLiteral("确定(&O)"), this);
@@ -50,7 +50,7 @@ VolumeTableForm::VolumeTableForm(const Layout &layout, Rows rows, Prompter *prom
     if (layout.codeMaxLength > 0)
         m_code->setMaxLength(layout.codeMaxLength);
     m_volume->setText(QStringLiteral("1"));
-    NumericKeyFilter::Install(m_volume, 1);
+    EditBehaviours::SetNumericFilter(m_volume, 1);
     m_stepper->setAssociate(m_volume);
     m_stepper->setMin(1);
     m_stepper->setMax(layout.maxVolume);

@@ -17,7 +17,7 @@ class QTableWidget;
 
 namespace velmora {
 
-class FloatStepper;
+class TFloatUpDown;
 class Prompter;
 
 // The form the two default volume windows share: on the left the grid (whole rows, not
@@ -59,7 +59,7 @@ public:
     QComboBox *groupBox() const { return m_group; } // null without a group selector
     QLineEdit *codeEdit() const { return m_code; }
     QLineEdit *volumeEdit() const { return m_volume; }
-    FloatStepper *volumeStepper() const { return m_stepper; }
+    TFloatUpDown *volumeStepper() const { return m_stepper; }
     QPushButton *submitButton() const { return m_submit; }
     QPushButton *deleteButton() const { return m_delete; }
     QPushButton *okButton() const { return m_ok; }
@@ -86,7 +86,7 @@ private:
     QComboBox *m_group = nullptr;
     QLineEdit *m_code;
     QLineEdit *m_volume;
-    FloatStepper *m_stepper;
+    TFloatUpDown *m_stepper;
     QPushButton *m_submit;
     QPushButton *m_delete;
     QPushButton *m_ok;

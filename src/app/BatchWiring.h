@@ -1,0 +1,42 @@
+#pragma once
+
+#include "orders/BatchOrderBook.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace velmora {
+
+class Prompter;
+class TThostControl;
+class TfrmBatchOrderProcess;
+class TfrmMain;
+struct OrderEngineContext;
+struct RecordHooks;
+struct Settings;
+
+// The batch order window in the running terminal: docked as "挂单处理", fed by the order
+// engine (each submission's orders) and the orders store (their records), sending its cancels
+// and re-entries through the trading library. A child of the main window.
+class BatchWiring : public QObject
+{
+public:
+    BatchWiring(TfrmMain &window, TThostControl &control, Settings &settings, Prompter &prompter,
+                QObject *parent);
+    ~BatchWiring() override;
+
+    void fillEngine(OrderEngineContext &engine);
+    void hookInto(RecordHooks &hooks);
+    TfrmBatchOrderProcess *batchWindow() const { return m_window; }
+
+private:
+    // Redraws on the GUI thread, whichever thread asks.
+    void postRedraw(bool refresh);
+
+    std::unique_ptr<BatchOrderBook> m_book;
+    TfrmBatchOrderProcess *m_window = nullptr;
+};
+
+} // namespace velmora

@@ -1,0 +1,263 @@
+#include "app/ConditionalWiring.h"
+
+#include "conditional/ConditionEntryPlan.h"
+#include "conditional/ParkedConditionConsumer.h"
+#include "conditional/TEleParkedCondition.h"
+#include "conditional/ThdParked.h"
+#include "conditional/ui/TfrmCondition.h"
+#include "config/Settings.h"
+#include "forms/GridPopupMenus.h"
+#include "forms/TfrmMain.h"
+#include "gateway/Gateway.h"
+#include "gateway/SessionFlags.h"
+#include "gateway/TThostControl.h"
+#include "market/MarketDataRelay.h"
+#include "market/TEleInstrument.h"
+#include "market/grid/RecordTableModel.h"
+#include "orders/actOrder.h"
+#include "panels/uiCtrlOrderPanel.h"
+#include "records/RecordContext.h"
+#include "records/RecordHooks.h"
+#include "records/RecordsConsumers.h"
+#include "records/TEUserGroupMng.h"
+#include "session/Prompter.h"
+#include "session/SessionContext.h"
+#include "session/TAccount.h"
+#include "session/TAccountlist.h"
+#include "session/worker/ConnectionState.h"
+#include "session/worker/ExchangeClocks.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+
+char firstChar(const QString &text)
+{
+    return text.isEmpty() ? '\0' : text.at(0).toLatin1();
+}
+
+} // namespace
+
+ConditionalWiring::ConditionalWiring(Application::Services &services, Parts parts)
+    : QObject(parts.window), m_services(services), m_parts(std::move(parts))
+{
+    TThostControl &control = services.gateway.control();
+    ExchangeClocks &clocks = services.clocks;
+    ConnectionState &connection = services.connection;
+    const TAccountlist &accounts = services.session.accounts();
+    TEUserGroupMng *groups = m_parts.groups;
+    RecordContext *records = m_parts.records;
+    Prompter *prompter = &services.prompter;
+
+    ParkedConditionContext context;
+    context.submitChase = [this](const ChaseIntent &intent) {
+        if (!m_engine)
+            return QStringLiteral("下单功能不可用");
+        return m_engine->SubmitChaseOrder(intent).message;
+    };
+    context.showEventStatus = m_parts.window->eventLine();
+    context.exchangeClock = [&clocks](int exchange) {
+        return clocks.clockText(exchange, QDateTime::currentDateTime());
+    };
+    context.now = [] { return QDateTime::currentDateTime(); };
+    context.exchangeStatus = [&connection](int exchange) {
+        return connection.exchangeStatusOf(exchange);
+    };
+    context.removeParkedOrder = [&control](const QString &account, const QString &number) {
+        return control.ReqRemoveParkedOrder(account, number);
+    };
+    context.cancelOrder = [&control](const QString &account, const QString &sysId,
+                                     const QString &exchange) {
+        return control.ReqCancelOrderAction(account, sysId, exchange);
+    };
+    context.knownTarget = [&accounts, groups](const QString &target) {
+        const TAccount *account = accounts.find(target);
+        return (account && account->isActive()) || (groups && groups->FindGroup(target));
+    };
+    context.ownSession = [records] { return records->ownSession(); };
+    context.confirm = [prompter](const QString &text) { return prompter->okCancel(text); };
+    QPointer<QObject> receiver(this);
+    context.postToGui = [receiver](std::function<void()> work) {
+        if (receiver)
+            QMetaObject::invokeMethod(receiver.data(), std::move(work), Qt::QueuedConnection);
+    };
+
+    m_store = std::make_unique<TEleParkedCondition>(std::move(context));
+    m_store->bindModel(m_parts.window->model(GridId::ParkedOrder));
+
+    // Ticks: after the quote board's sink, on the GUI thread.
+    TEleParkedCondition *store = m_store.get();
+    m_parts.relay->addSink(
+        [store](const CThostFtdcDepthMarketDataField &record) { store->OnTick(record); });
+    m_parts.records->hooks().serverConditionalOrder = [store](const QString &account,
+                                                              const CThostFtdcOrderField &order) {
+        store->OnServerConditionalOrder(account, order);
+    };
+    m_consumer = std::make_unique<ParkedConditionConsumer>(*m_store, *m_parts.next);
+    m_parts.consumers->setOthers(m_consumer.get());
+
+    attachGrid();
+
+    m_file = services.session.home().iniFile(QStringLiteral("LocalParkedCondition.ini"));
+    m_store->LoadEntries(m_file);
+    m_watcher = std::make_unique<ThdParked>(*m_store);
+    m_watcher->start();
+
+    ThdParked *watcher = m_watcher.get();
+    services.shutdown.addToStep(ShutdownSequence::SaveSettings,
+                                [store, file = m_file] { store->SaveEntries(file); });
+    services.shutdown.addToStep(ShutdownSequence::StopConditionalWatcher,
+                                [watcher] { watcher->stop(); });
+}
+
+ConditionalWiring::~ConditionalWiring()
+{
+    if (m_watcher)
+        m_watcher->stop();
+    if (m_parts.consumers && m_parts.consumers->others() == m_consumer.get())
+        m_parts.consumers->setOthers(m_parts.next);
+}
+
+void ConditionalWiring::attachEngine(actOrder *engine, uiCtrlOrderPanel *fields)
+{
+    m_engine = engine;
+    m_fields = fields;
+}
+
+int ConditionalWiring::selectedRecord() const
+{
+    const QTableView *view = m_parts.window->view(GridId::ParkedOrder);
+    const QItemSelectionModel *selection = view ? view->selectionModel() : nullptr;
+    if (!selection)
+        return -1;
+    const QModelIndex current = selection->currentIndex();
+    if (!current.isValid() || !selection->isRowSelected(current.row(), QModelIndex()))
+        return -1;
+    QModelIndex index = current;
+    // Down the proxy chain to the grid's own record.
+    while (const auto *proxy = qobject_cast<const QAbstractProxyModel *>(index.model()))
+        index = proxy->mapToSource(index);
+    return index.row();
+}
+
+void ConditionalWiring::attachGrid()
+{
+    TfrmMain *window = m_parts.window;
+    TEleParkedCondition *store = m_store.get();
+    const auto onButton = [this, window](const char *name, std::function<void()> action) {
+        if (auto *button = window->findChild<QPushButton *>(QLatin1String(name)))
+            connect(button, &QPushButton::clicked, this, std::move(action));
+    };
+    onButton("btnParkedDelete", [this, store] { store->DeleteSelected(selectedRecord()); });
+    onButton("btnParkedDeleteAll", [store] { store->DeleteAll(); });
+    onButton("btnParkedSendNow", [this, store] { store->SendNow(selectedRecord()); });
+
+    const auto onItem = [this](QMenu *menu, const QString &caption, std::function<void()> action) {
+        if (!menu)
+            return;
+        for (QAction *item : menu->actions()) {
+            if (item->text() == caption)
+                connect(item, &QAction::triggered, this, action);
+        }
+    };
+    QMenu *parked = window->popupMenu(GridPopupMenus::Menu::ParkedOrders);
+    QMenu *actions = window->popupMenu(GridPopupMenus::Menu::ParkedActions);
+    const auto deleteSelected = [this, store] { store->DeleteSelected(selectedRecord()); };
+    const auto deleteAll = [store] { store->DeleteAll(); };
+    onItem(parked, QStringLiteral("删除(选中)(&C)"), deleteSelected);
+    onItem(parked, QStringLiteral("全删(&D)"), deleteAll);
+    onItem(actions, QStringLiteral("删除(选中)(&Q)"), deleteSelected);
+    onItem(actions, QStringLiteral("全删(&Q)"), deleteAll);
+}
+
+void ConditionalWiring::openEntryWindow()
+{
+    if (!m_engine || !m_fields)
+        return;
+    const TEleInstrument &instruments = TEleInstrument::instance();
+    TfrmCondition::Opening opening;
+    ConditionEntryPlan::Target &target = opening.target;
+    target.accountOrGroup = m_fields->PanelAccountText().trimmed();
+    target.isGroup = m_fields->PanelIsBatch();
+    const QString typed = m_fields->PanelInstrument().trimmed();
+    const QString code = instruments.InstrumentCode(typed);
+    target.instrument = code.isEmpty() ? typed : code;
+    target.direction = m_fields->PanelDirection();
+    target.offset = m_fields->PanelOffset();
+    target.hedge = m_fields->PanelHedge();
+    target.panelPrice = m_fields->PanelPriceText().toDouble();
+    opening.volume = m_fields->PanelVolume();
+    const double tick = instruments.PriceTick(target.instrument);
+    opening.priceStep = tick > 0.0 ? tick : 1.0;
+    opening.decimals = std::max(0, instruments.PriceDecimals(target.instrument));
+    opening.minPrice = 0.0;
+    opening.maxPrice = 1e9;
+    // Time entries are compared with the exchange's clock, so the window starts from it.
+    static const QStringList clockOrder = {QStringLiteral("SHFE"), QStringLiteral("DCE"),
+                                           QStringLiteral("CZCE"), QStringLiteral("CFFEX")};
+    const QString exchange = instruments.ExchangeOf(target.instrument);
+    const int clock = exchange == QLatin1String("INE") ? 0 : int(clockOrder.indexOf(exchange));
+    opening.now = QTime::fromString(
+        m_services.clocks.clockText(std::max(clock, 0), QDateTime::currentDateTime()).trimmed(),
+        QStringLiteral("HH:mm:ss"));
+
+    actOrder *engine = m_engine;
+    TThostControl &control = m_services.gateway.control();
+    TEleParkedCondition *store = m_store.get();
+    ConditionEntryPlan::Context plan;
+    plan.groups = m_parts.groups;
+    SessionFlags &flags = m_services.gateway.flags();
+    plan.tradingConnected = [&flags] { return flags.online.load(); };
+    plan.fundValue = m_parts.fundValue;
+    plan.closable = [&control](const QString &account, const QString &hedge,
+                               const QString &direction, const QString &instrument, double price,
+                               const QString &offset) {
+        int openable = 0;
+        int today = 0;
+        int closable = 0;
+        control.AccountInvestorOffset(account, firstChar(hedge), firstChar(direction), instrument,
+                                      price, openable, today, closable);
+        return offset == QLatin1String("1") ? closable : today;
+    };
+    plan.roundVolume = [engine](double volume) { return engine->RoundVolume(volume); };
+    plan.submitOrder = [engine](const OrderIntent &intent) {
+        const actOrder::Result result = engine->SubmitOrder(intent);
+        return result.message;
+    };
+    plan.addLocal = [store](const ParkedEntry &entry) { return store->AddLocalEntry(entry); };
+
+    auto *dialog = new TfrmCondition(ConditionEntryPlan(std::move(plan)), std::move(opening),
+                                     &m_services.prompter, m_parts.window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+QStringList ConditionalWiring::gaps() const
+{
+    QStringList gaps;
+    const ParkedConditionContext &c = m_store->context();
+    if (!m_engine || !m_fields)
+        gaps.append(QStringLiteral("conditional orders: order engine"));
+    if (!m_store->model())
+        gaps.append(QStringLiteral("conditional orders: grid"));
+    if (!c.submitChase || !c.showEventStatus || !c.exchangeClock || !c.exchangeStatus ||
+        !c.removeParkedOrder || !c.cancelOrder || !c.knownTarget || !c.confirm || !c.postToGui)
+        gaps.append(QStringLiteral("conditional orders: services"));
+    if (m_parts.consumers->others() != m_consumer.get())
+        gaps.append(QStringLiteral("conditional orders: session worker"));
+    if (!m_watcher || !m_watcher->running())
+        gaps.append(QStringLiteral("conditional orders: watcher"));
+    return gaps;
+}
+
+} // namespace velmora

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/Application.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace velmora {
+
+class DeliveryConsumers;
+class MarketDataRelay;
+class ParkedConditionConsumer;
+class RecordContext;
+class RecordsConsumers;
+class TEUserGroupMng;
+class TEleParkedCondition;
+class ThdParked;
+class TfrmMain;
+class actOrder;
+class uiCtrlOrderPanel;
+
+// The conditional and parked orders in the running terminal: the store bound to the grid
+// "条件预埋", its ticks after the quote board's, the worker's calls in front of the instrument
+// list, the server-condition hook of the orders store, the grid's buttons and menu items, the
+// entry window behind the panel's "条件预埋" button, the watcher and the saved entries.
+class ConditionalWiring : public QObject
+{
+public:
+    struct Parts
+    {
+        TfrmMain *window = nullptr;
+        MarketDataRelay *relay = nullptr;
+        RecordContext *records = nullptr;
+        RecordsConsumers *consumers = nullptr;
+        DeliveryConsumers *next = nullptr; // the consumer the worker's calls go on to
+        TEUserGroupMng *groups = nullptr;
+        std::function<double(const QString &account, const QString &kind)> fundValue;
+    };
+
+    ConditionalWiring(Application::Services &services, Parts parts);
+    ~ConditionalWiring() override;
+
+    // The order engine and the panel's fields, made after the store.
+    void attachEngine(actOrder *engine, uiCtrlOrderPanel *fields);
+    // Opens "条件预埋单设置" for the order prepared in the main panel.
+    void openEntryWindow();
+
+    TEleParkedCondition &store() { return *m_store; }
+    // Names of the collaborators still missing (empty once fully wired).
+    QStringList gaps() const;
+
+private:
+    void attachGrid();
+    int selectedRecord() const;
+
+    Application::Services &m_services;
+    Parts m_parts;
+    actOrder *m_engine = nullptr;
+    uiCtrlOrderPanel *m_fields = nullptr;
+    std::unique_ptr<TEleParkedCondition> m_store;
+    std::unique_ptr<ParkedConditionConsumer> m_consumer;
+    std::unique_ptr<ThdParked> m_watcher;
+    QString m_file;
+};
+
+} // namespace velmora

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "forms/HotKeyDispatch.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+class QKeyEvent;
+
+namespace velmora {
+
+class InstrumentPicker;
+class OrderGridActions;
+class PriceOverwrite;
+class SettingsStore;
+class TOrderPanel;
+class TfrmMain;
+class actBussOrderPanel;
+class teleHangQing;
+class uiCtrlOrderPanel;
+
+// Plugs the hot keys and the mouse quick orders into the main window: the key handler after
+// the order panel's, the quote and position grids' mouse rules, the cancel keys onto the
+// grids' cancel jobs and the dock panel captions with their keys. A child of the window.
+class HotKeyWiring : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `services` holds the settings, engine, library wrapper and prompter; the rest of its
+    // context is filled here from the window's parts.
+    HotKeyWiring(TfrmMain *window, HotKeyDispatch::Context services, teleHangQing *quotes,
+                 uiCtrlOrderPanel &fields, OrderGridActions &gridActions,
+                 std::function<bool(const QString &account)> accountListed);
+
+    HotKeyDispatch &dispatch() { return m_dispatch; }
+    // "ProductHotKey.ini" in the settings steps and the editor behind "品种快捷键设置(&F)".
+    void attachProductHotKeys(SettingsStore &store);
+    // The instrument tree as the drop-down of the main panel's instrument box.
+    void attachInstrumentPicker(TOrderPanel *panel, actBussOrderPanel *panelLogic);
+    InstrumentPicker *picker() const { return m_picker; }
+    // The overwrite entry on the main panel's price field.
+    void attachPriceOverwrite(PriceOverwrite *overwrite, TOrderPanel *panel,
+                              actBussOrderPanel *panelLogic);
+    // The eight dock panels' captions with their keys ("持仓(F6)"); at start and after the
+    // keys changed.
+    void applyPanelCaptions();
+    // What a running terminal needs that is missing.
+    QStringList gaps() const;
+
+private:
+    HotKeyDispatch::Context fill(HotKeyDispatch::Context context);
+    bool handleKey(QKeyEvent *event);
+    QString focusedQuoteInstrument() const;
+    bool dockActive(const char *objectName) const;
+    void cancelSelected();
+    void editProductHotKeys();
+
+    TfrmMain *m_window;
+    teleHangQing *m_quotes;
+    uiCtrlOrderPanel &m_fields;
+    OrderGridActions &m_gridActions;
+    std::function<bool(const QString &)> m_accountListed;
+    HotKeyDispatch m_dispatch;
+    QStringList m_baseCaptions;
+    InstrumentPicker *m_picker = nullptr;
+    bool m_productHotKeysStored = false;
+    bool m_priceOverwrite = false;
+};
+
+} // namespace velmora

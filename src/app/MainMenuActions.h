@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QAction;
+class QTableView;
+
+namespace velmora {
+
+class AccountDirectory;
+class Prompter;
+class SettingsStore;
+class TEUserGroupMng;
+class TEleAccountMoney;
+class TfrmMain;
+class TfrmMnuMain;
+class TfrmMoneyCallShow;
+class actOrder;
+class teleHangQing;
+struct Settings;
+enum class GridId;
+
+// The main menu and the grid menus' own items bound to what they do: the windows that exist
+// (account groups, instrument groups, default volumes, funds detail), always-on-top, exit,
+// data export, best fit, the funds query and the orders grid's status filter.
+class MainMenuActions : public QObject
+{
+public:
+    struct Parts
+    {
+        TfrmMain &window;
+        Settings &settings;
+        SettingsStore &store;
+        Prompter &prompter;
+        TEUserGroupMng &groups;
+        const AccountDirectory &accounts;
+        actOrder &engine;
+        teleHangQing &quotes;
+        TEleAccountMoney &funds;
+    };
+    // The export's file question: the proposed name in, the chosen path out (empty: none).
+    using SaveFileQuestion = std::function<QString(QWidget *parent, const QString &proposed)>;
+
+    MainMenuActions(Parts parts, QObject *owner);
+
+    // Puts the main menu into the window's top bar and connects every item and button.
+    void attach();
+    TfrmMnuMain *menu() const { return m_menu; }
+    // A file dialog by default.
+    void setSaveFileQuestion(SaveFileQuestion question) { m_saveFile = std::move(question); }
+
+    // The orders grid's status filter: "已成交", "挂单", "全部", "撤单/错单".
+    enum class OrderFilter { Traded, Pending, All, CancelledOrFailed };
+    static bool orderStatusShown(OrderFilter filter, const QString &status);
+
+private:
+    void bind(const char *itemName, std::function<void()> action);
+    void attachMainMenu();
+    void attachGridMenus();
+    void attachOrderFilter();
+    void editAccountGroups();
+    void editInstrumentGroups();
+    void editProductVolumes();
+    void editGroupVolumes();
+    void exportGrid(GridId grid);
+    void queryFunds();
+    void refreshFundsAndPositions();
+
+    Parts m_parts;
+    TfrmMnuMain *m_menu = nullptr;
+    QPointer<TfrmMoneyCallShow> m_details;
+    SaveFileQuestion m_saveFile;
+};
+
+} // namespace velmora

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "config/HotKeyConfig.h"
+
+#include <QString>
+#include <Qt>
+
+#include <functional>
+
+namespace velmora {
+
+class Prompter;
+class TEleInstrument;
+class TThostControl;
+class actOrder;
+struct Settings;
+
+// The trader's hot keys and mouse quick orders: which key cancels or sends what, which key
+// brings which dock panel to the front, and the orders of a double click on the quote grid
+// and on the position summary. The order itself goes through the order engine as a panel
+// order does (validation, fan-out, confirmation, offline guard); the cancels are the grids'
+// own cancel jobs. GUI thread.
+class HotKeyDispatch
+{
+public:
+    // The dock panels with a key of "TabFastkeys", in the order the keys are compared.
+    enum Panel {
+        PositionPanel,
+        TradePanel,
+        OrderPanel,
+        PendingPanel,
+        InstrumentPanel,
+        AccountPanel,
+        ParkedPanel,
+        PendingProcessPanel,
+        PanelCount,
+    };
+
+    struct Context
+    {
+        Settings *settings = nullptr;
+        actOrder *engine = nullptr;
+        TThostControl *control = nullptr;
+        Prompter *prompter = nullptr;
+        const TEleInstrument *instruments = nullptr; // none: TEleInstrument::instance()
+
+        // The active order panel: its "快速&K" box and its account or group text.
+        std::function<bool()> fastChecked;
+        std::function<QString()> panelAccount;
+        // The instrument text of the quote grid's focused row; empty without one.
+        std::function<QString()> focusedQuoteInstrument;
+        std::function<bool(const QString &account)> accountListed;
+        // The grids' cancel jobs with the hot-key origin.
+        std::function<bool()> pendingEmpty;
+        std::function<void()> cancelSelected;
+        std::function<void()> cancelAll;
+        std::function<void()> cancelOldest;
+        std::function<void()> cancelNewest;
+        std::function<void(Panel panel)> showPanel;
+    };
+
+    static constexpr const char *EmptyAccountText = "下单板中账户为空,请返回填写.";
+    static constexpr const char *PriceLimitText = "价格不允许超出涨停价,跌停价,请返回确认";
+
+    explicit HotKeyDispatch(Context context);
+
+    const Context &context() const { return m_context; }
+
+    // A key down in the main window (after the order panel's own keys): keypad digits as the
+    // main digits, then the quick-order and the dock panel keys. True when a key acted.
+    bool KeyDown(int code, Qt::KeyboardModifiers modifiers);
+    // Quick cancels and quick orders by a plain key code; nothing unless the fast box is on.
+    bool QuickOrderKeys(int code);
+    // The dock panel keys; true when a panel was brought to the front.
+    bool PanelTabKeys(int code, Qt::KeyboardModifiers modifiers);
+
+    // A double click on the quote grid's bid side ('0': "买价", "买量") or ask side ('1':
+    // "卖价", "卖量") of a row; other sides do nothing.
+    void QuoteDoubleClick(const QString &instrument, char side, bool ctrlHeld);
+    // A double click on a position summary row, with the row's texts.
+    void PositionDoubleClick(const QString &account, const QString &direction, const QString &hedge,
+                             const QString &instrument);
+
+    // The stored shortcut value of a key code with the modifiers held (a modifier key does
+    // not add its own bit).
+    static int ShortcutValue(int code, Qt::KeyboardModifiers modifiers);
+    static int TabKey(const HotKeyConfig::TabKeys &keys, Panel panel);
+    // "持仓(F6)"; the base caption when the panel has no key.
+    static QString PanelCaption(const QString &baseCaption, int key);
+
+private:
+    const TEleInstrument &instruments() const;
+    QString canonical(const QString &instrument) const;
+    double marketPrice(const QString &instrument, char kind) const;
+    void error(const QString &text, const QString &title = QString());
+    void information(const QString &text);
+
+    Context m_context;
+};
+
+} // namespace velmora

@@ -1,0 +1,181 @@
+// Conditional orders in the running terminal against the simulated broker: entries made from
+// the order panel's "条件预埋" button, fired by ticks or mirrored from the broker.
+#include "support/TerminalFixture.h"
+
+#include "conditional/ui/TfrmCondition.h"
+#include "forms/TfrmMain.h"
+#include "gateway/Gateway.h"
+#include "gateway/TThostControl.h"
+#include "market/TEleInstrument.h"
+#include "market/grid/GridBinding.h"
+#include "market/grid/RecordTableModel.h"
+#include "panels/TOrderPanel.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+
+using namespace velmora;
+using velmora::test::TerminalFixture;
+
+namespace {
+
+class ConditionalTerminalTest : public TerminalFixture
+{
+protected:
+    // An SHFE instrument of the quote board (so its ticks reach the terminal).
+    QString boardInstrument() const
+    {
+        const QAbstractItemModel *board = view(GridId::Info)->model();
+        for (int row = 0; row < board->rowCount(); ++row) {
+            for (int column = 0; column < board->columnCount(); ++column) {
+                const QString text = board->index(row, column).data().toString().trimmed();
+                if (!text.isEmpty() && TEleInstrument::instance().ExchangeOf(text) == "SHFE")
+                    return text;
+            }
+        }
+        return {};
+    }
+
+    // Fills the panel and presses "条件预埋"; returns the entry window.
+    TfrmCondition *openEntryWindow(const QString &instrument, const QString &price)
+    {
+        TOrderPanel *orders = panel();
+        typeInto(orders->findChild<QWidget *>(QStringLiteral("cmbUsergroup")), accountIds()[0]);
+        typeInto(orders->findChild<QWidget *>(QStringLiteral("txtEnHeYueCode")), instrument);
+        typeInto(orders->findChild<QWidget *>(QStringLiteral("EdtEnPrice")), price);
+        typeInto(orders->findChild<QWidget *>(QStringLiteral("edtEnNumber")), QStringLiteral("1"));
+        QTest::mouseClick(orders->findChild<QAbstractButton *>(QStringLiteral("btnEnParked")),
+                          Qt::LeftButton);
+        TfrmCondition *entry = nullptr;
+        waitFor([&] {
+            entry = window()->findChild<TfrmCondition *>();
+            return entry && entry->isVisible();
+        });
+        return entry;
+    }
+
+    static void typeIntoSpin(QAbstractSpinBox *spin, const QString &text)
+    {
+        QLineEdit *edit = spin->findChild<QLineEdit *>();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+
+    // The broker has handed out everything; its market data waits for this (GUI) thread, so
+    // events are handled meanwhile.
+    static bool settled()
+    {
+        return waitFor([] { return simIdle(5); }, 10000);
+    }
+
+    static void pick(QComboBox *combo, int downs)
+    {
+        combo->setFocus();
+        for (int i = 0; i < downs; ++i)
+            QTest::keyClick(combo, Qt::Key_Down);
+    }
+
+    int ordersOf(const QString &account) const
+    {
+        int rows = 0;
+        for (int row = 0; row < view(GridId::WeiTuo)->model()->rowCount(); ++row)
+            rows += shownText(GridId::WeiTuo, row, u"colOrderUserID") == account;
+        return rows;
+    }
+
+    QString parkedCell(int record, QStringView column) const
+    {
+        return GetCell(model(GridId::ParkedOrder), record, column).toString();
+    }
+};
+
+TEST_F(ConditionalTerminalTest, ALocalLastPriceEntrySendsOneOrderOnTheThirdQualifyingTick)
+{
+    ASSERT_TRUE(logIn());
+    const QString code = boardInstrument();
+    ASSERT_FALSE(code.isEmpty());
+    const double tick = TEleInstrument::instance().PriceTick(code);
+    const auto *now = app->gateway()->control().getOneMarketData(code);
+    ASSERT_NE(now, nullptr);
+    const double base = now->LastPrice;
+    const double trigger = base + 5 * tick;
+    const auto text = [&](double price) {
+        return TEleInstrument::instance().FormatInstrumentPrice(code, price);
+    };
+
+    TfrmCondition *entry = openEntryWindow(code, text(base));
+    ASSERT_NE(entry, nullptr);
+    typeInto(entry->findChild<QWidget *>(QStringLiteral("cmbPrice")), text(trigger + 10 * tick));
+    typeIntoSpin(entry->findChild<QSpinBox *>(QStringLiteral("SedtPoint")), QStringLiteral("3"));
+    typeIntoSpin(entry->findChild<QDoubleSpinBox *>(QStringLiteral("edtPrice")), text(trigger));
+    QTest::mouseClick(button(entry, QStringLiteral("确定")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return model(GridId::ParkedOrder)->rowCount() == 1; }));
+    EXPECT_EQ(parkedCell(0, u"colParkedOrderStatus"), QStringLiteral("未触发"));
+    EXPECT_EQ(parkedCell(0, u"colParkedOrderTrigger"),
+              QStringLiteral("最新价 连续3笔 >= ") + text(trigger));
+
+    const QString account = accountIds()[0];
+    const int before = ordersOf(account);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(simSetQuote(code, trigger + i * tick, trigger - tick, 10, trigger + tick, 10));
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(parkedCell(0, u"colParkedOrderStatus"), QStringLiteral("未触发"));
+    }
+    ASSERT_TRUE(simSetQuote(code, trigger + 2 * tick, trigger + tick, 10, trigger + 3 * tick, 10));
+    ASSERT_TRUE(waitFor([&] { return parkedCell(0, u"colParkedOrderStatus") == "已触发"; }));
+    ASSERT_TRUE(waitFor([&] { return ordersOf(account) == before + 1; }));
+    ASSERT_TRUE(simSetQuote(code, trigger + 3 * tick, trigger + tick, 10, trigger + 3 * tick, 10));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(ordersOf(account), before + 1);
+}
+
+TEST_F(ConditionalTerminalTest, AServerBidEntryIsMirroredUntilTheBrokerTriggersIt)
+{
+    ASSERT_TRUE(logIn());
+    const QString code = boardInstrument();
+    ASSERT_FALSE(code.isEmpty());
+    const double tick = TEleInstrument::instance().PriceTick(code);
+    const auto *now = app->gateway()->control().getOneMarketData(code);
+    ASSERT_NE(now, nullptr);
+    const double base = now->LastPrice;
+    ASSERT_TRUE(simSetQuote(code, base, base - tick, 10, base + tick, 10));
+    ASSERT_TRUE(settled());
+    const double trigger = base + 5 * tick;
+    const auto text = [&](double price) {
+        return TEleInstrument::instance().FormatInstrumentPrice(code, price);
+    };
+
+    TfrmCondition *entry = openEntryWindow(code, text(trigger + 10 * tick));
+    ASSERT_NE(entry, nullptr);
+    pick(entry->findChild<QComboBox *>(QStringLiteral("cmbOrderStyle")), 1); // 服务器
+    pick(entry->findChild<QComboBox *>(QStringLiteral("cmbPriceType")), 1);  // 买一价
+    typeIntoSpin(entry->findChild<QDoubleSpinBox *>(QStringLiteral("edtPrice")), text(trigger));
+    QTest::mouseClick(button(entry, QStringLiteral("确定")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return model(GridId::ParkedOrder)->rowCount() == 1; }))
+        << prompter.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(parkedCell(0, u"colParkedOrderStatus"), QStringLiteral("未触发"));
+    EXPECT_EQ(parkedCell(0, u"colParkedOrderTradeType"), QStringLiteral("条件单(服务器)"));
+    EXPECT_EQ(parkedCell(0, u"colParkedOrderTrigger"),
+              QStringLiteral("买一价 >=") + QString::number(trigger, 'f', 2));
+
+    ASSERT_TRUE(simSetQuote(code, trigger, trigger, 10, trigger + tick, 10));
+    EXPECT_TRUE(waitFor([&] { return parkedCell(0, u"colParkedOrderStatus") == "已触发"; }));
+    EXPECT_EQ(model(GridId::ParkedOrder)->rowCount(), 1);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

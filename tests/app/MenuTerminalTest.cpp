@@ -1,0 +1,248 @@
+// The main menu and the grids' own menu items of the running terminal, used with the mouse.
+#include "support/TerminalFixture.h"
+
+#include "app/MainMenuActions.h"
+#include "config/Settings.h"
+#include "forms/GridExport.h"
+#include "forms/TfrmMain.h"
+#include "forms/TfrmMnuMain.h"
+#include "market/grid/RecordTableModel.h"
+#include "session/SessionContext.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+using namespace velmora;
+using velmora::test::TerminalFixture;
+
+namespace {
+
+TEST(MainMenu, SettlementAndMarginItemsFollowShowMenuThenTheOtherSettings)
+{
+    const struct
+    {
+        int showMenu;
+        bool settlement;
+        bool margin;
+        QStringList hidden;
+    } cases[] = {
+        {0, true, true, {"mnuSeparator1", "mnuSysQrySett", "mnuSysMonitorMargin"}},
+        {1, true, true, {}},
+        {1, false, true, {"mnuSysQrySett"}},
+        {1, false, false, {"mnuSysQrySett", "mnuSysMonitorMargin", "mnuSeparator1"}},
+    };
+    for (const auto &c : cases) {
+        QStringList hidden = TfrmMnuMain::hiddenItems(c.showMenu, c.settlement, c.margin);
+        hidden.sort();
+        QStringList expected = c.hidden;
+        expected.sort();
+        EXPECT_EQ(hidden, expected) << c.showMenu << c.settlement << c.margin;
+    }
+}
+
+TEST(OrderStatusFilter, MatchesTheWordsOfEachButton)
+{
+    using F = MainMenuActions::OrderFilter;
+    const struct
+    {
+        const char *status;
+        bool traded, pending, cancelled;
+    } cases[] = {
+        {"全部成交", true, false, false},      {"部分成交", false, true, false},
+        {"未成交", false, true, false},        {"已撤单", false, false, true},
+        {"部分成交已撤单", false, true, true}, {"错误单", false, false, true},
+    };
+    for (const auto &c : cases) {
+        const QString status = QString::fromUtf8(c.status);
+        EXPECT_EQ(MainMenuActions::orderStatusShown(F::Traded, status), c.traded) << c.status;
+        EXPECT_EQ(MainMenuActions::orderStatusShown(F::Pending, status), c.pending) << c.status;
+        EXPECT_EQ(MainMenuActions::orderStatusShown(F::CancelledOrFailed, status), c.cancelled)
+            << c.status;
+        EXPECT_TRUE(MainMenuActions::orderStatusShown(F::All, status));
+    }
+}
+
+TEST(GridExport, WritesShownColumnsAndQuotesWhatWouldBreakALine)
+{
+    QStandardItemModel model(2, 3);
+    model.setHorizontalHeaderLabels({"账户", "内部", "备注"});
+    model.setItem(0, 0, new QStandardItem("t1"));
+    model.setItem(0, 2, new QStandardItem("a,b"));
+    model.setItem(1, 0, new QStandardItem("t2"));
+    model.setItem(1, 2, new QStandardItem("say \"hi\"\nbye"));
+    const QByteArray text = GridExport::text(model, [](int column) { return column != 1; });
+    EXPECT_EQ(QString::fromUtf8(text),
+              QStringLiteral("账户,备注\r\nt1,\"a,b\"\r\nt2,\"say \"\"hi\"\"\nbye\"\r\n"));
+    EXPECT_EQ(
+        GridExport::proposedFileName(GridId::WeiTuo, QDateTime(QDate(2025, 1, 6), QTime(9, 5, 7))),
+        QStringLiteral("委托25_01_06090507"));
+}
+
+class MenuTerminalTest : public TerminalFixture
+{
+protected:
+    TfrmMnuMain *mainMenu() const { return window()->findChild<TfrmMnuMain *>(); }
+
+    // Opens a menu of the menu bar with the mouse and clicks one of its items.
+    void clickMainMenuItem(const QString &menuCaption, const QString &itemName)
+    {
+        QMenuBar *bar = mainMenu()->menuBar();
+        QMenu *menu = mainMenu()->menu(menuCaption);
+        ASSERT_NE(menu, nullptr) << menuCaption.toStdString();
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          bar->actionGeometry(menu->menuAction()).center());
+        ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }));
+        QAction *item = mainMenu()->action(itemName);
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    }
+
+    // Right-clicks a grid and clicks an item of the menu that opens. The click is set up before
+    // the event, so it also works for a menu that runs its own event loop.
+    void clickGridMenuItem(GridId grid, const QString &caption)
+    {
+        QTableView *table = view(grid);
+        const QPoint at = table->viewport()->rect().center();
+        bool found = false;
+        auto *poll = new QTimer;
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, caption, &found] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            for (QAction *item : menu->actions()) {
+                if (item->text() == caption) {
+                    found = true;
+                    QTest::mouseClick(menu, Qt::LeftButton, {},
+                                      menu->actionGeometry(item).center());
+                    return;
+                }
+            }
+            menu->close();
+        });
+        poll->start();
+        // the press of the right button, then the context-menu event the platform sends with it
+        QTest::mousePress(table->viewport(), Qt::RightButton, {}, at);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table->viewport(), &request);
+        QTest::mouseRelease(table->viewport(), Qt::RightButton, {}, at);
+        EXPECT_TRUE(waitFor([&found] { return found; }, 5000))
+            << "no item " << caption.toStdString();
+    }
+
+    // Runs `answer` on the modal dialog the next click opens (polled: the dialog's own event
+    // loop runs the timer).
+    static void onNextDialog(std::function<void(QDialog *)> answer)
+    {
+        auto *poll = new QTimer;
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            answer(dialog);
+        });
+        poll->start();
+    }
+};
+
+TEST_F(MenuTerminalTest, WindowsOfTheSettingsMenuOpenAndNotYetBuiltOnesAreOff)
+{
+    ASSERT_TRUE(logIn());
+    for (const char *built : {"mnuSysUserGroup", "mnuHeyueGroupset", "munSetProductVolume",
+                              "mnuGroupDefaultVolume", "MnuWindowPos", "mnusysExit"})
+        EXPECT_TRUE(mainMenu()->action(QString::fromLatin1(built))->isEnabled()) << built;
+    EXPECT_FALSE(mainMenu()->action(QStringLiteral("munBankTranfers"))->isEnabled());
+
+    QString title;
+    onNextDialog([&title](QDialog *dialog) {
+        title = dialog->windowTitle();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    clickMainMenuItem(QStringLiteral("系统设置(&O)"), QStringLiteral("mnuSysUserGroup"));
+    EXPECT_TRUE(waitFor([&] { return !title.isEmpty(); }));
+    EXPECT_TRUE(title.contains(QStringLiteral("批量下单设置"))) << title.toStdString();
+}
+
+TEST_F(MenuTerminalTest, WindowTopItemSwitchesTheSettingAndKeepsTheWindowInPlace)
+{
+    ASSERT_TRUE(logIn());
+    const QRect before = window()->geometry();
+    clickMainMenuItem(QStringLiteral("系统(&S)"), QStringLiteral("MnuWindowPos"));
+    EXPECT_TRUE(app->session()->settings().base.windowsTop);
+    EXPECT_TRUE(mainMenu()->action(QStringLiteral("MnuWindowPos"))->isChecked());
+    EXPECT_TRUE(window()->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(window()->geometry().topLeft(), before.topLeft());
+}
+
+TEST_F(MenuTerminalTest, OrderStatusButtonsAndExportOfTheShownRows)
+{
+    writeIni(QStringLiteral("BaseConfig.ini"), "[BaseConfig]\nConfirmBeforeOrder=0\n");
+    ASSERT_TRUE(logIn());
+    const QString cu = simInstrument("cu");
+    ASSERT_TRUE(simSetQuote(cu, 75000, 74990, 50, 75010, 50));
+    sendPanelOrder(QStringLiteral("t1001"), cu, QStringLiteral("74000"), QStringLiteral("1"));
+    sendPanelOrder(QStringLiteral("t1001"), cu, QStringLiteral("75010"), QStringLiteral("1"));
+    ASSERT_TRUE(waitFor([&] {
+        return model(GridId::WeiTuo)->rowCount() == 2 && model(GridId::GuaDan)->rowCount() == 1;
+    }));
+
+    QTest::mouseClick(window()->findChild<QRadioButton *>(QStringLiteral("rbWeiTuoPending")),
+                      Qt::LeftButton);
+    ASSERT_EQ(view(GridId::WeiTuo)->model()->rowCount(), 1);
+    EXPECT_EQ(shownText(GridId::WeiTuo, 0, u"colWeiTuoOrderStatus"), QStringLiteral("未成交"));
+
+    QString path;
+    onNextDialog([&path](QDialog *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        ASSERT_NE(files, nullptr);
+        path = files->directory().filePath(QStringLiteral("velmora-orders-export.csv"));
+        QFile::remove(path);
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        typeInto(name, QFileInfo(path).fileName());
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    clickGridMenuItem(GridId::WeiTuo, QStringLiteral("数据导出(&O)"));
+    ASSERT_TRUE(waitFor([&] { return !path.isEmpty() && QFile::exists(path); }));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << text.toStdString(); // header and the one shown row
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("账户")));
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("未成交")));
+    file.close();
+    QFile::remove(path);
+
+    QTest::mouseClick(window()->findChild<QRadioButton *>(QStringLiteral("rbWeiTuoAll")),
+                      Qt::LeftButton);
+    EXPECT_EQ(view(GridId::WeiTuo)->model()->rowCount(), 2);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
