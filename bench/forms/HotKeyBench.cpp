@@ -1,0 +1,105 @@
+// A quick-order key for a 100-account group: from the key press event to the return of the last
+// library insert call, with the test double as the library and no confirmation.
+// Goal: under 2 ms (the order panel's own path takes about 0.1 ms).
+#include "../../tests/orders/OrderTestRig.h"
+
+#include "forms/HotKeyDispatch.h"
+#include "orders/OrderPanelAccess.h"
+
+#include <QKeyEvent>
+
+#include <benchmark/benchmark.h>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+double quote(const char *, char kind)
+{
+    switch (kind) {
+    case '0':
+        return 3499;
+    case '1':
+        return 3501;
+    case 'L':
+        return 3500;
+    case 'U':
+        return 3700;
+    case 'W':
+        return 3300;
+    default:
+        return 0;
+    }
+}
+
+class Panel : public OrderPanelAccess
+{
+public:
+    bool PanelIsBatch() const override { return true; } // the "批量" box: a group
+    QString PanelHedge() const override { return QStringLiteral("1"); }
+    void FocusAccount() override {}
+    void FocusVolume() override {}
+    void AfterOrderSent() override {}
+};
+
+void BM_QuickOrderKeyGroup100(benchmark::State &state)
+{
+    OrderTestRig rig;
+    rig.table.getPriceFromMarketData = quote;
+    std::vector<std::pair<QString, int>> members;
+    for (int i = 0; i < 100; ++i) {
+        const QString account = QStringLiteral("88%1").arg(i, 6, 10, QLatin1Char('0'));
+        members.emplace_back(account, 1 + i % 4);
+        rig.accounts.insert(account);
+    }
+    rig.addGroup(QStringLiteral("G100"), members);
+    rig.settings.base.orderDefaultVolume = 1;
+    rig.settings.base.volumeLimit = 1000;
+    rig.settings.hotKeys.orderKeys.sPriceBuy = 'B';
+    rig.fake.setResult(QStringLiteral("GetOffsetFlagByFilter"), '0');
+
+    Panel panel;
+    OrderEngineContext engineContext = rig.context();
+    engineContext.panel = &panel;
+    actOrder engine(engineContext);
+
+    HotKeyDispatch::Context c;
+    c.settings = &rig.settings;
+    c.engine = &engine;
+    c.control = &rig.control;
+    c.prompter = &rig.prompter;
+    c.instruments = &rig.instruments;
+    c.fastChecked = [] { return true; };
+    c.panelAccount = [] { return QStringLiteral("G100"); };
+    c.focusedQuoteInstrument = [] { return QStringLiteral("rb2410"); };
+    c.accountListed = [&rig](const QString &a) { return rig.accounts.contains(a); };
+    c.pendingEmpty = [] { return true; };
+    c.cancelSelected = c.cancelAll = c.cancelOldest = c.cancelNewest = [] {};
+    c.showPanel = [](HotKeyDispatch::Panel) {};
+    HotKeyDispatch dispatch(c);
+
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+        const bool acted = dispatch.KeyDown(press.key(), press.modifiers());
+        benchmark::DoNotOptimize(acted);
+        state.PauseTiming();
+        rig.fake.clearCalls(); // the double's call log would otherwise grow without end
+        state.ResumeTiming();
+    }
+    dispatch.KeyDown(Qt::Key_B, Qt::NoModifier);
+    static std::string why;
+    if (!rig.prompter.shown().isEmpty()) {
+        why = "the quick order was refused: " + rig.prompter.texts().join('|').toStdString();
+        state.SkipWithError(why.c_str());
+    } else if (const int sent = rig.fake.callCount(QStringLiteral("ReqNormalOrderInsert"));
+               sent != 100) {
+        why = "the quick order reached " + std::to_string(sent) + " members, not 100";
+        state.SkipWithError(why.c_str());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_QuickOrderKeyGroup100)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
