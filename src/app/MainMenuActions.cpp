@@ -4,6 +4,7 @@
 #include "config/SettingsStep.h"
 #include "config/SettingsStore.h"
 #include "forms/GridExport.h"
+#include "forms/TfrmColumnChooser.h"
 #include "forms/GridPopupMenus.h"
 #include "forms/TfrmMain.h"
 #include "forms/TfrmMnuMain.h"
@@ -115,6 +116,8 @@ void MainMenuActions::attachGridMenus()
             continue;
         if (QAction *item = GridPopupMenus::action(menu, QStringLiteral("数据导出(&O)")))
             connect(item, &QAction::triggered, this, [this, grid] { exportGrid(grid); });
+        if (QAction *item = GridPopupMenus::action(menu, QStringLiteral("设置列头显示(&T)")))
+            connect(item, &QAction::triggered, this, [this, grid] { chooseColumns(grid); });
         if (QAction *item = GridPopupMenus::action(menu, QStringLiteral("自动调整列宽(&A)"))) {
             QTableView *view = window.view(grid);
             connect(item, &QAction::triggered, this, [view] { view->resizeColumnsToContents(); });
@@ -215,6 +218,14 @@ void MainMenuActions::editGroupVolumes()
     if (editor.exec() == QDialog::Accepted)
         m_parts.store.runSaver(SettingsStep::GroupVolume);
     refreshFundsAndPositions();
+}
+
+void MainMenuActions::chooseColumns(GridId grid)
+{
+    TfrmColumnChooser chooser(GridCatalog::columns(grid), m_parts.window.columnLayout(grid),
+                              &m_parts.window);
+    if (chooser.exec() == QDialog::Accepted)
+        m_parts.window.applyColumnLayout(grid, chooser.layout());
 }
 
 void MainMenuActions::exportGrid(GridId grid)

@@ -65,6 +65,7 @@ private:
     void editInstrumentGroups();
     void editProductVolumes();
     void editGroupVolumes();
+    void chooseColumns(GridId grid);
     void exportGrid(GridId grid);
     void queryFunds();
     void refreshFundsAndPositions();

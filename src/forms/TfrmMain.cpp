@@ -633,6 +633,23 @@ void TfrmMain::restoreColumnLayouts()
     }
 }
 
+ColumnLayout::Columns TfrmMain::columnLayout(GridId id) const
+{
+    const Grid &g = grid(id);
+    return GridViewLayout::read(*g.view, GridCatalog::columns(id), g.layout);
+}
+
+void TfrmMain::applyColumnLayout(GridId id, const ColumnLayout::Columns &layout)
+{
+    Grid &g = grid(id);
+    g.layout = ColumnLayout::normalized(GridCatalog::columns(id), layout);
+    GridViewLayout::apply(*g.view, g.layout, [records = g.records](int c, Qt::Alignment a) {
+        if (records)
+            records->setColumnAlignment(c, a);
+    });
+    g.view->viewport()->update();
+}
+
 void TfrmMain::saveColumnLayouts()
 {
     if (!m_shown)

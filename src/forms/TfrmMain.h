@@ -80,6 +80,9 @@ public:
     void saveAtExit(SettingsStore *store);
     void saveColumnLayouts();
     void saveDockLayout();
+    // The column layout a grid shows now, and a changed one shown (the column chooser).
+    ColumnLayout::Columns columnLayout(GridId id) const;
+    void applyColumnLayout(GridId id, const ColumnLayout::Columns &layout);
     bool isClosing() const { return m_closing; }
 
     // --- Messages ---
@@ -100,6 +103,7 @@ public:
     // ShowEventStatus usable from any thread (TThostControl::setEventLine).
     std::function<void(const QString &, bool, bool)> eventLine();
     const EventLogList &eventLog() const { return m_eventLog; }
+    EventLogList &eventLog() { return m_eventLog; }
 
     // --- Status bar ---
     void setTradeHostState(const QString &text, bool connected);

@@ -6,6 +6,7 @@
 #include "forms/GridExport.h"
 #include "forms/TfrmMain.h"
 #include "forms/TfrmMnuMain.h"
+#include "market/grid/GridCatalog.h"
 #include "market/grid/RecordTableModel.h"
 #include "session/SessionContext.h"
 
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,6 +26,7 @@
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -91,6 +94,57 @@ TEST(GridExport, WritesShownColumnsAndQuotesWhatWouldBreakALine)
     EXPECT_EQ(
         GridExport::proposedFileName(GridId::WeiTuo, QDateTime(QDate(2025, 1, 6), QTime(9, 5, 7))),
         QStringLiteral("委托25_01_06090507"));
+}
+
+// An RFC 4180 reader written apart from the writer: quoted fields may hold commas, doubled
+// quotes and line breaks; records end in CR LF.
+QList<QStringList> readCsv(const QString &text)
+{
+    QList<QStringList> records;
+    QStringList record;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text.at(i + 1) == u'"') {
+                field += u'"';
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            record << field;
+            field.clear();
+        } else if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
+            record << field;
+            field.clear();
+            records << record;
+            record.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    return records;
+}
+
+TEST(GridExport, AFieldWithACommaQuotesAChineseTextAndALineBreakReadsBackEqual)
+{
+    const QString awkward = QStringLiteral("沪铜,\"主力\"\n第二行");
+    QStandardItemModel model(1, 2);
+    model.setHorizontalHeaderLabels({"账户", "备注,说明"});
+    model.setItem(0, 0, new QStandardItem("t1"));
+    model.setItem(0, 1, new QStandardItem(awkward));
+    const QList<QStringList> records =
+        readCsv(QString::fromUtf8(GridExport::text(model, [](int) { return true; })));
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(records[0], (QStringList{"账户", "备注,说明"}));
+    EXPECT_EQ(records[1], (QStringList{"t1", awkward}));
 }
 
 class MenuTerminalTest : public TerminalFixture
@@ -236,6 +290,39 @@ TEST_F(MenuTerminalTest, OrderStatusButtonsAndExportOfTheShownRows)
     QTest::mouseClick(window()->findChild<QRadioButton *>(QStringLiteral("rbWeiTuoAll")),
                       Qt::LeftButton);
     EXPECT_EQ(view(GridId::WeiTuo)->model()->rowCount(), 2);
+}
+
+TEST_F(MenuTerminalTest, TheColumnChooserMovesAndHidesColumnsOfItsGrid)
+{
+    ASSERT_TRUE(logIn());
+    const GridColumnSet &columns = GridCatalog::columns(GridId::WeiTuo);
+    const int number = columns.indexOf(u"colWeiTuoSysID");
+    const int direction = columns.indexOf(u"colWeiTuoSell");
+    QHeaderView *header = view(GridId::WeiTuo)->horizontalHeader();
+    ASSERT_LT(header->visualIndex(number), header->visualIndex(direction));
+
+    bool answered = false;
+    onNextDialog([&](QDialog *dialog) {
+        auto *list = dialog->findChild<QTableWidget *>(QStringLiteral("lstColumns"));
+        ASSERT_NE(list, nullptr);
+        auto clickCaption = [list](const QString &caption) {
+            const QList<QTableWidgetItem *> found = list->findItems(caption, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << caption.toStdString();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(found.first()).center());
+        };
+        clickCaption(QStringLiteral("买卖"));
+        QTest::mouseClick(button(dialog, QStringLiteral("上移")), Qt::LeftButton);
+        clickCaption(QStringLiteral("报单编号"));
+        QTest::keyClick(list, Qt::Key_Space); // untick its visible box
+        QTest::mouseClick(button(dialog, QStringLiteral("确定")), Qt::LeftButton);
+        answered = true;
+    });
+    clickGridMenuItem(GridId::WeiTuo, QStringLiteral("设置列头显示(&T)"));
+    ASSERT_TRUE(waitFor([&] { return answered; }));
+    EXPECT_LT(header->visualIndex(direction), header->visualIndex(number));
+    EXPECT_TRUE(view(GridId::WeiTuo)->isColumnHidden(number));
+    EXPECT_FALSE(view(GridId::WeiTuo)->isColumnHidden(direction));
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <ostream>
+#include <vector>
 
 using namespace velmora;
 using namespace Qt::Literals::StringLiterals;
@@ -141,6 +143,57 @@ TEST(ColumnLayout, RoundTripThroughTheLayoutFile)
     // A grid never saved keeps its design.
     const GridColumnSet &parked = GridCatalog::columns(GridId::ParkedOrder);
     EXPECT_EQ(ColumnLayout::load(file, parked), ColumnLayout::defaults(parked));
+}
+
+TEST(ColumnLayout, TheChooserMovesAmongListedColumnsAndLeavesInternalOnesInPlace)
+{
+    const GridColumnSet &parked = GridCatalog::columns(GridId::ParkedOrder);
+    const ColumnLayout::Columns before = ColumnLayout::defaults(parked);
+    auto listed = [&](const ColumnLayout::Columns &layout) {
+        std::vector<int> ids;
+        for (const ColumnLayout::Column &c : layout) {
+            if (!parked.at(c.id).isInternal())
+                ids.push_back(c.id);
+        }
+        return ids;
+    };
+    auto internalPlaces = [&](const ColumnLayout::Columns &layout) {
+        std::vector<std::pair<std::size_t, int>> places;
+        for (std::size_t i = 0; i < layout.size(); ++i) {
+            if (parked.at(layout[i].id).isInternal())
+                places.emplace_back(i, layout[i].id);
+        }
+        return places;
+    };
+    const std::vector<int> order = listed(before);
+    ASSERT_GT(order.size(), 3u);
+    ASSERT_FALSE(internalPlaces(before).empty());
+
+    const int first = order.front();
+    const int last = order.back();
+    const int internal = parked.indexOf(u"colParkedOrderStopLoss");
+    const struct
+    {
+        int id;
+        int step;
+        bool moves;
+        std::vector<int> expected; // listed order afterwards
+    } cases[] = {
+        {first, -1, false, order},
+        {last, 1, false, order},
+        {internal, 1, false, order},
+        {order[1], -1, true, {order[1], order[0], order[2]}},
+        {first, 2, true, {order[1], order[2], order[0]}},
+        {last, -100, true, {last, order[0], order[1]}},
+    };
+    for (const auto &c : cases) {
+        ColumnLayout::Columns layout = before;
+        EXPECT_EQ(ColumnLayout::move(parked, layout, c.id, c.step), c.moves) << c.id;
+        const std::vector<int> after = listed(layout);
+        EXPECT_TRUE(std::equal(c.expected.begin(), c.expected.end(), after.begin())) << c.id;
+        EXPECT_EQ(internalPlaces(layout), internalPlaces(before)) << c.id;
+        EXPECT_EQ(layout.size(), before.size());
+    }
 }
 
 } // namespace

@@ -153,4 +153,30 @@ bool ColumnLayout::setVisible(const GridColumnSet &grid, Columns &columns, int i
     return true;
 }
 
+bool ColumnLayout::move(const GridColumnSet &grid, Columns &columns, int id, int step)
+{
+    if (!validId(grid, id) || grid.at(id).isInternal() || step == 0)
+        return false;
+    columns = normalized(grid, columns);
+    // positions in `columns` of the listed (savable) columns, in display order
+    std::vector<std::size_t> listed;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (grid.at(columns[i].id).isSavable())
+            listed.push_back(i);
+    }
+    const auto from = std::find_if(listed.begin(), listed.end(),
+                                   [&](std::size_t i) { return columns[i].id == id; });
+    const long at = from - listed.begin();
+    const long to = std::clamp<long>(at + step, 0, long(listed.size()) - 1);
+    if (to == at)
+        return false;
+    // shift the listed columns between the two places by one, keeping internal ones in place
+    const Column moving = columns[listed[at]];
+    const long direction = to > at ? 1 : -1;
+    for (long k = at; k != to; k += direction)
+        columns[listed[k]] = columns[listed[k + direction]];
+    columns[listed[to]] = moving;
+    return true;
+}
+
 } // namespace velmora

@@ -55,6 +55,10 @@ public:
     // The column chooser: shows or hides one column. False, nothing changed, for an
     // internal column, for hiding a column tagged 999, or for an unknown id.
     static bool setVisible(const GridColumnSet &grid, Columns &columns, int id, bool visible);
+    // The column chooser: moves one column `step` places (negative: to the left) among the
+    // columns the chooser lists, stopping at either end; internal columns keep their places
+    // relative to nothing and are never counted. False when nothing moved.
+    static bool move(const GridColumnSet &grid, Columns &columns, int id, int step);
 };
 
 } // namespace velmora
