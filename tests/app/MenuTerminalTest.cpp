@@ -165,58 +165,6 @@ protected:
         ASSERT_NE(item, nullptr);
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
     }
-
-    // Right-clicks a grid and clicks an item of the menu that opens. The click is set up before
-    // the event, so it also works for a menu that runs its own event loop.
-    void clickGridMenuItem(GridId grid, const QString &caption)
-    {
-        QTableView *table = view(grid);
-        const QPoint at = table->viewport()->rect().center();
-        bool found = false;
-        auto *poll = new QTimer;
-        poll->setInterval(10);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, caption, &found] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            for (QAction *item : menu->actions()) {
-                if (item->text() == caption) {
-                    found = true;
-                    QTest::mouseClick(menu, Qt::LeftButton, {},
-                                      menu->actionGeometry(item).center());
-                    return;
-                }
-            }
-            menu->close();
-        });
-        poll->start();
-        // the press of the right button, then the context-menu event the platform sends with it
-        QTest::mousePress(table->viewport(), Qt::RightButton, {}, at);
-        QContextMenuEvent request(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(table->viewport(), &request);
-        QTest::mouseRelease(table->viewport(), Qt::RightButton, {}, at);
-        EXPECT_TRUE(waitFor([&found] { return found; }, 5000))
-            << "no item " << caption.toStdString();
-    }
-
-    // Runs `answer` on the modal dialog the next click opens (polled: the dialog's own event
-    // loop runs the timer).
-    static void onNextDialog(std::function<void(QDialog *)> answer)
-    {
-        auto *poll = new QTimer;
-        poll->setInterval(10);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
-            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            answer(dialog);
-        });
-        poll->start();
-    }
 };
 
 TEST_F(MenuTerminalTest, WindowsOfTheSettingsMenuOpenAndNotYetBuiltOnesAreOff)

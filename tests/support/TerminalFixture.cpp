@@ -15,15 +15,20 @@
 #include "session/TfrmConfirmSettlement.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDialog>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -269,6 +274,54 @@ void TerminalFixture::sendPanelOrder(const QString &account, const QString &inst
     typeInto(orders->findChild<QWidget *>(QStringLiteral("edtEnNumber")), volume);
     QTest::mouseClick(orders->findChild<QAbstractButton *>(QStringLiteral("btnEnOrder")),
                       Qt::LeftButton);
+}
+
+void TerminalFixture::onNextDialog(std::function<void(QDialog *)> answer)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer = std::move(answer)] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        answer(dialog);
+    });
+    poll->start();
+}
+
+// The click on the menu item is set up before the right click, so it also works for a menu
+// that runs its own event loop.
+void TerminalFixture::clickGridMenuItem(GridId grid, const QString &caption)
+{
+    QTableView *table = view(grid);
+    const QPoint at = table->viewport()->rect().center();
+    bool found = false;
+    auto *poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, caption, &found] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        for (QAction *item : menu->actions()) {
+            if (item->text() == caption) {
+                found = true;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+                return;
+            }
+        }
+        menu->close();
+    });
+    poll->start();
+    // the press of the right button, then the context-menu event the platform sends with it
+    QTest::mousePress(table->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(table->viewport(), &request);
+    QTest::mouseRelease(table->viewport(), Qt::RightButton, {}, at);
+    EXPECT_TRUE(waitFor([&found] { return found; }, 5000)) << "no item " << caption.toStdString();
 }
 
 bool TerminalFixture::waitFor(const std::function<bool()> &condition, int milliseconds)

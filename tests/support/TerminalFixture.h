@@ -14,6 +14,7 @@
 #include <memory>
 
 class QAbstractButton;
+class QDialog;
 class QTableView;
 class QWidget;
 
@@ -77,6 +78,12 @@ protected:
     // An order from the main order panel, typed field by field and sent with 下单.
     void sendPanelOrder(const QString &account, const QString &instrument, const QString &price,
                         const QString &volume);
+
+    // Runs `answer` on the modal dialog the next click opens. Set up before the click: the
+    // dialog runs its own event loop, which runs the poll.
+    static void onNextDialog(std::function<void(QDialog *)> answer);
+    // Right-clicks a grid and clicks the item with this caption in the menu that opens.
+    void clickGridMenuItem(GridId grid, const QString &caption);
 
     // Waits, handling events, until the condition holds; false on time-out.
     static bool waitFor(const std::function<bool()> &condition, int milliseconds = 20000);
