@@ -51,6 +51,12 @@ TOrderPanel::TOrderPanel(QWidget *parent)
         {m_btnEnCancel, "btnEnCancel"}};
     for (const auto &[object, name] : names)
         object->setObjectName(QString::fromLatin1(name));
+    // the captions of the labels above them, for screen readers and GUI automation
+    const std::pair<QWidget *, const char *> captions[] = {
+        {m_cmbUsergroup, "账户"}, {m_txtEnHeYueCode, "合约"}, {m_cmbEnSale, "买卖"},
+        {m_cmbEnKaiPing, "开平"}, {m_EdtEnPrice, "价格"},     {m_edtEnNumber, "手数"}};
+    for (const auto &[widget, caption] : captions)
+        widget->setAccessibleName(QString::fromUtf8(caption));
 
     m_cmbUsergroup->setEditable(true);
     m_cmbUsergroup->setInsertPolicy(QComboBox::NoInsert);
