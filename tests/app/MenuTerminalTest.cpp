@@ -173,7 +173,7 @@ TEST_F(MenuTerminalTest, WindowsOfTheSettingsMenuOpenAndNotYetBuiltOnesAreOff)
     for (const char *built : {"mnuSysUserGroup", "mnuHeyueGroupset", "munSetProductVolume",
                               "mnuGroupDefaultVolume", "MnuWindowPos", "mnusysExit"})
         EXPECT_TRUE(mainMenu()->action(QString::fromLatin1(built))->isEnabled()) << built;
-    EXPECT_FALSE(mainMenu()->action(QStringLiteral("munBankTranfers"))->isEnabled());
+    EXPECT_FALSE(mainMenu()->action(QStringLiteral("mnuSetGridInfoStyle"))->isEnabled());
 
     QString title;
     onNextDialog([&title](QDialog *dialog) {

@@ -185,27 +185,7 @@ TEST_F(TerminalTest, CancelAllWalksThePendingRowsFromTheTopOfTheGrid)
 TEST_F(TerminalTest, EveryInputControlAndButtonOfTheMainWindowHasAName)
 {
     ASSERT_TRUE(logIn());
-    QStringList unnamed;
-    for (QWidget *widget : window()->findChildren<QWidget *>()) {
-        const bool input = qobject_cast<QLineEdit *>(widget) || qobject_cast<QComboBox *>(widget) ||
-                           qobject_cast<QAbstractSpinBox *>(widget);
-        auto *button = qobject_cast<QAbstractButton *>(widget);
-        if (!input && !button)
-            continue;
-        // parts of other controls: a combo box's or spin box's own edit, an edit's icon
-        // button, tab bar arrows, the grids' corner buttons, the menu bar's overflow button
-        QWidget *owner = widget->parentWidget();
-        if (widget->objectName().startsWith(QLatin1String("qt_")) ||
-            qobject_cast<QComboBox *>(owner) || qobject_cast<QAbstractSpinBox *>(owner) ||
-            qobject_cast<QLineEdit *>(owner) || qobject_cast<QTabBar *>(owner) ||
-            qobject_cast<QAbstractItemView *>(owner) ||
-            qobject_cast<QAbstractItemView *>(owner ? owner->parentWidget() : nullptr))
-            continue;
-        const QString caption = button ? button->text() : QString();
-        if (widget->accessibleName().trimmed().isEmpty() && caption.trimmed().isEmpty())
-            unnamed << QStringLiteral("%1 (%2)").arg(
-                widget->objectName(), QString::fromLatin1(widget->metaObject()->className()));
-    }
+    const QStringList unnamed = unnamedControls(window());
     EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QStringLiteral(", ")).toStdString();
 }
 

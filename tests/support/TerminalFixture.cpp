@@ -15,6 +15,8 @@
 #include "session/TfrmConfirmSettlement.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -22,10 +24,12 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -276,6 +280,32 @@ void TerminalFixture::sendPanelOrder(const QString &account, const QString &inst
                       Qt::LeftButton);
 }
 
+QStringList TerminalFixture::unnamedControls(QWidget *root)
+{
+    QStringList unnamed;
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
+        const bool input = qobject_cast<QLineEdit *>(widget) || qobject_cast<QComboBox *>(widget) ||
+                           qobject_cast<QAbstractSpinBox *>(widget);
+        auto *button = qobject_cast<QAbstractButton *>(widget);
+        if (!input && !button)
+            continue;
+        // parts of other controls: a combo box's or spin box's own edit, an edit's icon
+        // button, tab bar arrows, the grids' corner buttons, the menu bar's overflow button
+        QWidget *owner = widget->parentWidget();
+        if (widget->objectName().startsWith(QLatin1String("qt_")) ||
+            qobject_cast<QComboBox *>(owner) || qobject_cast<QAbstractSpinBox *>(owner) ||
+            qobject_cast<QLineEdit *>(owner) || qobject_cast<QTabBar *>(owner) ||
+            qobject_cast<QAbstractItemView *>(owner) ||
+            qobject_cast<QAbstractItemView *>(owner ? owner->parentWidget() : nullptr))
+            continue;
+        const QString caption = button ? button->text() : QString();
+        if (widget->accessibleName().trimmed().isEmpty() && caption.trimmed().isEmpty())
+            unnamed << QStringLiteral("%1 (%2)").arg(
+                widget->objectName(), QString::fromLatin1(widget->metaObject()->className()));
+    }
+    return unnamed;
+}
+
 void TerminalFixture::onNextDialog(std::function<void(QDialog *)> answer)
 {
     auto *poll = new QTimer;
@@ -286,6 +316,10 @@ void TerminalFixture::onNextDialog(std::function<void(QDialog *)> answer)
             return;
         poll->stop();
         poll->deleteLater();
+        // Qt's own file dialog is not ours to name
+        EXPECT_TRUE(qobject_cast<QFileDialog *>(dialog) || unnamedControls(dialog).isEmpty())
+            << dialog->windowTitle().toStdString() << ": "
+            << unnamedControls(dialog).join(QStringLiteral(", ")).toStdString();
         answer(dialog);
     });
     poll->start();

@@ -79,8 +79,12 @@ protected:
     void sendPanelOrder(const QString &account, const QString &instrument, const QString &price,
                         const QString &volume);
 
-    // Runs `answer` on the modal dialog the next click opens. Set up before the click: the
-    // dialog runs its own event loop, which runs the poll.
+    // Input controls and buttons below `root` without an accessible name (a button's caption
+    // serves as its name), as "objectName (class)".
+    static QStringList unnamedControls(QWidget *root);
+    // Runs `answer` on the modal dialog the next click opens, after checking that its controls
+    // are named. Set up before the click: the dialog runs its own event loop, which runs the
+    // poll.
     static void onNextDialog(std::function<void(QDialog *)> answer);
     // Right-clicks a grid and clicks the item with this caption in the menu that opens.
     void clickGridMenuItem(GridId grid, const QString &caption);

@@ -76,8 +76,10 @@ TfrmInvestorGrp::TfrmInvestorGrp(const TEUserGroupMng &live, const AccountDirect
     m_edtGroupName = new QLineEdit;
     m_edtGroupName->setObjectName(QStringLiteral("edtGroupName"));
     m_edtGroupName->setMaxLength(100);
+    m_edtGroupName->setAccessibleName(QStringLiteral("组名称"));
     m_edtRate = new QSpinBox;
     m_edtRate->setObjectName(QStringLiteral("edtRate"));
+    m_edtRate->setAccessibleName(QStringLiteral("比率"));
     m_edtRate->setRange(1, 32767);
     m_edtRate->setValue(1);
     m_chkDynamic = new QCheckBox(QStringLiteral("参照动态权益比率"));
