@@ -277,14 +277,7 @@ TEST_F(ChaseTerminalTest, AnOverPriceEntryMadeInItsDialogMovesTheQuoteClickPrice
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(item->isEnabled());
     bool done = false;
-    QTimer::singleShot(0, [&] {
-        QDialog *dialog = nullptr;
-        waitFor([&] {
-            dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            return dialog != nullptr;
-        });
-        if (!dialog)
-            return;
+    onNextDialog([&](QDialog *dialog) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("品种超价设置"));
         typeInto(dialog->findChild<QWidget *>(QStringLiteral("edtProduct")),
                  TEleInstrument::instance().ProductOf(code));
