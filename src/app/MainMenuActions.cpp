@@ -4,8 +4,8 @@
 #include "config/SettingsStep.h"
 #include "config/SettingsStore.h"
 #include "forms/GridExport.h"
-#include "forms/TfrmColumnChooser.h"
 #include "forms/GridPopupMenus.h"
+#include "forms/TfrmColumnChooser.h"
 #include "forms/TfrmMain.h"
 #include "forms/TfrmMnuMain.h"
 #include "market/InstrumentGrid.h"
@@ -21,11 +21,15 @@
 #include "records/TEleAccountMoney.h"
 #include "records/ui/TfrmInvestorGrp.h"
 #include "records/ui/TfrmMoneyCallShow.h"
+#include "session/Prompter.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLayout>
 #include <QMenu>
 #include <QRadioButton>
@@ -101,6 +105,7 @@ void MainMenuActions::attachMainMenu()
         m_parts.window.setTopMost(checked);
         m_parts.store.runSaver(SettingsStep::BaseConfig);
     });
+    bind("munHelpUser", [this] { showHelp(); });
     bind("mnuSysUserGroup", [this] { editAccountGroups(); });
     bind("mnuHeyueGroupset", [this] { editInstrumentGroups(); });
     bind("munSetProductVolume", [this] { editProductVolumes(); });
@@ -218,6 +223,30 @@ void MainMenuActions::editGroupVolumes()
     if (editor.exec() == QDialog::Accepted)
         m_parts.store.runSaver(SettingsStep::GroupVolume);
     refreshFundsAndPositions();
+}
+
+QUrl MainMenuActions::helpUrl(const QString &address, const QString &programDir)
+{
+    // Only a web address goes to the desktop's handler: the caption file is not a place to
+    // start programs from.
+    const QUrl web(address.trimmed(), QUrl::StrictMode);
+    if (web.isValid() &&
+        (web.scheme() == QLatin1String("http") || web.scheme() == QLatin1String("https")) &&
+        !web.host().isEmpty())
+        return web;
+    const QString file = QDir(programDir).filePath(QStringLiteral("help.chm"));
+    return QFileInfo::exists(file) ? QUrl::fromLocalFile(file) : QUrl();
+}
+
+void MainMenuActions::showHelp()
+{
+    const QUrl url =
+        helpUrl(m_parts.settings.caption.helpAddress, QCoreApplication::applicationDirPath());
+    if (url.isEmpty())
+        m_parts.prompter.information(QStringLiteral("没有找到帮助文件."), QStringLiteral("提示"));
+    else if (!QDesktopServices::openUrl(url))
+        m_parts.prompter.error(QStringLiteral("无法打开帮助: ") + url.toDisplayString(),
+                               QStringLiteral("错误"));
 }
 
 void MainMenuActions::chooseColumns(GridId grid)

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <QUrl>
+
 #include <functional>
 
 class QAction;
@@ -46,6 +48,10 @@ public:
 
     MainMenuActions(Parts parts, QObject *owner);
 
+    // "使用帮助(&H)": the product's help address when it is a web address, else the help
+    // file in `programDir` when it exists; empty when there is neither.
+    static QUrl helpUrl(const QString &address, const QString &programDir);
+
     // Puts the main menu into the window's top bar and connects every item and button.
     void attach();
     TfrmMnuMain *menu() const { return m_menu; }
@@ -65,6 +71,7 @@ private:
     void editInstrumentGroups();
     void editProductVolumes();
     void editGroupVolumes();
+    void showHelp();
     void chooseColumns(GridId grid);
     void exportGrid(GridId grid);
     void queryFunds();

@@ -13,8 +13,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -27,8 +29,10 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 using namespace velmora;
 using velmora::test::TerminalFixture;
@@ -145,6 +149,39 @@ TEST(GridExport, AFieldWithACommaQuotesAChineseTextAndALineBreakReadsBackEqual)
     ASSERT_EQ(records.size(), 2);
     EXPECT_EQ(records[0], (QStringList{"账户", "备注,说明"}));
     EXPECT_EQ(records[1], (QStringList{"t1", awkward}));
+}
+
+TEST(MainMenuHelp, OnlyAWebAddressIsOpenedElseTheHelpFileBesideTheProgram)
+{
+    QTemporaryDir program;
+    ASSERT_TRUE(program.isValid());
+    const struct
+    {
+        const char *address;
+        bool withFile;
+        QString expected;
+    } cases[] = {
+        {"https://help.example.com/terminal", false, "https://help.example.com/terminal"},
+        {" http://help.example.com ", true, "http://help.example.com"},
+        {"file:///bin/sh", false, ""},
+        {"/usr/bin/xterm", false, ""},
+        {"javascript:alert(1)", true, "help.chm"},
+        {"", true, "help.chm"},
+        {"", false, ""},
+    };
+    for (const auto &c : cases) {
+        const QString file = QDir(program.path()).filePath(QStringLiteral("help.chm"));
+        QFile::remove(file);
+        if (c.withFile) {
+            QFile help(file);
+            ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+        }
+        const QUrl url = MainMenuActions::helpUrl(QString::fromUtf8(c.address), program.path());
+        if (c.expected == QLatin1String("help.chm"))
+            EXPECT_EQ(url, QUrl::fromLocalFile(file)) << c.address;
+        else
+            EXPECT_EQ(url.toString(), c.expected) << c.address;
+    }
 }
 
 class MenuTerminalTest : public TerminalFixture
@@ -273,6 +310,32 @@ TEST_F(MenuTerminalTest, TheColumnChooserMovesAndHidesColumnsOfItsGrid)
     EXPECT_FALSE(view(GridId::WeiTuo)->isColumnHidden(direction));
 }
 
+// Receives what the terminal hands to the desktop's URL handler.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+TEST_F(MenuTerminalTest, HelpOpensTheProductsHelpAddress)
+{
+    QDir(home()).mkpath(QStringLiteral("oem"));
+    QFile caption(home() + QStringLiteral("/oem/Caption.ini"));
+    ASSERT_TRUE(caption.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    caption.write("[Caption]\nHelpAddress=https://help.example.com/velmora\n");
+    caption.close();
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    ASSERT_TRUE(logIn());
+    clickMainMenuItem(QStringLiteral("帮助(&H)"), QStringLiteral("munHelpUser"));
+    EXPECT_TRUE(waitFor([&] { return !catcher.opened.isEmpty(); }, 5000));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    EXPECT_EQ(catcher.opened.value(0), QUrl(QStringLiteral("https://help.example.com/velmora")));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -281,3 +344,5 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+#include "MenuTerminalTest.moc"
