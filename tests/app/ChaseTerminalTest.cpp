@@ -78,32 +78,9 @@ std::vector<Record> bookRecords(int kind)
 class ChaseTerminalTest : public TerminalFixture
 {
 protected:
-    // An SHFE instrument of the quote board (so its ticks reach the terminal).
-    QString boardInstrument() const
-    {
-        const QAbstractItemModel *board = view(GridId::Info)->model();
-        for (int row = 0; row < board->rowCount(); ++row) {
-            for (int column = 0; column < board->columnCount(); ++column) {
-                const QString text = board->index(row, column).data().toString().trimmed();
-                if (!text.isEmpty() && TEleInstrument::instance().ExchangeOf(text) == "SHFE")
-                    return text;
-            }
-        }
-        return {};
-    }
-
     QString priceText(const QString &code, double price) const
     {
         return TEleInstrument::instance().FormatInstrumentPrice(code, price);
-    }
-
-    static void typeIntoSpin(QAbstractSpinBox *spin, const QString &text)
-    {
-        QLineEdit *edit = spin->findChild<QLineEdit *>();
-        QTest::mouseClick(edit, Qt::LeftButton);
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Tab);
     }
 
     static void check(QCheckBox *box)
@@ -141,38 +118,6 @@ protected:
             const auto *quote = app->gateway()->control().getOneMarketData(code);
             return quote && std::abs(quote->AskPrice1 - ask) < 1e-6;
         });
-    }
-
-    // Clicks the quote board cell that shows the instrument code.
-    bool clickQuote(const QString &code)
-    {
-        QTableView *board = view(GridId::Info);
-        const QAbstractItemModel *shown = board->model();
-        for (int row = 0; row < shown->rowCount(); ++row) {
-            for (int column = 0; column < shown->columnCount(); ++column) {
-                const QModelIndex index = shown->index(row, column);
-                if (index.data().toString().trimmed() != code)
-                    continue;
-                board->scrollTo(index);
-                QTest::mouseClick(board->viewport(), Qt::LeftButton, {},
-                                  board->visualRect(index).center());
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // Clicks the tab of a tabified dock panel.
-    void raiseDockTab(const QString &caption)
-    {
-        for (QTabBar *bar : window()->findChildren<QTabBar *>()) {
-            for (int i = 0; i < bar->count(); ++i) {
-                if (bar->tabText(i) == caption && bar->isVisible()) {
-                    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
-                    return;
-                }
-            }
-        }
     }
 };
 

@@ -28,20 +28,6 @@ namespace {
 class ConditionalTerminalTest : public TerminalFixture
 {
 protected:
-    // An SHFE instrument of the quote board (so its ticks reach the terminal).
-    QString boardInstrument() const
-    {
-        const QAbstractItemModel *board = view(GridId::Info)->model();
-        for (int row = 0; row < board->rowCount(); ++row) {
-            for (int column = 0; column < board->columnCount(); ++column) {
-                const QString text = board->index(row, column).data().toString().trimmed();
-                if (!text.isEmpty() && TEleInstrument::instance().ExchangeOf(text) == "SHFE")
-                    return text;
-            }
-        }
-        return {};
-    }
-
     // Fills the panel and presses "条件预埋"; returns the entry window.
     TfrmCondition *openEntryWindow(const QString &instrument, const QString &price)
     {
@@ -58,15 +44,6 @@ protected:
             return entry && entry->isVisible();
         });
         return entry;
-    }
-
-    static void typeIntoSpin(QAbstractSpinBox *spin, const QString &text)
-    {
-        QLineEdit *edit = spin->findChild<QLineEdit *>();
-        QTest::mouseClick(edit, Qt::LeftButton);
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Tab);
     }
 
     // The broker has handed out everything; its market data waits for this (GUI) thread, so

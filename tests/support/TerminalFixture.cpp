@@ -6,6 +6,7 @@
 #include "config/MachineKey.h"
 #include "forms/TfrmMain.h"
 #include "gateway/Gateway.h"
+#include "market/TEleInstrument.h"
 #include "market/grid/GridBinding.h"
 #include "market/grid/RecordTableModel.h"
 #include "panels/TOrderPanel.h"
@@ -265,6 +266,58 @@ void TerminalFixture::typeInto(QWidget *edit, const QString &text)
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
+}
+
+void TerminalFixture::typeIntoSpin(QAbstractSpinBox *spin, const QString &text)
+{
+    QLineEdit *edit = spin->findChild<QLineEdit *>();
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+QString TerminalFixture::boardInstrument(const char *exchange) const
+{
+    const QAbstractItemModel *board = view(GridId::Info)->model();
+    for (int row = 0; row < board->rowCount(); ++row) {
+        for (int column = 0; column < board->columnCount(); ++column) {
+            const QString text = board->index(row, column).data().toString().trimmed();
+            if (!text.isEmpty() && TEleInstrument::instance().ExchangeOf(text) == exchange)
+                return text;
+        }
+    }
+    return {};
+}
+
+bool TerminalFixture::clickQuote(const QString &code)
+{
+    QTableView *board = view(GridId::Info);
+    const QAbstractItemModel *shown = board->model();
+    for (int row = 0; row < shown->rowCount(); ++row) {
+        for (int column = 0; column < shown->columnCount(); ++column) {
+            const QModelIndex index = shown->index(row, column);
+            if (index.data().toString().trimmed() != code)
+                continue;
+            board->scrollTo(index);
+            QTest::mouseClick(board->viewport(), Qt::LeftButton, {},
+                              board->visualRect(index).center());
+            return true;
+        }
+    }
+    return false;
+}
+
+void TerminalFixture::raiseDockTab(const QString &caption)
+{
+    for (QTabBar *bar : window()->findChildren<QTabBar *>()) {
+        for (int i = 0; i < bar->count(); ++i) {
+            if (bar->tabText(i) == caption && bar->isVisible()) {
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+                return;
+            }
+        }
+    }
 }
 
 void TerminalFixture::sendPanelOrder(const QString &account, const QString &instrument,

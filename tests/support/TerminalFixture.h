@@ -14,6 +14,7 @@
 #include <memory>
 
 class QAbstractButton;
+class QAbstractSpinBox;
 class QDialog;
 class QTableView;
 class QWidget;
@@ -75,6 +76,15 @@ protected:
     // Types into a line edit (or an editable combo box) as an operator does: focus, select
     // all, type.
     static void typeInto(QWidget *edit, const QString &text);
+    // Types into a spin box's edit and leaves it with Tab, so the value is taken.
+    static void typeIntoSpin(QAbstractSpinBox *spin, const QString &text);
+    // An instrument of the quote board on this exchange (so its ticks reach the terminal);
+    // empty when the board shows none.
+    QString boardInstrument(const char *exchange = "SHFE") const;
+    // Clicks the quote board cell that shows the instrument code; false when none does.
+    bool clickQuote(const QString &code);
+    // Clicks the tab of a tabified dock panel.
+    void raiseDockTab(const QString &caption);
     // An order from the main order panel, typed field by field and sent with 下单.
     void sendPanelOrder(const QString &account, const QString &instrument, const QString &price,
                         const QString &volume);
