@@ -82,6 +82,10 @@ public:
     std::string loginTime;
     bool startupSent = false;        // the start-up chain ran for this session
     std::vector<HeldParcel> backlog; // deliveries held while the connection is down
+    // The day's orders and trades as they stood when the connection dropped: the front sends
+    // them again when it comes back, before what was held.
+    std::vector<CThostFtdcOrderField> replayOrders;
+    std::vector<CThostFtdcTradeField> replayTrades;
 
     // The trading day.
     std::vector<std::unique_ptr<OrderEntry>> orders;

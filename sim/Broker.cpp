@@ -1226,6 +1226,11 @@ int Broker::dropTradeConnection(const char *accountId)
         m_core.emitEmpty(*a, KindTradeDisconnected);
         a->connected = false;
         m_core.setSession(*a);
+        // What the terminal has had of the day so far; the front replays it on the return.
+        a->replayOrders.clear();
+        for (const auto &order : a->orders)
+            a->replayOrders.push_back(order->rec);
+        a->replayTrades = a->trades;
     })
                ? 0
                : -2;
@@ -1243,11 +1248,22 @@ int Broker::restoreTradeConnection(const char *accountId)
         if (a == nullptr || !a->loggedIn || a->connected)
             return;
         a->connected = true;
+        // The front logs the account in again by itself, in a new session.
+        a->sessionId = static_cast<int>(m_core.books.next("session", 1001));
+        a->loginTime = m_core.now();
         m_core.setSession(*a);
-        // The front logs the session in again by itself.
+        m_core.resetOrderRefs(id);
         m_core.emitEmpty(*a, KindTradeReconnected);
         emitLoginReply(*a);
         emitExchangeStates(*a);
+        // A front resubscribes the private stream from the start of the day: the orders and
+        // trades delivered before the drop come again, then what happened while it was down.
+        for (const auto &order : a->replayOrders)
+            m_core.pushRecord(*a, KindOrder, order);
+        for (const auto &trade : a->replayTrades)
+            m_core.pushRecord(*a, KindTrade, trade);
+        a->replayOrders.clear();
+        a->replayTrades.clear();
         m_core.flushBacklog(*a);
     })
                ? 0
@@ -1269,6 +1285,11 @@ int Broker::restoreMarketData()
     return post([this] {
         if (m_marketConnected.exchange(true))
             return;
+        // A new market session: the front has forgotten the old one's subscriptions.
+        {
+            std::lock_guard lock(m_subscriptionMutex);
+            m_subscribed.clear();
+        }
         m_core.emitBare(KindMarketReconnected, m_marketAccount);
         if (m_marketLoggedIn.load())
             m_core.emitBare(KindMarketLoggedIn, m_marketAccount);

@@ -149,6 +149,8 @@ void BrokerCore::dropBacklog(AccountState &account)
     for (const HeldParcel &held : account.backlog)
         EnvelopePool::instance().drop(held.envelope);
     account.backlog.clear();
+    account.replayOrders.clear();
+    account.replayTrades.clear();
 }
 
 std::string BrokerCore::nextSystemId(const char *counter, std::int64_t first)

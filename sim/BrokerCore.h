@@ -79,7 +79,7 @@ public:
     void emitBare(std::uint16_t kind, const char *accountId);
     // Sends what was held for an account while its connection was down.
     void flushBacklog(AccountState &account);
-    // Drops held deliveries (the account logs out or the broker stops).
+    // Drops held deliveries and the pending replay (the account logs out or the broker stops).
     void dropBacklog(AccountState &account);
 
     // Numbers.

@@ -42,8 +42,11 @@ SIM_EXPORT void simSetDataDirectory(const char *dir);
 SIM_EXPORT int simGetDatabasePath(char *buffer, int size);
 
 /* Connection faults. Dropping an account's trading connection delivers 1155 and holds its later
- * deliveries; restoring delivers 1157, the login reply 1158 of the same session, the exchange
- * states and then the held deliveries. Market data: 1247 on drop; 1248 and 1025 on restore. */
+ * deliveries; restoring delivers 1157, the login reply 1158 of a new session, the exchange
+ * states, the day's orders (1126) and trades (1132) again as they stood at the drop (a front
+ * replays its private stream from the start of the day, so the terminal gets them twice), and
+ * then the held deliveries. Market data: 1247 on drop; 1248 and 1025 on restore, in a new
+ * session without subscriptions (the terminal subscribes again, as with a real front). */
 SIM_EXPORT int simDropTradeConnection(const char *accountId);
 SIM_EXPORT int simRestoreTradeConnection(const char *accountId);
 SIM_EXPORT int simDropMarketData(void);

@@ -15,6 +15,9 @@
 #include "market/grid/GridBinding.h"
 #include "market/teleHangQing.h"
 #include "panels/TOrderPanel.h"
+#include "panels/TfrmJSDOrder.h"
+#include "panels/TfrmOrder.h"
+#include "panels/actBussFastOrder.h"
 #include "panels/actBussOrderPanel.h"
 #include "panels/uiCtrlOrderPanel.h"
 
@@ -135,8 +138,11 @@ void HotKeyWiring::applyPanelCaptions()
 bool HotKeyWiring::handleKey(QKeyEvent *event)
 {
     // The main window's keys only: a dialog's keys (a capture box among them) are its own.
-    if (event->type() != QEvent::KeyPress || QApplication::activeModalWidget() ||
-        QApplication::activeWindow() != m_window)
+    // The floating order window takes the main window's keys.
+    const QWidget *active = QApplication::activeWindow();
+    const bool keyWindow =
+        active == m_window || (active && m_fastOrder && active == m_fastOrder->floatingWindow());
+    if (event->type() != QEvent::KeyPress || QApplication::activeModalWidget() || !keyWindow)
         return false;
     const int code =
         VirtualKeyTable::FromQtKey(event->key(), event->modifiers() & Qt::KeypadModifier);
@@ -223,6 +229,18 @@ void HotKeyWiring::attachPriceOverwrite(PriceOverwrite *overwrite, TOrderPanel *
     m_priceOverwrite = true;
 }
 
+void HotKeyWiring::attachFastOrderWindow(actBussFastOrder *fastOrder, PriceOverwrite *overwrite)
+{
+    m_fastOrder = fastOrder;
+    TfrmJSDOrder *window = fastOrder->window();
+    if (m_picker)
+        m_picker->attach(window->edtJSDInstrument(),
+                         [fastOrder] { fastOrder->InstrumentChanged(); });
+    overwrite->AttachPriceEdit(
+        window->EdtJSDPrice(), [window] { emit window->priceTyped(); },
+        [fastOrder] { fastOrder->PriceEntered(); });
+}
+
 QStringList HotKeyWiring::gaps() const
 {
     QStringList gaps;
@@ -239,6 +257,8 @@ QStringList HotKeyWiring::gaps() const
         gaps << QStringLiteral("instrument picker");
     if (!m_priceOverwrite)
         gaps << QStringLiteral("price overwrite");
+    if (!m_fastOrder)
+        gaps << QStringLiteral("fast order window: picker, price overwrite, floating keys");
     return gaps;
 }
 

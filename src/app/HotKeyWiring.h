@@ -3,6 +3,7 @@
 #include "forms/HotKeyDispatch.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -16,6 +17,7 @@ class OrderGridActions;
 class PriceOverwrite;
 class SettingsStore;
 class TOrderPanel;
+class actBussFastOrder;
 class TfrmMain;
 class actBussOrderPanel;
 class teleHangQing;
@@ -44,6 +46,9 @@ public:
     // The overwrite entry on the main panel's price field.
     void attachPriceOverwrite(PriceOverwrite *overwrite, TOrderPanel *panel,
                               actBussOrderPanel *panelLogic);
+    // The fast order window: the picker on its instrument box, the overwrite entry on its
+    // price, and the hot keys while its floating window is the active one.
+    void attachFastOrderWindow(actBussFastOrder *fastOrder, PriceOverwrite *overwrite);
     // The eight dock panels' captions with their keys ("持仓(F6)"); at start and after the
     // keys changed.
     void applyPanelCaptions();
@@ -68,6 +73,7 @@ private:
     InstrumentPicker *m_picker = nullptr;
     bool m_productHotKeysStored = false;
     bool m_priceOverwrite = false;
+    QPointer<actBussFastOrder> m_fastOrder;
 };
 
 } // namespace velmora

@@ -8,6 +8,7 @@
 #include "forms/TfrmColumnChooser.h"
 #include "forms/TfrmMain.h"
 #include "forms/TfrmMnuMain.h"
+#include "forms/TfrmSetShortKey.h"
 #include "market/InstrumentGrid.h"
 #include "market/TEleInstrument.h"
 #include "market/grid/GridBinding.h"
@@ -28,7 +29,6 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLayout>
 #include <QMenu>
@@ -37,26 +37,10 @@
 
 namespace velmora {
 
-namespace {
-
-QString defaultSaveFile(QWidget *parent, const QString &proposed)
-{
-    QFileDialog dialog(parent, QStringLiteral("数据导出"), QDir::home().filePath(proposed));
-    dialog.setObjectName(QStringLiteral("dlgSave"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilters({QStringLiteral("文本文件 (*.txt)"), QStringLiteral("CSV 文件 (*.csv)")});
-    dialog.selectNameFilter(QStringLiteral("CSV 文件 (*.csv)"));
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first();
-}
-
-} // namespace
-
 MainMenuActions::MainMenuActions(Parts parts, QObject *owner)
-    : QObject(owner), m_parts(parts), m_saveFile(defaultSaveFile)
+    : QObject(owner), m_parts(parts), m_saveFile([](QWidget *parent, const QString &proposed) {
+          return GridExport::askFileName(parent, proposed);
+      })
 {}
 
 bool MainMenuActions::orderStatusShown(OrderFilter filter, const QString &status)
@@ -170,6 +154,22 @@ void MainMenuActions::attachOrderFilter()
             });
         });
     }
+}
+
+void MainMenuActions::attachSettingsDialog(std::function<void()> applied)
+{
+    m_settingsApplied = std::move(applied);
+    bind("mnuSetShortKey", [this] { editSettings(); });
+}
+
+void MainMenuActions::editSettings()
+{
+    TfrmSetShortKey dialog(SettingsForm::load(m_parts.settings), &m_parts.window);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // in memory only: the files are written at the normal exit
+    SettingsForm::save(dialog.values(), m_parts.settings);
+    m_settingsApplied();
 }
 
 void MainMenuActions::editAccountGroups()

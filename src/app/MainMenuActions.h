@@ -57,6 +57,10 @@ public:
     TfrmMnuMain *menu() const { return m_menu; }
     // A file dialog by default.
     void setSaveFileQuestion(SaveFileQuestion question) { m_saveFile = std::move(question); }
+    // "下单参数设置(&S)": the settings dialog; after its 确定 the changed settings are in memory
+    // and `applied` makes the running terminal follow them.
+    void attachSettingsDialog(std::function<void()> applied);
+    bool hasSettingsDialog() const { return bool(m_settingsApplied); }
 
     // The orders grid's status filter: "已成交", "挂单", "全部", "撤单/错单".
     enum class OrderFilter { Traded, Pending, All, CancelledOrFailed };
@@ -76,11 +80,13 @@ private:
     void exportGrid(GridId grid);
     void queryFunds();
     void refreshFundsAndPositions();
+    void editSettings();
 
     Parts m_parts;
     TfrmMnuMain *m_menu = nullptr;
     QPointer<TfrmMoneyCallShow> m_details;
     SaveFileQuestion m_saveFile;
+    std::function<void()> m_settingsApplied;
 };
 
 } // namespace velmora

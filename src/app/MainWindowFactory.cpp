@@ -7,14 +7,19 @@
 #include "app/MainMenuActions.h"
 #include "app/OrderGridActions.h"
 #include "app/ReorderWiring.h"
+#include "app/ServicesWiring.h"
+#include "app/SmallWindowsWiring.h"
 
 #include "config/Settings.h"
 #include "config/SettingsStore.h"
 #include "controls/PriceOverwrite.h"
 #include "forms/AppEventFilter.h"
 #include "forms/MainWindowContext.h"
+#include "forms/ScreenLock.h"
 #include "forms/TfrmInformationTabs.h"
 #include "forms/TfrmMain.h"
+#include "forms/TfrmMnuMain.h"
+#include "forms/TfrmNoticeShow.h"
 #include "gateway/Gateway.h"
 #include "gateway/GatewayCallback.h"
 #include "gateway/TThostControl.h"
@@ -36,6 +41,8 @@
 #include "orders/ui/TFrmAckMsg.h"
 #include "panels/OrderPanelContext.h"
 #include "panels/TOrderPanel.h"
+#include "panels/TfrmJSDOrder.h"
+#include "panels/actBussFastOrder.h"
 #include "panels/actBussOrderPanel.h"
 #include "panels/uiCtrlOrderPanel.h"
 #include "records/AccountDirectory.h"
@@ -55,9 +62,12 @@
 #include "session/worker/ConnectionState.h"
 #include "session/worker/MainWindowMessage.h"
 
+#include <QAction>
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMap>
+#include <QMenu>
 #include <QPointer>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -187,9 +197,13 @@ public:
         buildStores();
         buildConditionalOrders();
         buildOrderEntry();
+        buildFastOrderWindow();
         attachGridActions();
         attachMainMenu();
         attachHotKeys();
+        attachSettingsDialog();
+        attachSmallWindows();
+        attachServices();
         hookRecords();
         loadSettings();
         addShutdownSteps();
@@ -203,9 +217,13 @@ private:
     void buildStores();
     void buildConditionalOrders();
     void buildOrderEntry();
+    void buildFastOrderWindow();
     void attachGridActions();
     void attachMainMenu();
     void attachHotKeys();
+    void attachSettingsDialog();
+    void attachSmallWindows();
+    void attachServices();
     void hookRecords();
     void loadSettings();
     void addShutdownSteps();
@@ -231,8 +249,19 @@ private:
     ConditionalWiring *m_conditional = nullptr;
     HotKeyWiring *m_hotKeys = nullptr;
     PriceOverwrite *m_priceOverwrite = nullptr;
+    actBussFastOrder *m_fastOrder = nullptr;
+    // The field order dialog opens from the main panel, made before the fast order logic.
+    std::shared_ptr<QPointer<actBussFastOrder>> m_fastSlot =
+        std::make_shared<QPointer<actBussFastOrder>>();
+    bool m_fastKeys = false;
     ReorderWiring *m_reorder = nullptr;
     BatchWiring *m_batch = nullptr;
+    // The lock state, asked by the order engine and the hot keys from their creation on.
+    std::shared_ptr<ScreenLock> m_screenLock = std::make_shared<ScreenLock>();
+    // Timer1's idle check, filled once the lock is wired.
+    std::shared_ptr<std::function<void()>> m_idleCheck = std::make_shared<std::function<void()>>();
+    SmallWindowsWiring *m_smallWindows = nullptr;
+    ServicesWiring *m_accountServices = nullptr;
     QString m_groupFile;
     QStringList m_startGroupLines;
 };
@@ -264,6 +293,10 @@ void MainWindowAssembly::buildWindow()
     context.isMarketDataLoggedIn = [&control] { return control.IsMDlogined(); };
     context.noticeText = [&session] { return session.noticeText(); };
     context.shutdown = [&application] { application.runShutdown(); };
+    context.checkIdleLock = [check = m_idleCheck] {
+        if (*check)
+            (*check)();
+    };
 
     // The board is made after the window; the window reaches it through this pointer.
     auto board = std::make_shared<teleHangQing *>(nullptr);
@@ -290,6 +323,13 @@ void MainWindowAssembly::buildWindow()
     // worker reads the notice switches, never the settings the window's "下次不提示" changes.
     auto ackWindow = std::make_shared<QPointer<TFrmAckMsg>>();
     auto noticeParent = std::make_shared<QPointer<QWidget>>();
+    context.showNotice = [noticeParent](const QString &text) {
+        auto *notice = new TfrmNoticeShow(*noticeParent);
+        notice->setAttribute(Qt::WA_DeleteOnClose);
+        notice->showText(text);
+        notice->centreOn(*noticeParent);
+        notice->show();
+    };
     NoticeSwitches *switches = &parts->noticeSwitches;
     context.showNoticeWindow = [ackWindow, noticeParent, switches,
                                 &settings](const EventNoticeQueue::Entry &entry) {
@@ -426,6 +466,7 @@ void MainWindowAssembly::buildOrderEntry()
     m_batch->fillEngine(engineContext);
     auto *engine = new actOrder(engineContext, w);
     m_engine = engine;
+    engine->setScreenLocked([lock = m_screenLock] { return lock->isLocked(); });
     RegisterDefaultVolumeSteps(m_services.store, *engine);
 
     OrderPanelContext &panelContext = m_panelContext;
@@ -457,6 +498,10 @@ void MainWindowAssembly::buildOrderEntry()
     };
     panelContext.productOfHotKey = [&settings = m_settings](const QString &key) {
         return settings.productHotKeys.ProductOf(key);
+    };
+    panelContext.openFieldOrderDialog = [slot = m_fastSlot] {
+        if (*slot)
+            (*slot)->OpenFieldOrderDialog();
     };
     auto *buss = new actBussOrderPanel(panelContext, parts->fields, w);
     m_panelLogic = buss;
@@ -511,6 +556,41 @@ void MainWindowAssembly::buildOrderEntry()
         [buss](QKeyEvent *event) { return buss->HandleKey(event); });
 }
 
+// The fast order window in the dock panel "下单板" (or floating), its keys, the panel style menu
+// and the field order dialog behind the main panel's "排序".
+void MainWindowAssembly::buildFastOrderWindow()
+{
+    FastOrderPlaces places;
+    places.mainPanelPlace = w->orderPanelPlace();
+    places.dockPlace = w->fastOrderPlace();
+    QDockWidget *dock = w->dockPanel(QStringLiteral("dckOrderBoard"));
+    places.showDock = [dock](bool shown) {
+        if (!dock)
+            return;
+        dock->setVisible(shown);
+        if (shown)
+            dock->raise();
+    };
+    // The hidden style menu: its default item marks the style in use.
+    if (auto *styleItem = w->findChild<QAction *>(QStringLiteral("mnuSetStyle"))) {
+        auto *styles = new QMenu(w);
+        styles->setObjectName(QStringLiteral("mnuSetStyleItems"));
+        for (const char *caption : {"横向下单板", "快速下单板", "快速下单板(竖)"})
+            styles->addAction(QString::fromUtf8(caption));
+        styleItem->setMenu(styles);
+        places.markStyle = [styles](int style) {
+            styles->setDefaultAction(styles->actions().value(style));
+        };
+    }
+    m_fastOrder = new actBussFastOrder(m_panelContext, m_parts->fields, *m_panelLogic, m_panel,
+                                       std::move(places), w);
+    *m_fastSlot = m_fastOrder;
+    actBussFastOrder *fast = m_fastOrder;
+    w->appEventFilter()->setFastOrderKeyHandler(
+        [fast](QKeyEvent *event) { return fast->FastWindowKey(event); });
+    m_fastKeys = true;
+}
+
 // Cancel, modify, clear position and backhand from the grids' buttons, menus and editors.
 void MainWindowAssembly::attachGridActions()
 {
@@ -546,11 +626,58 @@ void MainWindowAssembly::attachHotKeys()
     services.engine = m_panelContext.engine;
     services.control = &m_control;
     services.prompter = &m_services.prompter;
+    services.screenLocked = [lock = m_screenLock] { return lock->isLocked(); };
     m_hotKeys = new HotKeyWiring(w, std::move(services), m_quotes, m_parts->fields,
                                  *m_parts->orderActions, m_engineContext.accountListed);
     m_hotKeys->attachProductHotKeys(m_services.store);
     m_hotKeys->attachInstrumentPicker(m_panel, m_panelLogic);
     m_hotKeys->attachPriceOverwrite(m_priceOverwrite, m_panel, m_panelLogic);
+    m_hotKeys->attachFastOrderWindow(m_fastOrder, m_priceOverwrite);
+}
+
+// "下单参数设置(&S)": after its 确定 the running terminal follows the changed settings at once:
+// the dock panel captions with their keys, the notice switches, the grid colours and the
+// clear-position items, and the fast mode lock of both order panels. Everything else reads
+// the settings when it acts.
+void MainWindowAssembly::attachSettingsDialog()
+{
+    TradingParts *parts = m_parts;
+    TfrmMain *window = w;
+    HotKeyWiring *hotKeys = m_hotKeys;
+    actBussOrderPanel *panel = m_panelLogic;
+    actBussFastOrder *fast = m_fastOrder;
+    Settings &settings = m_settings;
+    parts->menuActions->attachSettingsDialog([parts, window, hotKeys, panel, fast, &settings] {
+        hotKeys->applyPanelCaptions();
+        parts->noticeSwitches.refresh(settings.messageTypes);
+        window->refreshSettings();
+        panel->ApplyFastLock();
+        if (fast->window())
+            fast->EnableFastFields(!fast->window()->isFast());
+    });
+}
+
+// The screen lock, the event log, the about box and the stop-loss and take-profit levels
+// (their file joins the settings steps, so this comes before loadSettings).
+void MainWindowAssembly::attachSmallWindows()
+{
+    m_smallWindows =
+        new SmallWindowsWiring({*w, *m_parts->menuActions->menu(), m_settings, m_services.store,
+                                m_session, m_services.prompter, m_control, m_screenLock},
+                               m_parts);
+    m_smallWindows->attach();
+    *m_idleCheck = m_smallWindows->idleCheck();
+}
+
+// Bank-futures transfers, password changes, settlement history and the margin-monitor site:
+// their menu items and the broker's answers.
+void MainWindowAssembly::attachServices()
+{
+    m_accountServices = new ServicesWiring(
+        {*w, *m_parts->menuActions->menu(), m_settings, m_session, m_services.prompter, m_control,
+         m_services.gateway.callback(), m_services.gateway.flags(), m_parts->consumers},
+        m_parts);
+    m_accountServices->attach();
 }
 
 // What the record stores tell the rest of the terminal, and the window's messages.
@@ -596,9 +723,17 @@ void MainWindowAssembly::loadSettings()
     store.setSaver(SettingsStep::UserGroup,
                    [parts, userGroupFile] { UserGroupFile::save(userGroupFile, parts->groups); });
     store.loadAll();
+    parts->menuActions->menu()->applyShownItems(m_settings.base.showMenu,
+                                                m_settings.other.showMenuSettQuery,
+                                                m_settings.other.showMenuMarginMonitor);
     parts->noticeSwitches.refresh(m_settings.messageTypes);
     w->applySettings();
     m_panelLogic->attachMainPanel(m_panel);
+    m_fastOrder->LayoutOrderPanel();
+    // The main panel keeps its own start values (买进, 开仓) rather than the fast order
+    // window's (卖出, 平仓).
+    const int style = m_settings.orderPanelSeq.defStyle;
+    m_fastOrder->ApplyPanelStyle(style, style != 0);
     QuoteStyleSet styles; // "MarketStyle.ini", loaded with the settings
     styles.ApplyMarketStyle(m_settings.marketStyle);
     m_quotes->model()->SetStyleSet(styles);
@@ -636,8 +771,7 @@ void MainWindowAssembly::addShutdownSteps()
         });
 }
 
-// Every slot a running terminal must have. Slots of features still to come (screen lock, the
-// fast order window) are not listed here.
+// Every slot a running terminal must have.
 QStringList MainWindowAssembly::wiringGaps() const
 {
     QStringList gaps;
@@ -656,6 +790,11 @@ QStringList MainWindowAssembly::wiringGaps() const
     need(bool(window.showNoticeWindow) && bool(window.playNoticeSound), "main window: notices");
     need(bool(window.isReferenceAccount), "main window: reference account highlight");
     need(bool(window.shutdown), "main window: shutdown");
+    need(bool(window.checkIdleLock) && bool(*m_idleCheck) && m_smallWindows &&
+             m_smallWindows->lockController(),
+         "main window: screen lock");
+    need(bool(window.showNotice), "main window: login notice");
+    need(m_engine && m_engine->hasScreenLockGuard(), "order engine: screen lock");
 
     const OrderEngineContext &engine = m_engineContext;
     need(engine.control && engine.settings && engine.prompter && engine.groups && engine.panel,
@@ -700,7 +839,12 @@ QStringList MainWindowAssembly::wiringGaps() const
 
     need(m_parts->consumers.others() != nullptr, "session worker: instrument list");
     need(bool(panel.openConditionalWindow), "order panel: conditional orders");
+    need(m_fastOrder && m_fastOrder->window() && bool(panel.openFieldOrderDialog) && m_fastKeys,
+         "fast order window");
+    need(m_parts->menuActions->hasSettingsDialog(), "settings dialog");
     gaps << m_conditional->gaps();
+    gaps << (m_accountServices ? m_accountServices->gaps()
+                               : QStringList{QStringLiteral("account services")});
     gaps << (m_hotKeys ? m_hotKeys->gaps() : QStringList{QStringLiteral("hot keys")});
     return gaps;
 }

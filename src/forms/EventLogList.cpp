@@ -9,6 +9,8 @@ void EventLogList::append(const QString &text, bool error, const QTime &time)
     entry.time = time.toString(QStringLiteral("HH:mm:ss"));
     entry.text = text.left(MaxText);
     m_entries.append(entry);
+    if (m_appended)
+        m_appended(entry);
 }
 
 } // namespace velmora

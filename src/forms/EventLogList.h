@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTime>
 
+#include <functional>
+
 namespace velmora {
 
 // The event log: every status text that asked to be kept, with its time, in arrival order
@@ -22,11 +24,17 @@ public:
     static constexpr int MaxText = 150;
 
     void append(const QString &text, bool error, const QTime &time);
+    // Called with every entry as it is appended (the daily log file).
+    void setAppended(std::function<void(const Entry &)> appended)
+    {
+        m_appended = std::move(appended);
+    }
     const QList<Entry> &entries() const { return m_entries; }
     qsizetype size() const { return m_entries.size(); }
 
 private:
     QList<Entry> m_entries;
+    std::function<void(const Entry &)> m_appended;
 };
 
 } // namespace velmora

@@ -3,6 +3,8 @@
 #include "config/AtomicFile.h"
 
 #include <QAbstractItemModel>
+#include <QDir>
+#include <QFileDialog>
 #include <QStringList>
 
 namespace velmora {
@@ -84,6 +86,20 @@ bool GridExport::write(const QString &path, const QByteArray &text)
 {
     const bool csv = path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
     return AtomicFile::write(path, csv ? QByteArray("\xEF\xBB\xBF") + text : text);
+}
+
+QString GridExport::askFileName(QWidget *parent, const QString &proposed, const QString &title)
+{
+    QFileDialog dialog(parent, title, QDir::home().filePath(proposed));
+    dialog.setObjectName(QStringLiteral("dlgSave"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilters({QStringLiteral("文本文件 (*.txt)"), QStringLiteral("CSV 文件 (*.csv)")});
+    dialog.selectNameFilter(QStringLiteral("CSV 文件 (*.csv)"));
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
 }
 
 } // namespace velmora

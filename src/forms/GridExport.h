@@ -9,6 +9,7 @@
 #include <functional>
 
 class QAbstractItemModel;
+class QWidget;
 
 namespace velmora {
 
@@ -29,6 +30,11 @@ public:
     // Written atomically; a ".csv" file starts with a byte-order mark so spreadsheets read
     // the Chinese texts as UTF-8.
     static bool write(const QString &path, const QByteArray &text);
+
+    // Asks where to save, proposing `proposed` in the home folder, as ".csv" or ".txt"
+    // (".csv" chosen). Empty when the operator cancels.
+    static QString askFileName(QWidget *parent, const QString &proposed,
+                               const QString &title = QStringLiteral("数据导出"));
 };
 
 } // namespace velmora

@@ -83,7 +83,7 @@ QString HotKeyDispatch::PanelCaption(const QString &baseCaption, int key)
 
 bool HotKeyDispatch::KeyDown(int code, Qt::KeyboardModifiers modifiers)
 {
-    if (code == 0)
+    if (code == 0 || locked())
         return false;
     code = VirtualKeyTable::MainDigit(code);
     const bool quick = QuickOrderKeys(code);
@@ -107,7 +107,7 @@ bool HotKeyDispatch::PanelTabKeys(int code, Qt::KeyboardModifiers modifiers)
 
 bool HotKeyDispatch::QuickOrderKeys(int code)
 {
-    if (code == 0 || !m_context.fastChecked || !m_context.fastChecked())
+    if (code == 0 || locked() || !m_context.fastChecked || !m_context.fastChecked())
         return false;
     const HotKeyConfig &keys = m_context.settings->hotKeys;
     const HotKeyConfig::CancelKeys &cancel = keys.cancelKeys;
@@ -190,7 +190,7 @@ bool HotKeyDispatch::QuickOrderKeys(int code)
 void HotKeyDispatch::QuoteDoubleClick(const QString &instrument, char side, bool ctrlHeld)
 {
     const HotKeyConfig::MouseDbQuoteOrder &mouse = m_context.settings->hotKeys.mouseDbQuoteOrder;
-    if (!mouse.isSupportMouseDbQuoteOrder || (side != '0' && side != '1'))
+    if (locked() || !mouse.isSupportMouseDbQuoteOrder || (side != '0' && side != '1'))
         return;
     const QString account = m_context.panelAccount ? m_context.panelAccount().trimmed() : QString();
     if (account.isEmpty()) {
@@ -222,7 +222,7 @@ void HotKeyDispatch::PositionDoubleClick(const QString &account, const QString &
                                          const QString &hedge, const QString &instrument)
 {
     const HotKeyConfig::MouseDbPosOrder &mouse = m_context.settings->hotKeys.mouseDbPosOrder;
-    if (!mouse.isSupportMouseDbPosOrder || account.trimmed().isEmpty())
+    if (locked() || !mouse.isSupportMouseDbPosOrder || account.trimmed().isEmpty())
         return;
     if (!m_context.accountListed || !m_context.accountListed(account.trimmed()))
         return;

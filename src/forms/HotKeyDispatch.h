@@ -57,6 +57,8 @@ public:
         std::function<void()> cancelOldest;
         std::function<void()> cancelNewest;
         std::function<void(Panel panel)> showPanel;
+        // The screen lock: while it answers true no key or double click acts.
+        std::function<bool()> screenLocked;
     };
 
     static constexpr const char *EmptyAccountText = "下单板中账户为空,请返回填写.";
@@ -89,6 +91,7 @@ public:
     static QString PanelCaption(const QString &baseCaption, int key);
 
 private:
+    bool locked() const { return m_context.screenLocked && m_context.screenLocked(); }
     const TEleInstrument &instruments() const;
     QString canonical(const QString &instrument) const;
     double marketPrice(const QString &instrument, char kind) const;

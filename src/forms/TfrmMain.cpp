@@ -605,6 +605,13 @@ void TfrmMain::applySettings()
                                          settings.base.isClearAll);
 }
 
+void TfrmMain::refreshSettings()
+{
+    applyColourRules();
+    GridPopupMenus::setClearItemsVisible(popupMenu(GridPopupMenus::Menu::PositionSummary),
+                                         m_context.settings->base.isClearAll);
+}
+
 void TfrmMain::restoreLayouts()
 {
     restoreColumnLayouts();

@@ -68,6 +68,9 @@ public:
     // Applies the loaded settings: window position, row colours, reference highlight, the
     // clear-position menu items, the caption.
     void applySettings();
+    // After the settings dialog: row colours, reference highlight and the clear-position menu
+    // items follow the settings in memory (the window stays where it is).
+    void refreshSettings();
     // Without a settings store: reads the column and docking layouts directly.
     void restoreLayouts();
     bool hasShown() const { return m_shown; }

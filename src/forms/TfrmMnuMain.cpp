@@ -113,6 +113,15 @@ TfrmMnuMain::TfrmMnuMain(int showMenu, bool showSettlementQuery, bool showMargin
     topItem->setCheckable(true);
 }
 
+void TfrmMnuMain::applyShownItems(int showMenu, bool showSettlementQuery, bool showMarginMonitor)
+{
+    const QStringList hidden = hiddenItems(showMenu, showSettlementQuery, showMarginMonitor);
+    for (const char *name : {"mnuSeparator1", "mnuSysQrySett", "mnuSysMonitorMargin"}) {
+        if (QAction *item = action(QString::fromLatin1(name)))
+            item->setVisible(!hidden.contains(item->objectName()));
+    }
+}
+
 QAction *TfrmMnuMain::action(const QString &name) const
 {
     for (QAction *menuAction : m_bar->actions()) {

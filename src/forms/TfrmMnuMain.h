@@ -36,6 +36,9 @@ public:
     // The item of that name (null when there is none).
     QAction *action(const QString &name) const;
     QMenu *menu(const QString &caption) const;
+    // Shows the settlement history and margin monitor items (and their separator) as the
+    // settings read at start-up ask; the menu is made before the settings files are read.
+    void applyShownItems(int showMenu, bool showSettlementQuery, bool showMarginMonitor);
 
 private:
     QMenuBar *m_bar = nullptr;

@@ -402,6 +402,10 @@ actOrder::Result actOrder::SubmitOrder(const OrderIntent &intent, std::stop_toke
 {
     Result result;
     const bool elsewhere = QThread::currentThread() != thread();
+    if (!elsewhere && screenLocked()) {
+        status(QString::fromUtf8(ScreenLockedText));
+        return {QString::fromUtf8(ScreenLockedText), ScreenLocked};
+    }
     const auto work = [&] { result = submit(intent, CallScope{nullptr, elsewhere}); };
     if (!GuiHandOver::run(this, work, std::move(stop)))
         result.code = Abandoned;
@@ -632,6 +636,10 @@ void actOrder::SubmitQuickOrder(const QString &accountOrGroup, const QString &in
                                 const QString &direction, const QString &offsetOrEmpty, int source,
                                 bool confirm, double price)
 {
+    if (screenLocked()) {
+        status(QString::fromUtf8(ScreenLockedText));
+        return;
+    }
     const Settings &settings = *m_context.settings;
     const CallScope scope;
     OrderPanelAccess *panel = m_context.panel;
@@ -786,6 +794,10 @@ void actOrder::SubmitQuickClose(const QString &account, const QString &instrumen
                                 const QString &direction, const QString &offset, int source,
                                 bool confirm, double price, const QString &hedge)
 {
+    if (screenLocked()) {
+        status(QString::fromUtf8(ScreenLockedText));
+        return;
+    }
     if (!listed(account))
         return;
     const QString stored = instruments().InstrumentCode(instrument.trimmed());

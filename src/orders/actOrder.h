@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 #include <stop_token>
 
 namespace velmora {
@@ -57,6 +59,8 @@ public:
         // Not a validation code: a call from another thread whose stop was requested before
         // the GUI thread took it (or whose application was gone). Nothing was sent.
         Abandoned = -1,
+        // Not a validation code: the screen is locked. Nothing was sent.
+        ScreenLocked = -2,
     };
     // Callers of the quick entries (also their confirmation dialog modes).
     enum Source { HotKey = 4, QuoteDoubleClick = 10, PositionDoubleClick = 11 };
@@ -80,6 +84,14 @@ public:
     explicit actOrder(OrderEngineContext context, QObject *parent = nullptr);
 
     OrderEngineContext &context() { return m_context; }
+
+    // While this answers true (the screen lock), the operator's own orders are refused:
+    // SubmitOrder from the GUI thread and the quick orders. Orders armed before the lock
+    // (conditional orders firing from their watcher, SubmitChaseOrder) still go.
+    void setScreenLocked(std::function<bool()> locked) { m_screenLocked = std::move(locked); }
+    bool screenLocked() const { return m_screenLocked && m_screenLocked(); }
+    bool hasScreenLockGuard() const { return bool(m_screenLocked); }
+    static constexpr const char *ScreenLockedText = "系统已锁定,请先解锁";
     ProductVolumeTable &productVolumes() { return m_productVolumes; }
     const ProductVolumeTable &productVolumes() const { return m_productVolumes; }
     GroupVolumeList &groupVolumes() { return m_groupVolumes; }
@@ -176,6 +188,7 @@ private:
     ProductVolumeTable m_productVolumes;
     GroupVolumeList m_groupVolumes;
     int m_lastOrderError = NoError;
+    std::function<bool()> m_screenLocked;
 };
 
 } // namespace velmora

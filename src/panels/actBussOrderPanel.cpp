@@ -471,6 +471,12 @@ void actBussOrderPanel::FastClicked()
         m_main->setFieldsLocked(m_main->isFast());
 }
 
+void actBussOrderPanel::ApplyFastLock()
+{
+    if (m_main)
+        m_main->setFieldsLocked(m_context.settings->base.lockOrderWhenFast && m_main->isFast());
+}
+
 void actBussOrderPanel::CancelClicked()
 {
     m_fields.SetPanelVolumeText(QStringLiteral("0"));

@@ -57,6 +57,9 @@ public:
     void PriceTyped();
     void BatchClicked();
     void FastClicked();
+    // The fast mode lock of the main panel for the state of its fast box and the current
+    // LockOrderWhenFast (after the settings changed).
+    void ApplyFastLock();
     void CancelClicked();
 
     // --- 下单 ---

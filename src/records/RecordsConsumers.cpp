@@ -149,6 +149,12 @@ void RecordsConsumers::takePositionSummary(const DeliveryItem &delivery)
 
 void RecordsConsumers::takeTransferSerial(const DeliveryItem &delivery)
 {
+    if (m_transferSerials) {
+        try {
+            m_transferSerials(delivery);
+        } catch (...) {
+        }
+    }
     if (m_others)
         m_others->takeTransferSerial(delivery);
 }

@@ -2,6 +2,8 @@
 
 #include "session/worker/DeliveryConsumers.h"
 
+#include <functional>
+
 namespace velmora {
 
 class TEleAccountMoney;
@@ -25,6 +27,13 @@ public:
 
     void setOthers(DeliveryConsumers *others) { m_others = others; }
     DeliveryConsumers *others() const { return m_others; }
+    // Bank transfer serials (1170) are seen here first, on the worker thread, before `others`;
+    // the handler copies what it keeps (the envelope is released after the call).
+    void setTransferSerialHandler(std::function<void(const DeliveryItem &delivery)> handler)
+    {
+        m_transferSerials = std::move(handler);
+    }
+    bool hasTransferSerialHandler() const { return bool(m_transferSerials); }
 
     void beginUpdate(GridSelector grid) override;
     void endUpdate(GridSelector grid) override;
@@ -66,6 +75,7 @@ private:
     TEleComb &m_combinations;
     TEleAccountMoney &m_funds;
     DeliveryConsumers *m_others;
+    std::function<void(const DeliveryItem &delivery)> m_transferSerials;
 };
 
 } // namespace velmora

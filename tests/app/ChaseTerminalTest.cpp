@@ -32,48 +32,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include <sqlite3.h>
-
 #include <cmath>
-#include <cstring>
 
 using namespace velmora;
 using velmora::test::TerminalFixture;
 
 namespace {
-
-constexpr int kOrderKind = 1126;
-constexpr int kTradeKind = 1132;
-
-// The broker's books: every stored record of one kind (the latest of each key).
-template<class Record>
-std::vector<Record> bookRecords(int kind)
-{
-    std::vector<Record> list;
-    using PathFn = int (*)(char *, int);
-    char path[1024] = {};
-    const auto get = velmora::test::SimTradingRig::sim<PathFn>("simGetDatabasePath");
-    if (!get || get(path, sizeof path) <= 0)
-        return list;
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path, &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT body FROM records WHERE kind = ?", -1, &statement,
-                               nullptr) == SQLITE_OK) {
-            sqlite3_bind_int(statement, 1, kind);
-            while (sqlite3_step(statement) == SQLITE_ROW) {
-                if (sqlite3_column_bytes(statement, 0) != int(sizeof(Record)))
-                    continue;
-                Record record;
-                std::memcpy(&record, sqlite3_column_blob(statement, 0), sizeof(Record));
-                list.push_back(record);
-            }
-        }
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return list;
-}
 
 class ChaseTerminalTest : public TerminalFixture
 {

@@ -78,6 +78,7 @@ protected:
         c.cancelOldest = [this] { jobs << QStringLiteral("oldest"); };
         c.cancelNewest = [this] { jobs << QStringLiteral("newest"); };
         c.showPanel = [this](HotKeyDispatch::Panel p) { panels << p; };
+        c.screenLocked = [this] { return locked; };
         return c;
     }
 
@@ -99,6 +100,7 @@ protected:
     QString account = QStringLiteral("A");
     QString quoteRow = QStringLiteral("rb2410");
     int pendingRows = 1;
+    bool locked = false;
     QStringList jobs;
     QList<HotKeyDispatch::Panel> panels;
 };
@@ -140,6 +142,29 @@ TEST_F(HotKeyDispatchTest, TheFastBoxGatesOrderAndCancelKeysButNotThePanelKeys)
     for (int key : {'S', 'F', 'A', 'L'})
         EXPECT_TRUE(dispatch.KeyDown(key, Qt::NoModifier));
     EXPECT_EQ(jobs, (QStringList{"selected", "oldest", "all", "newest"}));
+}
+
+TEST_F(HotKeyDispatchTest, NoKeyOrDoubleClickActsWhileTheScreenIsLocked)
+{
+    rig.settings.hotKeys.orderKeys.sPriceBuy = 'B';
+    rig.settings.hotKeys.cancelKeys = {'S', 'F', 'A', 'L'};
+    rig.settings.hotKeys.tabKeys.position = 117;
+    rig.settings.hotKeys.mouseDbQuoteOrder.isSupportMouseDbQuoteOrder = 1;
+    rig.settings.hotKeys.mouseDbPosOrder.isSupportMouseDbPosOrder = 1;
+    rig.fake.setResult(QStringLiteral("GetOffsetFlagByFilter"), '0');
+    locked = true;
+    for (int key : {int('B'), int('S'), int('F'), int('A'), int('L'), 117})
+        EXPECT_FALSE(dispatch.KeyDown(key, Qt::NoModifier)) << key;
+    dispatch.QuoteDoubleClick(QStringLiteral("rb2410"), '0', false);
+    dispatch.PositionDoubleClick(QStringLiteral("A"), QStringLiteral("买"), QStringLiteral("投机"),
+                                 QStringLiteral("rb2410"));
+    EXPECT_TRUE(orders().isEmpty());
+    EXPECT_TRUE(jobs.isEmpty());
+    EXPECT_TRUE(panels.isEmpty());
+
+    locked = false;
+    EXPECT_TRUE(dispatch.KeyDown('B', Qt::NoModifier));
+    EXPECT_EQ(orders().size(), 1);
 }
 
 TEST_F(HotKeyDispatchTest, ACancelAllKeyThatAlsoOrdersDoesBothButNothingWhenNothingIsPending)

@@ -311,6 +311,41 @@ INSTANTIATE_TEST_SUITE_P(Part, RefusalTest,
                                             703, "可平今仓数量为零,无法执行此操作"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+TEST_F(OrderEngineTest, ALockedScreenRefusesTheOperatorsOrdersButNotAnArmedChase)
+{
+    rig.accounts.insert(QStringLiteral("A"));
+    rig.fake.setResult(QStringLiteral("getPriceFromMarketData"), 3501);
+    bool locked = true;
+    engine.setScreenLocked([&locked] { return locked; });
+
+    const actOrder::Result panelOrder = engine.SubmitOrder(order(QStringLiteral("A"), 1));
+    EXPECT_EQ(panelOrder.code, actOrder::ScreenLocked);
+    EXPECT_EQ(panelOrder.message, QString::fromUtf8(actOrder::ScreenLockedText));
+    engine.SubmitQuickOrder(QStringLiteral("A"), QStringLiteral("rb2410"), QStringLiteral("0"),
+                            QStringLiteral("0"), actOrder::HotKey, false, 3500);
+    engine.SubmitQuickClose(QStringLiteral("A"), QStringLiteral("rb2410"), QStringLiteral("1"),
+                            QStringLiteral("1"), actOrder::PositionDoubleClick, false, 3500,
+                            QStringLiteral("1"));
+    EXPECT_EQ(rig.fake.callCount(QStringLiteral("ReqNormalOrderInsert")), 0);
+    EXPECT_TRUE(rig.statusLines.contains(QString::fromUtf8(actOrder::ScreenLockedText)));
+
+    // a conditional order armed before the lock still fires
+    ChaseIntent chase;
+    chase.accountOrGroup = QStringLiteral("A");
+    chase.instrument = QStringLiteral("rb2410");
+    chase.direction = QStringLiteral("0");
+    chase.offset = QStringLiteral("0");
+    chase.hedge = QStringLiteral("1");
+    chase.volume = 1;
+    chase.priceSource = 1;
+    EXPECT_TRUE(engine.SubmitChaseOrder(chase).message.isEmpty());
+    EXPECT_EQ(rig.fake.callCount(QStringLiteral("ReqNormalOrderInsert")), 1);
+
+    locked = false;
+    EXPECT_TRUE(engine.SubmitOrder(order(QStringLiteral("A"), 1)).message.isEmpty());
+    EXPECT_EQ(rig.fake.callCount(QStringLiteral("ReqNormalOrderInsert")), 2);
+}
+
 TEST_F(OrderEngineTest, MarketOrderOnShfeIsRefusedBeforeAnyPriceCheck)
 {
     rig.accounts.insert(QStringLiteral("A"));

@@ -2,7 +2,8 @@
 //   panels_screenshot_harness panel|confirm|notice [seconds]
 // "panel": a quote board row clicked on its ask price fills the order panel below it;
 // "confirm": the confirmation dialog of a three-account group order; "notice": the notice
-// window with three notices, paged back to the second.
+// window with three notices, paged back to the second; "fieldorder": the field order dialog
+// with the volume moved to the top.
 #include "../orders/OrderTestRig.h"
 
 #include "config/MessageTypes.h"
@@ -11,11 +12,13 @@
 #include "orders/ui/TFrmAckMsg.h"
 #include "orders/ui/TFrmMsgDlg.h"
 #include "panels/TOrderPanel.h"
+#include "panels/TfrmOrderIndex.h"
 #include "panels/actBussOrderPanel.h"
 #include "panels/uiCtrlOrderPanel.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -100,6 +103,14 @@ int main(int argc, char **argv)
         window.previousButton()->click();
         window.resize(560, 200);
         window.move(80, 80);
+        return app.exec();
+    }
+
+    if (mode == QLatin1String("fieldorder")) {
+        TfrmOrderIndex dialog({5, 0, 1, 2, 3, 4});
+        dialog.move(80, 80);
+        dialog.show();
+        dialog.lbOrder()->setCurrentRow(0);
         return app.exec();
     }
 

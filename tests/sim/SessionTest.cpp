@@ -163,12 +163,52 @@ TEST(SessionTest, TradingConnectionDropHoldsDeliveriesUntilItReturns)
 
     ASSERT_EQ(simRestoreTradeConnection("A1"), 0);
     ASSERT_TRUE(sim.waitFor([&] { return sim.count(KindTrade) == 1; }));
+    ASSERT_TRUE(sim.settle());
+    // Logged in again in a new session; the order keeps the session it was entered in.
+    const auto relogin = sim.ofKind(KindUserLogin)[0].as<CThostFtdcRspUserLoginField>();
+    EXPECT_NE(relogin.SessionID, 0);
+    EXPECT_NE(relogin.SessionID, sim.ofKind(KindOrder)[0].as<CThostFtdcOrderField>().SessionID);
     const auto kinds = sim.kinds();
     const auto back = std::find(kinds.begin(), kinds.end(), KindTradeReconnected);
     ASSERT_NE(back, kinds.end());
     EXPECT_EQ(*(back + 1), KindUserLogin);
-    EXPECT_LT(back - kinds.begin(),
-              std::find(kinds.begin(), kinds.end(), KindTrade) - kinds.begin());
+    // The front replays the day: the order as it rested at the drop, then its fill.
+    const auto replayed = std::find(back, kinds.end(), KindOrder);
+    const auto filled = std::find(back, kinds.end(), KindTrade);
+    EXPECT_LT(replayed, filled);
+    const auto orders = sim.ofKind(KindOrder);
+    ASSERT_GE(orders.size(), 2u);
+    EXPECT_EQ(orders.front().as<CThostFtdcOrderField>().OrderStatus, '3');
+    EXPECT_EQ(orders.back().as<CThostFtdcOrderField>().OrderStatus, '0');
+}
+
+TEST(SessionTest, TradesBeforeADropAreDeliveredAgainOnTheReturn)
+{
+    SimHarness sim;
+    ASSERT_TRUE(sim.login("A1"));
+    ASSERT_TRUE(sim.startup("A1"));
+    const std::string m = sim.instrument("m");
+    ASSERT_EQ(simSetQuote(m.c_str(), 2900, 2899, 10, 2901, 10), 0);
+    ASSERT_GE(ReqNormalOrderInsert("A1", m.c_str(), '0', "0", 2, 2901, "1", '0', 0), 1);
+    ASSERT_TRUE(sim.waitFor([&] { return sim.count(KindTrade) == 1; }));
+    const std::string tradeId = sim.ofKind(KindTrade)[0].as<CThostFtdcTradeField>().TradeID;
+
+    ASSERT_EQ(simDropTradeConnection("A1"), 0);
+    ASSERT_TRUE(sim.settle());
+    sim.clear();
+    ASSERT_EQ(simRestoreTradeConnection("A1"), 0);
+    ASSERT_TRUE(sim.waitFor([&] { return sim.count(KindTrade) == 1; }));
+    ASSERT_TRUE(sim.settle());
+    EXPECT_EQ(sim.ofKind(KindTrade)[0].as<CThostFtdcTradeField>().TradeID, tradeId);
+    ASSERT_EQ(sim.count(KindOrder), 1u);
+    EXPECT_EQ(sim.ofKind(KindOrder)[0].as<CThostFtdcOrderField>().OrderStatus, '0');
+    // Pushed, as on the stream: never flagged as the end of a query's answer.
+    EXPECT_FALSE(sim.ofKind(KindTrade)[0].isLast);
+    // A second drop and return replays once more, no more.
+    ASSERT_EQ(simDropTradeConnection("A1"), 0);
+    ASSERT_EQ(simRestoreTradeConnection("A1"), 0);
+    ASSERT_TRUE(sim.settle());
+    EXPECT_EQ(sim.count(KindTrade), 2u);
 }
 
 TEST(SessionTest, MarketDataDropStopsQuotesUntilItReturns)
@@ -195,8 +235,14 @@ TEST(SessionTest, MarketDataDropStopsQuotesUntilItReturns)
     const auto kinds = sim.kinds();
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), KindMarketReconnected), 1);
     EXPECT_EQ(IsMDlogined(), 1);
+    // The new session has no subscriptions until the client subscribes again.
     ASSERT_EQ(simPushTick(cu.c_str()), 0);
-    ASSERT_TRUE(sim.waitFor([&] { return sim.count(KindMarketData) == 1; }));
+    ASSERT_TRUE(sim.settle());
+    EXPECT_EQ(sim.count(KindMarketData), 0u);
+    ASSERT_EQ(SubscribeMarketData(list.c_str(), 1), 0);
+    ASSERT_TRUE(sim.waitFor([&] { return sim.count(KindMarketData) == 1; })); // the snapshot
+    ASSERT_EQ(simPushTick(cu.c_str()), 0);
+    ASSERT_TRUE(sim.waitFor([&] { return sim.count(KindMarketData) == 2; }));
     for (const auto &r : sim.ofKind(KindMarketData))
         EXPECT_FALSE(r.hasEnvelope);
 }

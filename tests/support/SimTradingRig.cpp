@@ -209,7 +209,7 @@ bool SimTradingRig::idle(int milliseconds)
     return wait && wait(milliseconds) == 0;
 }
 
-QString SimTradingRig::databasePath() const
+QString SimTradingRig::databasePath()
 {
     char path[1024] = {};
     const auto get = sim<int (*)(char *, int)>("simGetDatabasePath");
@@ -218,7 +218,7 @@ QString SimTradingRig::databasePath() const
     return QString::fromLocal8Bit(path);
 }
 
-std::vector<QByteArray> SimTradingRig::bookBlobs(int kind) const
+std::vector<QByteArray> SimTradingRig::bookBlobs(int kind)
 {
     std::vector<QByteArray> list;
     sqlite3 *db = nullptr;

@@ -83,10 +83,10 @@ public:
     static bool idle(int milliseconds = 5000);
 
     // The broker's books: the latest stored record of each key for one record kind.
-    QString databasePath() const;
-    std::vector<QByteArray> bookBlobs(int kind) const;
+    static QString databasePath();
+    static std::vector<QByteArray> bookBlobs(int kind);
     template<class Record>
-    std::vector<Record> bookRecords(int kind) const
+    static std::vector<Record> bookRecords(int kind)
     {
         std::vector<Record> list;
         for (const QByteArray &blob : bookBlobs(kind)) {

@@ -5,6 +5,7 @@
 
 #include "config/MachineKey.h"
 #include "forms/TfrmMain.h"
+#include "forms/TfrmMnuMain.h"
 #include "gateway/Gateway.h"
 #include "market/TEleInstrument.h"
 #include "market/grid/GridBinding.h"
@@ -28,6 +29,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -378,6 +380,24 @@ void TerminalFixture::onNextDialog(std::function<void(QDialog *)> answer)
     poll->start();
 }
 
+TfrmMnuMain *TerminalFixture::mainMenu() const
+{
+    return window()->findChild<TfrmMnuMain *>();
+}
+
+void TerminalFixture::clickMainMenuItem(const QString &menuCaption, const QString &itemName)
+{
+    QMenuBar *bar = mainMenu()->menuBar();
+    QMenu *menu = mainMenu()->menu(menuCaption);
+    ASSERT_NE(menu, nullptr) << menuCaption.toStdString();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }));
+    QAction *item = mainMenu()->action(itemName);
+    ASSERT_NE(item, nullptr) << itemName.toStdString();
+    ASSERT_TRUE(item->isEnabled()) << itemName.toStdString();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+}
+
 // The click on the menu item is set up before the right click, so it also works for a menu
 // that runs its own event loop.
 void TerminalFixture::clickGridMenuItem(GridId grid, const QString &caption)
@@ -409,6 +429,26 @@ void TerminalFixture::clickGridMenuItem(GridId grid, const QString &caption)
     QApplication::sendEvent(table->viewport(), &request);
     QTest::mouseRelease(table->viewport(), Qt::RightButton, {}, at);
     EXPECT_TRUE(waitFor([&found] { return found; }, 5000)) << "no item " << caption.toStdString();
+}
+
+bool TerminalFixture::clickMenuItem(const QString &objectName)
+{
+    QAction *item = window()->findChild<QAction *>(objectName);
+    QMenuBar *bar = window()->findChild<QMenuBar *>();
+    if (!item || !bar || !item->isEnabled())
+        return false;
+    QMenu *menu = nullptr;
+    for (QMenu *candidate : window()->findChildren<QMenu *>()) {
+        if (candidate->actions().contains(item) && bar->actions().contains(candidate->menuAction()))
+            menu = candidate;
+    }
+    if (!menu)
+        return false;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    if (!waitFor([&] { return menu->isVisible(); }, 5000))
+        return false;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    return true;
 }
 
 bool TerminalFixture::waitFor(const std::function<bool()> &condition, int milliseconds)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/Application.h"
+#include "gateway/ThostRecords.h"
 #include "market/grid/GridCatalog.h"
 #include "session/testing/ScriptedPrompter.h"
+#include "support/SimTradingRig.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,8 +14,10 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAbstractButton;
+class QAction;
 class QAbstractSpinBox;
 class QDialog;
 class QTableView;
@@ -23,6 +27,7 @@ namespace velmora {
 class RecordTableModel;
 class TfrmMain;
 class TOrderPanel;
+class TfrmMnuMain;
 } // namespace velmora
 
 namespace velmora::test {
@@ -96,8 +101,16 @@ protected:
     // are named. Set up before the click: the dialog runs its own event loop, which runs the
     // poll.
     static void onNextDialog(std::function<void(QDialog *)> answer);
+    // The main window's menu bar.
+    TfrmMnuMain *mainMenu() const;
+    // Opens a menu of the menu bar with the mouse and clicks one of its items (by object
+    // name), which must be enabled.
+    void clickMainMenuItem(const QString &menuCaption, const QString &itemName);
     // Right-clicks a grid and clicks the item with this caption in the menu that opens.
     void clickGridMenuItem(GridId grid, const QString &caption);
+    // Opens the menu bar's menu that holds the item (named by its objectName) and clicks the
+    // item; false when the item is not on the menu bar or is disabled.
+    bool clickMenuItem(const QString &objectName);
 
     // Waits, handling events, until the condition holds; false on time-out.
     static bool waitFor(const std::function<bool()> &condition, int milliseconds = 20000);
@@ -109,7 +122,20 @@ protected:
     static bool simSetExchangeStatus(const char *exchange, char status);
     static bool simIdle(int milliseconds = 5000);
 
+    // The broker's books (its SQLite database): the latest stored record of each key of one
+    // record kind.
+    static constexpr int kOrderKind = KindOrder;                   // CThostFtdcOrderField
+    static constexpr int kTradeKind = KindTrade;                   // CThostFtdcTradeField
+    static constexpr int kPositionDetailKind = KindPositionDetail; // ...PositionDetailField
+    template<class Record>
+    static std::vector<Record> bookRecords(int kind)
+    {
+        return SimTradingRig::bookRecords<Record>(kind);
+    }
+
     const QStringList &accountIds() const { return m_accounts; }
+    // The code the terminal ended the process with; -1 while it runs.
+    int endedWith() const { return m_endedWith; }
     QString home() const { return m_home.path(); }
 
     ScriptedPrompter prompter;

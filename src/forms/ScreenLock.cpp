@@ -1,0 +1,23 @@
+#include "forms/ScreenLock.h"
+
+namespace velmora {
+
+ScreenLock::ScreenLock(Clock now) : m_now(std::move(now))
+{
+    if (!m_now)
+        m_now = [] { return QDateTime::currentDateTime(); };
+    m_lastActivity = m_now();
+}
+
+int ScreenLock::idleMinutes() const
+{
+    const qint64 seconds = m_lastActivity.secsTo(m_now());
+    return seconds <= 0 ? 0 : int(seconds / 60);
+}
+
+bool ScreenLock::idleLimitReached(int lockMinutes) const
+{
+    return !m_locked && lockMinutes > 0 && idleMinutes() >= lockMinutes;
+}
+
+} // namespace velmora

@@ -1,0 +1,51 @@
+#include "services/ui/ServiceWidgets.h"
+
+#include "session/Prompter.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace velmora::ServiceWidgets {
+
+void name(QWidget *control, const QString &caption, const char *name)
+{
+    control->setObjectName(QString::fromLatin1(name));
+    control->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+}
+
+QPushButton *button(QWidget *parent, const QString &caption, const char *objectName)
+{
+    auto *b = new QPushButton(caption, parent);
+    name(b, caption, objectName);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QComboBox *accountBox(QWidget *parent, const QStringList &accounts)
+{
+    auto *box = new QComboBox(parent);
+    name(box, QStringLiteral("账户"), "cbAccount");
+    box->addItems(accounts);
+    return box;
+}
+
+QLineEdit *passwordEdit(QWidget *parent, const QString &caption, const char *objectName,
+                        int maxLength)
+{
+    auto *edit = new QLineEdit(parent);
+    name(edit, caption, objectName);
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setMaxLength(maxLength);
+    return edit;
+}
+
+void show(Prompter &prompter, const ServiceNotice &notice)
+{
+    if (notice.show == ServiceNotice::Show::Information)
+        prompter.information(notice.text, notice.caption);
+    else if (notice.show == ServiceNotice::Show::Error)
+        prompter.error(notice.text, notice.caption);
+}
+
+} // namespace velmora::ServiceWidgets

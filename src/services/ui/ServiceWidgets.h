@@ -1,0 +1,32 @@
+#pragma once
+
+#include "services/ServiceNotice.h"
+
+#include <QString>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace velmora {
+
+class Prompter;
+
+// The pieces the account services' windows share.
+namespace ServiceWidgets {
+
+// A push button with its caption (accelerator kept) as text and accessible name.
+QPushButton *button(QWidget *parent, const QString &caption, const char *name);
+// A list of the active accounts.
+QComboBox *accountBox(QWidget *parent, const QStringList &accounts);
+// A masked password field of at most `maxLength` characters.
+QLineEdit *passwordEdit(QWidget *parent, const QString &caption, const char *name, int maxLength);
+// Names a control after its caption.
+void name(QWidget *control, const QString &caption, const char *name);
+// Shows a message box notice (event lines are the caller's).
+void show(Prompter &prompter, const ServiceNotice &notice);
+
+} // namespace ServiceWidgets
+
+} // namespace velmora

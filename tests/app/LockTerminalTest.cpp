@@ -1,0 +1,203 @@
+// The screen lock, the event log window and the levels dialog of the running terminal, used
+// with the mouse and the keyboard.
+#include "support/TerminalFixture.h"
+
+#include "forms/ScreenLockController.h"
+#include "forms/TformUnLock.h"
+#include "forms/Tformeventlog.h"
+#include "forms/TfrmMain.h"
+#include "forms/TfrmMnuMain.h"
+#include "market/grid/RecordTableModel.h"
+#include "orders/actOrder.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDateTime>
+#include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+using namespace velmora;
+using velmora::test::TerminalFixture;
+
+namespace {
+
+class LockTerminalTest : public TerminalFixture
+{
+protected:
+    static TformUnLock *unlockWindow()
+    {
+        TformUnLock *found = nullptr;
+        waitFor(
+            [&found] {
+                found = qobject_cast<TformUnLock *>(QApplication::activeModalWidget());
+                return found != nullptr;
+            },
+            5000);
+        return found;
+    }
+
+    static void typePassword(TformUnLock *lock, const QString &password)
+    {
+        QLineEdit *box = lock->passwordBox();
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClicks(box, password);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+
+    bool locked() const
+    {
+        auto *controller = window()->findChild<ScreenLockController *>();
+        return controller && controller->isLocked();
+    }
+
+    // Every text file of the home folder that holds `text`.
+    QStringList filesHolding(const QString &text) const
+    {
+        QStringList found;
+        QDirIterator files(home(), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text.toUtf8()))
+                found << path;
+        }
+        return found;
+    }
+};
+
+TEST_F(LockTerminalTest, LockedFromTheMenuRefusesAPanelOrderAndOpensOnlyWithThePassword)
+{
+    writeIni(QStringLiteral("BaseConfig.ini"),
+             "[BaseConfig]\nConfirmBeforeOrder=0\nWriteLog=1\nLockScreenTime=0\n");
+    ASSERT_TRUE(logIn());
+    const QString cu = simInstrument("cu");
+    ASSERT_TRUE(simSetQuote(cu, 75000, 74990, 50, 75010, 50));
+
+    clickMainMenuItem(QStringLiteral("系统(&S)"), QStringLiteral("mnusysLock"));
+    ASSERT_TRUE(waitFor([&] { return locked() && !window()->isVisible(); }));
+    TformUnLock *lock = unlockWindow(); // no system tray here: the lock window stays up
+    ASSERT_NE(lock, nullptr);
+
+    // A panel order while locked goes nowhere.
+    lock->hide(); // its modality would keep the typed keys from the panel
+    sendPanelOrder(QStringLiteral("t1001"), cu, QStringLiteral("75010"), QStringLiteral("1"));
+    EXPECT_TRUE(waitFor(
+        [&] { return prompter.texts().contains(QString::fromUtf8(actOrder::ScreenLockedText)); },
+        5000))
+        << prompter.texts().join('|').toStdString();
+    simIdle(300);
+    EXPECT_EQ(model(GridId::WeiTuo)->rowCount(), 0);
+    lock->show();
+
+    // A wrong password: still locked, the box emptied, the operator told.
+    const QString wrong = QStringLiteral("Wr0ngPassw0rd");
+    typePassword(lock, wrong);
+    EXPECT_TRUE(locked());
+    EXPECT_FALSE(window()->isVisible());
+    EXPECT_TRUE(lock->passwordBox()->text().isEmpty());
+    EXPECT_TRUE(prompter.texts().contains(QString::fromUtf8(TformUnLock::WrongPasswordText)));
+
+    // The operator password opens it again.
+    typePassword(lock, QStringLiteral("531642"));
+    ASSERT_TRUE(waitFor([&] { return !locked() && window()->isVisible(); }));
+
+    // The event log window shows what happened; a click on the event line opens it.
+    auto *statusLabel = window()->findChild<QLabel *>(QStringLiteral("lblEventStatus"));
+    ASSERT_NE(statusLabel, nullptr);
+    QTest::mouseClick(statusLabel, Qt::LeftButton);
+    Tformeventlog *log = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        log = window()->findChild<Tformeventlog *>();
+        return log && log->isVisible();
+    }));
+    QStringList texts;
+    for (int row = 0; row < log->grid()->model()->rowCount(); ++row)
+        texts << log->grid()->model()->index(row, 3).data().toString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("系统已锁定"))) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("系统已解锁")));
+    QTest::mouseClick(statusLabel, Qt::LeftButton); // a second opening adds nothing twice
+    EXPECT_EQ(log->grid()->model()->rowCount(), log->shownCount());
+    EXPECT_EQ(texts.count(QStringLiteral("系统已解锁")), 1);
+
+    // The day's log file has the events, and no file of the home holds the wrong password,
+    // before or after the settings are written at exit.
+    const QString logFile = QDir(home()).filePath(
+        QStringLiteral("log/") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
+        QStringLiteral(".log"));
+    QFile file(logFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << logFile.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QStringLiteral("解锁系统失败")));
+    EXPECT_EQ(filesHolding(wrong), QStringList{});
+    app.reset();
+    EXPECT_EQ(filesHolding(wrong), QStringList{});
+}
+
+TEST_F(LockTerminalTest, LevelsOfAPositionAreRecordedFromItsMenuAndTheAboutBoxOpens)
+{
+    writeIni(QStringLiteral("BaseConfig.ini"), "[BaseConfig]\nConfirmBeforeOrder=0\n");
+    ASSERT_TRUE(logIn());
+    const QString cu = simInstrument("cu");
+    ASSERT_TRUE(simSetQuote(cu, 75000, 74990, 50, 75010, 50));
+    // A position of 2 lots: the order fills at once when the panel's direction sells; a buy
+    // rests and a second one at the ask fills.
+    sendPanelOrder(QStringLiteral("t1001"), cu, QStringLiteral("74000"), QStringLiteral("2"));
+    ASSERT_TRUE(waitFor([&] {
+        return model(GridId::GuaDan)->rowCount() == 1 ||
+               model(GridId::ChiCangCollect)->rowCount() == 1;
+    })) << prompter.texts().join(QLatin1Char('|')).toStdString();
+    if (model(GridId::ChiCangCollect)->rowCount() == 0)
+        sendPanelOrder(QStringLiteral("t1001"), cu, QStringLiteral("75010"), QStringLiteral("2"));
+    ASSERT_TRUE(waitFor([&] { return model(GridId::ChiCangCollect)->rowCount() == 1; }));
+
+    QString caption;
+    int rows = -1;
+    onNextDialog([&](QDialog *dialog) {
+        caption = dialog->findChild<QLabel *>(QStringLiteral("lblCaption"))->text();
+        auto *grid = dialog->findChild<QTableView *>(QStringLiteral("cxGridLossProfit"));
+        rows = grid->model()->rowCount();
+        // a click on the empty 止损 cell takes the last price
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(0, 2)).center());
+        QTest::mouseClick(button(dialog, QStringLiteral("确定")), Qt::LeftButton);
+    });
+    clickGridMenuItem(GridId::ChiCangCollect, QStringLiteral("止损止盈(&P)"));
+    ASSERT_TRUE(waitFor([&] { return rows >= 0 && !QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(caption.startsWith(QStringLiteral("账户:t1001,合约:") + cu))
+        << caption.toStdString();
+    EXPECT_EQ(rows, 1);
+    QFile levels(QDir(home()).filePath(QStringLiteral("ini/LossProfit.ini")));
+    ASSERT_TRUE(levels.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(levels.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("|t1001|") + cu + QStringLiteral("|")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("|2|75000|0|0"))) << text.toStdString();
+
+    QString title;
+    onNextDialog([&title](QDialog *dialog) {
+        title = dialog->windowTitle();
+        QTest::mouseClick(button(dialog, QStringLiteral("确定")), Qt::LeftButton);
+    });
+    clickMainMenuItem(QStringLiteral("帮助(&H)"), QStringLiteral("mnuHelpAbout"));
+    ASSERT_TRUE(waitFor([&] { return !title.isEmpty() && !QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(title.startsWith(QStringLiteral("关于"))) << title.toStdString();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
