@@ -1,5 +1,7 @@
 #include "app/ServicesWiring.h"
 
+#include "forms/GridExport.h"
+
 #include "config/Settings.h"
 #include "forms/TfrmMain.h"
 #include "forms/TfrmMnuMain.h"
@@ -25,26 +27,8 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 
 namespace velmora {
-
-namespace {
-
-QString askTextFile(QWidget *parent, const QString &proposed)
-{
-    QFileDialog dialog(parent, QStringLiteral("导出"), QDir::home().filePath(proposed));
-    dialog.setObjectName(QStringLiteral("dlgSave"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilter(QStringLiteral("txt文件 (*.txt)"));
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first();
-}
-
-} // namespace
 
 ServicesWiring::ServicesWiring(Parts parts, QObject *parent)
     : QObject(parent), m_parts(parts),
@@ -70,7 +54,10 @@ ServicesWiring::ServicesWiring(Parts parts, QObject *parent)
         const TAccount *account = session.accounts().find(id);
         return account ? account->contractBanks() : std::vector<CThostFtdcContractBankField>{};
     };
-    m_context.saveFile = askTextFile;
+    m_context.saveFile = [](QWidget *parent, const QString &proposed) {
+        return GridExport::askFileName(parent, proposed, QStringLiteral("导出"),
+                                       {QStringLiteral("txt文件 (*.txt)")});
+    };
 }
 
 ServicesWiring::~ServicesWiring()

@@ -5,6 +5,7 @@
 #include <QAbstractItemModel>
 #include <QDir>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace velmora {
@@ -88,15 +89,20 @@ bool GridExport::write(const QString &path, const QByteArray &text)
     return AtomicFile::write(path, csv ? QByteArray("\xEF\xBB\xBF") + text : text);
 }
 
-QString GridExport::askFileName(QWidget *parent, const QString &proposed, const QString &title)
+QString GridExport::askFileName(QWidget *parent, const QString &proposed, const QString &title,
+                                const QStringList &types)
 {
     QFileDialog dialog(parent, title, QDir::home().filePath(proposed));
     dialog.setObjectName(QStringLiteral("dlgSave"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilters({QStringLiteral("文本文件 (*.txt)"), QStringLiteral("CSV 文件 (*.csv)")});
-    dialog.selectNameFilter(QStringLiteral("CSV 文件 (*.csv)"));
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.setNameFilters(types);
+    if (!types.isEmpty()) {
+        dialog.selectNameFilter(types.last());
+        // "CSV 文件 (*.csv)" → "csv"
+        const QRegularExpression extension(QStringLiteral("\\*\\.(\\w+)"));
+        dialog.setDefaultSuffix(extension.match(types.last()).captured(1));
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -31,10 +32,12 @@ public:
     // the Chinese texts as UTF-8.
     static bool write(const QString &path, const QByteArray &text);
 
-    // Asks where to save, proposing `proposed` in the home folder, as ".csv" or ".txt"
-    // (".csv" chosen). Empty when the operator cancels.
+    // Asks where to save, proposing `proposed` in the home folder, with these file types (the
+    // last one chosen, its extension added to a bare name). Empty when the operator cancels.
     static QString askFileName(QWidget *parent, const QString &proposed,
-                               const QString &title = QStringLiteral("数据导出"));
+                               const QString &title = QStringLiteral("数据导出"),
+                               const QStringList &types = {QStringLiteral("文本文件 (*.txt)"),
+                                                           QStringLiteral("CSV 文件 (*.csv)")});
 };
 
 } // namespace velmora

@@ -41,22 +41,6 @@ protected:
 
     QDockWidget *orderBoard() const { return window()->dockPanel(QStringLiteral("dckOrderBoard")); }
 
-    // Answers the next modal dialog from the event loop.
-    static void onNextDialog(std::function<void(QDialog *)> answer)
-    {
-        auto *poll = new QTimer;
-        poll->setInterval(10);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
-            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            answer(dialog);
-        });
-        poll->start();
-    }
-
     // Shuts the terminal down as the operator's exit does and starts it again on the same
     // home folder.
     ::testing::AssertionResult restart()

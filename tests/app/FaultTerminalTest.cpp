@@ -344,6 +344,7 @@ TEST_F(FaultTerminalTest, TradingLinksDroppedWhileOrdersFillComeBackToTheBrokers
     for (const QStringList &lost : {one, accountIds()}) {
         SCOPED_TRACE(lost.join(QLatin1Char(',')).toStdString());
         const int tradesBefore = bookedTrades();
+        const int ordersBefore = bookedOrders();
         ASSERT_NO_FATAL_FAILURE(dropTrading(lost));
         if (lost == one) {
             ASSERT_NO_FATAL_FAILURE(fillResting());
@@ -355,6 +356,7 @@ TEST_F(FaultTerminalTest, TradingLinksDroppedWhileOrdersFillComeBackToTheBrokers
         EXPECT_GT(bookedTrades(), tradesBefore) << "fills during the outage";
         ASSERT_NO_FATAL_FAILURE(restoreTrading(lost));
         expectTerminalMatchesBooks();
+        EXPECT_EQ(bookedOrders(), ordersBefore) << "nothing sent on its own after the return";
         // Each trade once in the notices, however often its record came.
         EXPECT_EQ(notices(NoticeList::Trade), bookedTrades());
     }
@@ -391,11 +393,13 @@ TEST_F(FaultTerminalTest, TheDayDeliveredTwiceAfterAReconnectChangesNothing)
     EXPECT_GT(bookedOrders('0'), 0);
 
     const std::int64_t madeBefore = envelopeCounters().allocated;
+    const int ordersBefore = bookedOrders();
     ASSERT_NO_FATAL_FAILURE(dropTrading(accountIds()));
     ASSERT_NO_FATAL_FAILURE(restoreTrading(accountIds()));
     expectTerminalMatchesBooks();
     EXPECT_GE(envelopeCounters().allocated - madeBefore, bookedOrders() + bookedTrades())
         << "the day was delivered again";
+    EXPECT_EQ(bookedOrders(), ordersBefore) << "nothing sent on its own after the replay";
     EXPECT_EQ(notices(NoticeList::Trade), trades);
     EXPECT_EQ(notices(NoticeList::OrderAccepted), accepted);
     EXPECT_EQ(notices(NoticeList::OrderCancelled), cancelled);
@@ -449,8 +453,11 @@ TEST_F(FaultTerminalTest, ExitingWhileTheLibraryStillDeliversShutsDownCleanly)
     ASSERT_NE(burst, nullptr);
     for (const QString &account : accountIds())
         ASSERT_EQ(burst(account.toLatin1().constData(), 50000), 50000);
-    // fills on their way too
+    // fills on their way too, and ticks that wait for the GUI thread to take them
     ASSERT_TRUE(simSetQuote(m_cu, 74800, 74790, 50, 74800, 50));
+    auto tickRate = SimTradingRig::sim<int (*)(double)>("simSetTickRate");
+    ASSERT_NE(tickRate, nullptr);
+    ASSERT_EQ(tickRate(100), 0);
 
     prompter.answer(true); // 确定要退出...吗?
     ASSERT_TRUE(clickMenuItem(QStringLiteral("mnusysExit")));

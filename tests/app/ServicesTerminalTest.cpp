@@ -29,23 +29,6 @@ namespace {
 class ServicesTerminalTest : public TerminalFixture
 {
 protected:
-    TfrmMnuMain *mainMenu() const { return window()->findChild<TfrmMnuMain *>(); }
-
-    // Opens a menu of the menu bar with the mouse and clicks one of its items.
-    void clickMainMenuItem(const QString &menuCaption, const QString &itemName)
-    {
-        QMenuBar *bar = mainMenu()->menuBar();
-        QMenu *menu = mainMenu()->menu(menuCaption);
-        ASSERT_NE(menu, nullptr) << menuCaption.toStdString();
-        QTest::mouseClick(bar, Qt::LeftButton, {},
-                          bar->actionGeometry(menu->menuAction()).center());
-        ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }));
-        QAction *item = mainMenu()->action(itemName);
-        ASSERT_NE(item, nullptr);
-        ASSERT_TRUE(item->isEnabled()) << itemName.toStdString();
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-    }
-
     double fundsCell(const QString &account, QStringView column) const
     {
         const int row = findShownRow(GridId::Money, u"colMoneyID", account);

@@ -1,5 +1,6 @@
 // The fast order window and the field order dialog, driven with mouse clicks and keys.
 #include "../orders/OrderTestRig.h"
+#include "../support/NextDialog.h"
 
 #include "controls/TFloatUpDown.h"
 #include "market/teleHangQing.h"
@@ -273,22 +274,6 @@ protected:
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
         QTest::keyClicks(edit, text);
-    }
-
-    // Answers the next modal dialog from the event loop.
-    static void onNextDialog(std::function<void(QDialog *)> answer)
-    {
-        auto *poll = new QTimer;
-        poll->setInterval(10);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
-            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            answer(dialog);
-        });
-        poll->start();
     }
 
     OrderTestRig rig;
@@ -591,7 +576,7 @@ TEST_F(FastOrderTest, FieldOrderDialogMovesTheVolumeFirstAndCancelKeepsTheOrder)
     main->show();
     bool upOnFirst = true;
     bool downOnLast = true;
-    onNextDialog([&](QDialog *dialog) {
+    velmora::test::answerNextDialog([&](QDialog *dialog) {
         auto *index = static_cast<TfrmOrderIndex *>(dialog);
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("下单板顺序调整"));
         EXPECT_FALSE(index->btnUp()->isEnabled());
@@ -616,7 +601,7 @@ TEST_F(FastOrderTest, FieldOrderDialogMovesTheVolumeFirstAndCancelKeepsTheOrder)
     EXPECT_EQ(main->navigationTable().at(2), main->edtEnNumber());
 
     // 取消 keeps the order as it was, whatever was moved.
-    onNextDialog([](QDialog *dialog) {
+    velmora::test::answerNextDialog([](QDialog *dialog) {
         auto *index = static_cast<TfrmOrderIndex *>(dialog);
         QTest::mouseClick(index->btnDefault(), Qt::LeftButton);
         EXPECT_EQ(index->lbOrder()->item(0)->text(), QStringLiteral("账户"));

@@ -1,5 +1,6 @@
 #include "support/TerminalFixture.h"
 
+#include "support/NextDialog.h"
 #include "support/SimTradingRig.h"
 #include "support/WaitFor.h"
 
@@ -363,21 +364,13 @@ QStringList TerminalFixture::unnamedControls(QWidget *root)
 
 void TerminalFixture::onNextDialog(std::function<void(QDialog *)> answer)
 {
-    auto *poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer = std::move(answer)] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll->stop();
-        poll->deleteLater();
+    answerNextDialog([answer = std::move(answer)](QDialog *dialog) {
         // Qt's own file dialog is not ours to name
         EXPECT_TRUE(qobject_cast<QFileDialog *>(dialog) || unnamedControls(dialog).isEmpty())
             << dialog->windowTitle().toStdString() << ": "
             << unnamedControls(dialog).join(QStringLiteral(", ")).toStdString();
         answer(dialog);
     });
-    poll->start();
 }
 
 TfrmMnuMain *TerminalFixture::mainMenu() const
