@@ -3,8 +3,8 @@
 // Goal: under 2 ms (the order panel's own path takes about 0.1 ms).
 #include "../../tests/orders/OrderTestRig.h"
 
+#include "../../tests/forms/QuickOrderDoubles.h"
 #include "forms/HotKeyDispatch.h"
-#include "orders/OrderPanelAccess.h"
 
 #include <QKeyEvent>
 
@@ -15,38 +15,10 @@ using namespace velmora::test;
 
 namespace {
 
-double quote(const char *, char kind)
-{
-    switch (kind) {
-    case '0':
-        return 3499;
-    case '1':
-        return 3501;
-    case 'L':
-        return 3500;
-    case 'U':
-        return 3700;
-    case 'W':
-        return 3300;
-    default:
-        return 0;
-    }
-}
-
-class Panel : public OrderPanelAccess
-{
-public:
-    bool PanelIsBatch() const override { return true; } // the "批量" box: a group
-    QString PanelHedge() const override { return QStringLiteral("1"); }
-    void FocusAccount() override {}
-    void FocusVolume() override {}
-    void AfterOrderSent() override {}
-};
-
 void BM_QuickOrderKeyGroup100(benchmark::State &state)
 {
     OrderTestRig rig;
-    rig.table.getPriceFromMarketData = quote;
+    rig.table.getPriceFromMarketData = fixedQuote;
     std::vector<std::pair<QString, int>> members;
     for (int i = 0; i < 100; ++i) {
         const QString account = QStringLiteral("88%1").arg(i, 6, 10, QLatin1Char('0'));
@@ -59,7 +31,8 @@ void BM_QuickOrderKeyGroup100(benchmark::State &state)
     rig.settings.hotKeys.orderKeys.sPriceBuy = 'B';
     rig.fake.setResult(QStringLiteral("GetOffsetFlagByFilter"), '0');
 
-    Panel panel;
+    PanelDouble panel;
+    panel.batch = true; // the account box names a group
     OrderEngineContext engineContext = rig.context();
     engineContext.panel = &panel;
     actOrder engine(engineContext);

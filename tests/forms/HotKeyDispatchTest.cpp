@@ -1,8 +1,8 @@
 // Hot keys and mouse quick orders over the real order engine and the fake trading library.
 #include "../orders/OrderTestRig.h"
 
+#include "QuickOrderDoubles.h"
 #include "forms/HotKeyDispatch.h"
-#include "orders/OrderPanelAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -13,42 +13,12 @@ namespace {
 
 using Kind = ScriptedPrompter::Kind;
 
-// Bid 3499, ask 3501, last 3500, limits 3300 .. 3700.
-double quote(const char *, char kind)
-{
-    switch (kind) {
-    case '0':
-        return 3499;
-    case '1':
-        return 3501;
-    case 'L':
-        return 3500;
-    case 'U':
-        return 3700;
-    case 'W':
-        return 3300;
-    default:
-        return 0;
-    }
-}
-
-class Panel : public OrderPanelAccess
-{
-public:
-    bool PanelIsBatch() const override { return batch; }
-    QString PanelHedge() const override { return QStringLiteral("1"); }
-    void FocusAccount() override {}
-    void FocusVolume() override {}
-    void AfterOrderSent() override {}
-    bool batch = false;
-};
-
 class HotKeyDispatchTest : public ::testing::Test
 {
 protected:
     HotKeyDispatchTest() : engine(engineContext()), dispatch(context())
     {
-        rig.table.getPriceFromMarketData = quote;
+        rig.table.getPriceFromMarketData = fixedQuote;
         rig.accounts.insert(QStringLiteral("A"));
         rig.settings.base.orderDefaultVolume = 1;
     }
@@ -93,7 +63,7 @@ protected:
     }
 
     OrderTestRig rig;
-    Panel panel;
+    PanelDouble panel;
     actOrder engine;
     HotKeyDispatch dispatch;
     bool fast = true;
