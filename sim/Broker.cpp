@@ -1264,8 +1264,6 @@ int Broker::restoreTradeConnection(const char *accountId)
             m_core.pushRecord(*a, KindTrade, trade);
         a->replayOrders.clear();
         a->replayTrades.clear();
-        for (auto &held : a->backlog) if (held.kind == 1132) { EnvelopePool::instance().drop(held.envelope); held.envelope = nullptr; }
-        std::erase_if(a->backlog, [](const HeldParcel &h) { return h.envelope == nullptr; });
         m_core.flushBacklog(*a);
     })
                ? 0

@@ -1,4 +1,5 @@
 #include "panels/actBussOrderPanel.h"
+#include "panels/PriceEntry.h"
 
 #include "config/Settings.h"
 #include "controls/TFloatUpDown.h"
@@ -615,28 +616,8 @@ void actBussOrderPanel::priceEntered()
     if (!m_main || m_fields.panelStyle() != 0)
         return;
 
-    // Select the part of the price that a typed number replaces: the decimals when the tick
-    // has any, else as many trailing characters as the tick has.
     QLineEdit *edit = m_main->EdtEnPrice();
-    double tick = instruments().PriceTick(code);
-    if (!(tick > 0.0))
-        tick = 1.0;
-    const QString tickText = QString::number(tick, 'g', 15);
-    const QString price = edit->text();
-    int start = -1;
-    if (tickText.contains(QLatin1Char('.'))) {
-        const qsizetype point = price.indexOf(QLatin1Char('.'));
-        if (point >= 0)
-            start = int(point) + 1;
-    } else {
-        start = std::max(0, int(price.size() - tickText.size()));
-    }
-    if (!edit->hasSelectedText()) {
-        if (start < 0)
-            edit->setCursorPosition(int(price.size()));
-        else
-            edit->setSelection(start, int(price.size()) - start);
-    }
+    SelectReplaceablePricePart(edit, instruments().PriceTick(code));
     if (m_context.beginOverwrite)
         m_context.beginOverwrite(edit);
 }

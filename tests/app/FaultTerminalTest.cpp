@@ -310,11 +310,23 @@ protected:
         return {};
     }
 
-    int bookedTrades() const
+    // The broker's trades of the accounts, or of one account.
+    int bookedTrades(const QString &account = {}) const
     {
         int count = 0;
-        for (const auto &trade : bookRecords<CThostFtdcTradeField>(kTradeKind))
-            count += accountIds().contains(RecordText::trimmed(trade.InvestorID));
+        for (const auto &trade : bookRecords<CThostFtdcTradeField>(kTradeKind)) {
+            const QString owner = RecordText::trimmed(trade.InvestorID);
+            count += account.isEmpty() ? accountIds().contains(owner) : owner == account;
+        }
+        return count;
+    }
+
+    int shownTrades(const QString &account) const
+    {
+        const RecordTableModel &trades = *model(GridId::ChengJiaoDetail);
+        int count = 0;
+        for (int row = 0; row < trades.rowCount(); ++row)
+            count += cellText(trades, row, u"colTradeDetailUserID") == account;
         return count;
     }
 
@@ -348,6 +360,11 @@ TEST_F(FaultTerminalTest, TradingLinksDroppedWhileOrdersFillComeBackToTheBrokers
         ASSERT_NO_FATAL_FAILURE(dropTrading(lost));
         if (lost == one) {
             ASSERT_NO_FATAL_FAILURE(fillResting());
+            // The other account's link stayed up: its fills show at once.
+            const QString other = accountIds().last();
+            EXPECT_GT(bookedTrades(other), 1);
+            EXPECT_TRUE(waitFor([&] { return shownTrades(other) == bookedTrades(other); }));
+            EXPECT_LT(shownTrades(one.first()), bookedTrades(one.first()));
         } else {
             // the last of the 74850 bids and the 74800 ones
             ASSERT_TRUE(simSetQuote(m_cu, 74800, 74790, 50, 74800, 50));
@@ -460,7 +477,8 @@ TEST_F(FaultTerminalTest, ExitingWhileTheLibraryStillDeliversShutsDownCleanly)
     ASSERT_EQ(tickRate(100), 0);
 
     prompter.answer(true); // 确定要退出...吗?
-    ASSERT_TRUE(clickMenuItem(QStringLiteral("mnusysExit")));
+    ASSERT_NO_FATAL_FAILURE(
+        clickMainMenuItem(QStringLiteral("系统(&S)"), QStringLiteral("mnusysExit")));
     ASSERT_TRUE(waitFor([&] { return endedWith() == 0; }, 5000));
     // Whatever the worker or the library left behind must not run into freed objects.
     QTest::qWait(300);

@@ -424,26 +424,6 @@ void TerminalFixture::clickGridMenuItem(GridId grid, const QString &caption)
     EXPECT_TRUE(waitFor([&found] { return found; }, 5000)) << "no item " << caption.toStdString();
 }
 
-bool TerminalFixture::clickMenuItem(const QString &objectName)
-{
-    QAction *item = window()->findChild<QAction *>(objectName);
-    QMenuBar *bar = window()->findChild<QMenuBar *>();
-    if (!item || !bar || !item->isEnabled())
-        return false;
-    QMenu *menu = nullptr;
-    for (QMenu *candidate : window()->findChildren<QMenu *>()) {
-        if (candidate->actions().contains(item) && bar->actions().contains(candidate->menuAction()))
-            menu = candidate;
-    }
-    if (!menu)
-        return false;
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-    if (!waitFor([&] { return menu->isVisible(); }, 5000))
-        return false;
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-    return true;
-}
-
 bool TerminalFixture::waitFor(const std::function<bool()> &condition, int milliseconds)
 {
     return test::waitFor(condition, milliseconds);

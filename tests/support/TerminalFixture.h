@@ -17,7 +17,6 @@
 #include <vector>
 
 class QAbstractButton;
-class QAction;
 class QAbstractSpinBox;
 class QDialog;
 class QTableView;
@@ -108,9 +107,6 @@ protected:
     void clickMainMenuItem(const QString &menuCaption, const QString &itemName);
     // Right-clicks a grid and clicks the item with this caption in the menu that opens.
     void clickGridMenuItem(GridId grid, const QString &caption);
-    // Opens the menu bar's menu that holds the item (named by its objectName) and clicks the
-    // item; false when the item is not on the menu bar or is disabled.
-    bool clickMenuItem(const QString &objectName);
 
     // Waits, handling events, until the condition holds; false on time-out.
     static bool waitFor(const std::function<bool()> &condition, int milliseconds = 20000);
