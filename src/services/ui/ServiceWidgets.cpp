@@ -3,8 +3,11 @@
 #include "session/Prompter.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace velmora::ServiceWidgets {
 
@@ -38,6 +41,21 @@ QLineEdit *passwordEdit(QWidget *parent, const QString &caption, const char *obj
     edit->setEchoMode(QLineEdit::Password);
     edit->setMaxLength(maxLength);
     return edit;
+}
+
+QPushButton *formWithOkClose(QDialog *dialog, QLayout *form)
+{
+    QPushButton *ok = button(dialog, QStringLiteral("确定(&O)"), "btnOK");
+    QPushButton *close = button(dialog, QStringLiteral("关闭(&C)"), "btnClose");
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(close);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+    return ok;
 }
 
 void show(Prompter &prompter, const ServiceNotice &notice)

@@ -5,6 +5,8 @@
 #include <QString>
 
 class QComboBox;
+class QDialog;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -24,6 +26,9 @@ QComboBox *accountBox(QWidget *parent, const QStringList &accounts);
 QLineEdit *passwordEdit(QWidget *parent, const QString &caption, const char *name, int maxLength);
 // Names a control after its caption.
 void name(QWidget *control, const QString &caption, const char *name);
+// Lays a dialog out as `form` above "确定(&O)" and "关闭(&C)" (which rejects the dialog);
+// returns the OK button.
+QPushButton *formWithOkClose(QDialog *dialog, QLayout *form);
 // Shows a message box notice (event lines are the caller's).
 void show(Prompter &prompter, const ServiceNotice &notice);
 

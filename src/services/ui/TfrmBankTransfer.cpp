@@ -46,19 +46,10 @@ TfrmBankTransfer::TfrmBankTransfer(ServiceWindowsContext context, QWidget *paren
     form->addRow(QStringLiteral("转账类型"), m_type);
     form->addRow(QStringLiteral("币    种"), m_currency);
     form->addRow(QStringLiteral("转账金额"), m_amount);
-    QPushButton *ok = ServiceWidgets::button(this, QStringLiteral("确定(&O)"), "btnOK");
-    QPushButton *close = ServiceWidgets::button(this, QStringLiteral("关闭(&C)"), "btnClose");
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(close);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    QPushButton *ok = ServiceWidgets::formWithOkClose(this, form);
 
     connect(m_account, &QComboBox::currentIndexChanged, this, [this] { fillBanks(); });
     connect(ok, &QPushButton::clicked, this, [this] { Submit(); });
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
     fillBanks();
 }
 

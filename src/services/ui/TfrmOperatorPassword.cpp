@@ -25,17 +25,8 @@ TfrmOperatorPassword::TfrmOperatorPassword(OperatorPassword password, Prompter &
     form->addRow(QStringLiteral("原密码"), m_old);
     form->addRow(QStringLiteral("新密码"), m_new);
     form->addRow(QStringLiteral("确认密码"), m_confirm);
-    QPushButton *ok = ServiceWidgets::button(this, QStringLiteral("确定(&O)"), "btnOK");
-    QPushButton *close = ServiceWidgets::button(this, QStringLiteral("关闭(&C)"), "btnClose");
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(close);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    QPushButton *ok = ServiceWidgets::formWithOkClose(this, form);
     connect(ok, &QPushButton::clicked, this, [this] { Submit(); });
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TfrmOperatorPassword::Submit()

@@ -28,19 +28,10 @@ TfrmPassword::TfrmPassword(PasswordChange::Kind kind, ServiceWindowsContext cont
     form->addRow(QStringLiteral("原密码"), m_old);
     form->addRow(QStringLiteral("新密码"), m_new);
     form->addRow(QStringLiteral("确认密码"), m_confirm);
-    QPushButton *ok = ServiceWidgets::button(this, QStringLiteral("确定(&O)"), "btnOK");
-    QPushButton *close = ServiceWidgets::button(this, QStringLiteral("关闭(&C)"), "btnClose");
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(close);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    QPushButton *ok = ServiceWidgets::formWithOkClose(this, form);
 
     connect(m_account, &QComboBox::currentIndexChanged, this, [this] { clearFields(); });
     connect(ok, &QPushButton::clicked, this, [this] { Submit(); });
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TfrmPassword::showEvent(QShowEvent *event)
