@@ -147,16 +147,16 @@ QGroupBox *TfrmSetShortKey::group(const QString &title)
 QGroupBox *TfrmSetShortKey::radios(int SettingsFormValues::*choice, int columns,
                                    QGridLayout *within, int firstRow)
 {
-    const SettingsForm::RadioGroup &spec = SettingsForm::radioGroup(choice);
+    const SettingsForm::RadioGroup &description = SettingsForm::radioGroup(choice);
     QGroupBox *box = nullptr;
     QGridLayout *grid = within;
     if (!grid) {
-        box = group(QString::fromUtf8(spec.title));
+        box = group(QString::fromUtf8(description.title));
         grid = tightGrid(box);
     }
     auto *buttons = new QButtonGroup(this);
-    for (int i = 0; i < spec.buttons.size(); ++i) {
-        const SettingsForm::RadioButton &entry = spec.buttons.at(i);
+    for (int i = 0; i < description.buttons.size(); ++i) {
+        const SettingsForm::RadioButton &entry = description.buttons.at(i);
         auto *radio = new QRadioButton(QString::fromUtf8(entry.caption));
         radio->setObjectName(QLatin1String(entry.name));
         radio->setAccessibleName(radio->text());
@@ -164,7 +164,7 @@ QGroupBox *TfrmSetShortKey::radios(int SettingsFormValues::*choice, int columns,
         grid->addWidget(radio, firstRow + i / columns, i % columns);
         m_controls.insert(radio->objectName(), radio);
     }
-    m_groups.insert(QLatin1String(spec.buttons.first().name), buttons);
+    m_groups.insert(QLatin1String(description.buttons.first().name), buttons);
     return box;
 }
 

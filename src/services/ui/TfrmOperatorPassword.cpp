@@ -4,7 +4,6 @@
 #include "session/Prompter.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
