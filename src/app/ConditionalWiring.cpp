@@ -120,12 +120,13 @@ ConditionalWiring::ConditionalWiring(Application::Services &services, Parts part
                                 [watcher] { watcher->stop(); });
 }
 
+// The consumers chain it joined belongs to the window's trading parts, which go with the window
+// at the same time (in either order) and are detached from the worker before: it is not
+// touched here.
 ConditionalWiring::~ConditionalWiring()
 {
     if (m_watcher)
         m_watcher->stop();
-    if (m_parts.consumers && m_parts.consumers->others() == m_consumer.get())
-        m_parts.consumers->setOthers(m_parts.next);
 }
 
 void ConditionalWiring::attachEngine(actOrder *engine, uiCtrlOrderPanel *fields)

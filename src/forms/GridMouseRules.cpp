@@ -7,14 +7,15 @@
 namespace velmora {
 
 GridMouseRules::GridMouseRules(QTableView *view, DoubleClick onLeftDoubleClick)
-    : QObject(view), m_view(view), m_doubleClick(std::move(onLeftDoubleClick))
+    : QObject(view), m_view(view), m_viewport(view->viewport()),
+      m_doubleClick(std::move(onLeftDoubleClick))
 {
     view->viewport()->installEventFilter(this);
 }
 
 bool GridMouseRules::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_view || watched != m_view->viewport() || m_synthesizing)
+    if (!m_viewport || watched != m_viewport || m_synthesizing)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
@@ -43,7 +44,7 @@ bool GridMouseRules::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::MouseButtonDblClick: {
         auto *click = static_cast<QMouseEvent *>(event);
-        if (click->button() == Qt::LeftButton && m_doubleClick) {
+        if (click->button() == Qt::LeftButton && m_doubleClick && m_view) {
             const QModelIndex index = m_view->indexAt(click->position().toPoint());
             if (index.isValid())
                 m_doubleClick(index, click->modifiers());

@@ -27,6 +27,9 @@ public:
 
 private:
     QPointer<QTableView> m_view;
+    // Compared only: the viewport sends events to the filter while the view is being
+    // destroyed, when it can no longer be seen as a QTableView.
+    QPointer<QObject> m_viewport;
     DoubleClick m_doubleClick;
     bool m_synthesizing = false;
     // The operator's own release of a press that was already released for him.
