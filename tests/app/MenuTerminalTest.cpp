@@ -4,6 +4,7 @@
 #include "app/MainMenuActions.h"
 #include "config/Settings.h"
 #include "forms/GridExport.h"
+#include "forms/GridPopupMenus.h"
 #include "forms/TfrmMain.h"
 #include "forms/TfrmMnuMain.h"
 #include "market/grid/GridCatalog.h"
@@ -193,6 +194,13 @@ TEST_F(MenuTerminalTest, WindowsOfTheSettingsMenuOpenAndNotYetBuiltOnesAreOff)
                               "mnuGroupDefaultVolume", "MnuWindowPos", "mnusysExit"})
         EXPECT_TRUE(mainMenu()->action(QString::fromLatin1(built))->isEnabled()) << built;
     EXPECT_FALSE(mainMenu()->action(QStringLiteral("mnuSetGridInfoStyle"))->isEnabled());
+    for (GridId grid : {GridId::Info, GridId::WeiTuo}) {
+        QMenu *menu = window()->popupMenu(GridPopupMenus::menuOf(grid));
+        for (QAction *item : menu->actions()) {
+            if (item->text().contains(QStringLiteral("风格设置")))
+                EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+        }
+    }
 
     QString title;
     onNextDialog([&title](QDialog *dialog) {
