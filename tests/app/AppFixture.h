@@ -8,10 +8,10 @@
 #include "gateway/Gateway.h"
 #include "gateway/ThostRecords.h"
 #include "gateway/testing/FakeTraderApi.h"
-#include "session/testing/ScriptedPrompter.h"
 #include "session/TAccount.h"
 #include "session/TAccountlist.h"
 #include "session/TFrmLogin.h"
+#include "session/testing/ScriptedPrompter.h"
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>

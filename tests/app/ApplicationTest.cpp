@@ -16,9 +16,9 @@
 #include "market/grid/GridCatalog.h"
 #include "market/grid/RecordTableModel.h"
 #include "panels/TOrderPanel.h"
-#include "session/testing/ScriptedPrompter.h"
 #include "session/SessionContext.h"
 #include "session/TFrmLogin.h"
+#include "session/testing/ScriptedPrompter.h"
 #include "session/worker/ThdAccount.h"
 #include <QPushButton>
 

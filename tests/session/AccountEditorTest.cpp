@@ -1,7 +1,7 @@
 #include "config/Settings.h"
-#include "session/testing/ScriptedPrompter.h"
 #include "session/SessionContext.h"
 #include "session/TFrmAccountusr.h"
+#include "session/testing/ScriptedPrompter.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -5,10 +5,10 @@
 #include "gateway/Gateway.h"
 #include "gateway/LibraryLoader.h"
 #include "session/LoginSequence.h"
-#include "session/testing/ScriptedPrompter.h"
 #include "session/SessionContext.h"
 #include "session/TFrmLogin.h"
 #include "session/TfrmConfirmSettlement.h"
+#include "session/testing/ScriptedPrompter.h"
 #include "support/WaitFor.h"
 
 #include <QApplication>

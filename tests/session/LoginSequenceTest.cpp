@@ -4,10 +4,10 @@
 #include "gateway/Gateway.h"
 #include "gateway/GbkText.h"
 #include "gateway/testing/FakeTraderApi.h"
-#include "session/testing/ScriptedPrompter.h"
 #include "session/SessionContext.h"
 #include "session/TFrmLogin.h"
 #include "session/TfrmConfirmSettlement.h"
+#include "session/testing/ScriptedPrompter.h"
 #include "support/WaitFor.h"
 
 #include <QApplication>

@@ -91,7 +91,8 @@ TEST_F(GuiHandOverTest, AStopWhileTheGuiThreadIsBusyAbandonsTheWorkForGood)
     bool result = true;
     std::thread caller([&] {
         waiting = true;
-        result = GuiHandOver::run(&receiver, [&] { ran = true; }, stop.get_token());
+        result = GuiHandOver::run(
+            &receiver, [&] { ran = true; }, stop.get_token());
     });
     QElapsedTimer timer;
     timer.start();
@@ -111,8 +112,10 @@ TEST_F(GuiHandOverTest, AStopRequestedBeforeTheCallAbandonsAtOnce)
     stop.request_stop();
     bool ran = false;
     bool result = true;
-    std::thread caller(
-        [&] { result = GuiHandOver::run(&receiver, [&] { ran = true; }, stop.get_token()); });
+    std::thread caller([&] {
+        result = GuiHandOver::run(
+            &receiver, [&] { ran = true; }, stop.get_token());
+    });
     caller.join();
     QCoreApplication::processEvents();
     EXPECT_FALSE(result);
@@ -153,9 +156,8 @@ TEST_F(GuiHandOverTest, WorkDroppedUnrunReleasesTheCaller)
         result = GuiHandOver::run(&receiver, [&] { ran = true; });
         returned = true;
     });
-    EXPECT_TRUE(serveUntil(returned, [this] {
-        QCoreApplication::removePostedEvents(&receiver, QEvent::MetaCall);
-    }));
+    EXPECT_TRUE(serveUntil(
+        returned, [this] { QCoreApplication::removePostedEvents(&receiver, QEvent::MetaCall); }));
     caller.join();
     EXPECT_FALSE(result);
     EXPECT_FALSE(ran);

@@ -81,7 +81,9 @@ bool GuiHandOver::run(QObject *receiver, const std::function<void()> &work, std:
     const bool posted = QMetaObject::invokeMethod(
         receiver,
         [ticket, queued] {
-            { std::lock_guard posted(g_posting); }
+            {
+                std::lock_guard posted(g_posting);
+            }
             Job &job = *ticket->job;
             {
                 std::lock_guard lock(job.mutex);
