@@ -3,6 +3,7 @@
 #include "addition/TAdditionManager.h"
 #include "addition/TadditionImpl.h"
 #include "app/MainWindowFactory.h"
+#include "config/SettingsFiles.h"
 #include "config/SettingsStore.h"
 #include "gateway/Gateway.h"
 #include "gateway/LibraryLoader.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -103,6 +105,8 @@ int Application::run()
     createMainWindow();
     m_login.reset();
     m_mainWindow->show();
+    if (m_firstRun && m_firstRunAction)
+        QTimer::singleShot(0, this, m_firstRunAction);
     return QCoreApplication::exec();
 }
 
@@ -131,6 +135,7 @@ bool Application::prepare()
 {
     m_home = HomeFolder::resolve(m_options.home);
     m_home.ensureFolders();
+    m_firstRun = !QFileInfo::exists(m_home.iniFile(QString::fromLatin1(SettingsFiles::BaseConfig)));
     m_store = std::make_unique<SettingsStore>(m_settings, m_home);
 
     const TraderApiTable *table = m_tableOverride;

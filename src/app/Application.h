@@ -92,6 +92,12 @@ public:
     // empty in a sound start-up. Reported once, as the window is made.
     void reportWiringGaps(const QStringList &gaps);
     const QStringList &wiringGaps() const { return m_wiringGaps; }
+    // A first run: no settings file when prepare() looked (the login writes one).
+    bool isFirstRun() const { return m_firstRun; }
+    // Run once the main window is up in a normal start (run()) of a first run; start-up sets
+    // it to open the setting guide.
+    void setFirstRunAction(std::function<void()> action) { m_firstRunAction = std::move(action); }
+    bool hasFirstRunAction() const { return bool(m_firstRunAction); }
     void setReorderStarter(ReorderStarter starter) { m_reorderStarter = std::move(starter); }
     // For tests: another message box layer, another function table, another process end.
     void setPrompter(Prompter *prompter) { m_prompterOverride = prompter; }
@@ -163,6 +169,8 @@ private:
     MessageHandler m_messageHandler;
     MainWindowFactory m_mainWindowFactory;
     QStringList m_wiringGaps;
+    std::function<void()> m_firstRunAction;
+    bool m_firstRun = false;
     ReorderStarter m_reorderStarter;
     ShutdownSequence m_shutdown;
     std::function<void(int)> m_processEnd;

@@ -9,6 +9,7 @@
 #include "forms/TfrmMain.h"
 #include "forms/TfrmMnuMain.h"
 #include "forms/TfrmSetShortKey.h"
+#include "forms/TfrmSettingGiude.h"
 #include "market/InstrumentGrid.h"
 #include "market/TEleInstrument.h"
 #include "market/grid/GridBinding.h"
@@ -176,6 +177,25 @@ void MainMenuActions::editSettings()
     // in memory only: the files are written at the normal exit
     SettingsForm::save(dialog.values(), m_parts.settings);
     m_settingsApplied();
+}
+
+void MainMenuActions::attachSettingGuide(std::function<void(const SettingGuide &guide)> finished)
+{
+    m_guideFinished = std::move(finished);
+    bind("frmSysSettingGuide", [this] { runSettingGuide(); });
+}
+
+void MainMenuActions::runSettingGuide()
+{
+    const QString picture =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oem/guide.jpg"));
+    TfrmSettingGiude guide(picture, &m_parts.window);
+    if (guide.exec() != QDialog::Accepted)
+        return;
+    // in memory only: the files are written at the normal exit
+    const SettingGuide chosen = guide.guide();
+    chosen.applyOptions(m_parts.settings);
+    m_guideFinished(chosen);
 }
 
 void MainMenuActions::editAccountGroups()

@@ -14,6 +14,7 @@ namespace velmora {
 
 class AccountDirectory;
 class Prompter;
+class SettingGuide;
 class SettingsStore;
 class TEUserGroupMng;
 class TEleAccountMoney;
@@ -61,6 +62,11 @@ public:
     // and `applied` makes the running terminal follow them.
     void attachSettingsDialog(std::function<void()> applied);
     bool hasSettingsDialog() const { return bool(m_settingsApplied); }
+    // "快速设置向导": the setting guide; after its 完成 the four options are in the settings
+    // and `finished` applies the chosen layout template and panel style.
+    void attachSettingGuide(std::function<void(const SettingGuide &guide)> finished);
+    bool hasSettingGuide() const { return bool(m_guideFinished); }
+    void runSettingGuide();
 
     // The orders grid's status filter: "已成交", "挂单", "全部", "撤单/错单".
     enum class OrderFilter { Traded, Pending, All, CancelledOrFailed };
@@ -87,6 +93,7 @@ private:
     QPointer<TfrmMoneyCallShow> m_details;
     SaveFileQuestion m_saveFile;
     std::function<void()> m_settingsApplied;
+    std::function<void(const SettingGuide &guide)> m_guideFinished;
 };
 
 } // namespace velmora

@@ -14,8 +14,10 @@
 #include "config/SettingsStore.h"
 #include "controls/PriceOverwrite.h"
 #include "forms/AppEventFilter.h"
+#include "forms/LayoutTemplates.h"
 #include "forms/MainWindowContext.h"
 #include "forms/ScreenLock.h"
+#include "forms/SettingGuide.h"
 #include "forms/TfrmInformationTabs.h"
 #include "forms/TfrmMain.h"
 #include "forms/TfrmMnuMain.h"
@@ -655,6 +657,15 @@ void MainWindowAssembly::attachSettingsDialog()
         if (fast->window())
             fast->EnableFastFields(!fast->window()->isFast());
     });
+    // The setting guide: the chosen layout template replaces the docking layout and the order
+    // panel style follows it (layout 1 the horizontal panel, 2 and 3 the fast order window).
+    parts->menuActions->attachSettingGuide([window, fast, &settings](const SettingGuide &guide) {
+        if (const auto layout = LayoutTemplates::load(guide.templateName()))
+            LayoutTemplates::apply(*window, *layout);
+        settings.orderPanelSeq.defStyle = guide.panelStyle();
+        fast->ApplyPanelStyle(guide.panelStyle());
+        window->refreshSettings();
+    });
 }
 
 // The screen lock, the event log, the about box and the stop-loss and take-profit levels
@@ -717,6 +728,9 @@ void MainWindowAssembly::loadSettings()
     TradingParts *parts = m_parts;
     SettingsStore &store = m_services.store;
     w->registerSettingsSteps(store);
+    // A first run (no settings yet) opens the setting guide once the window is up.
+    MainMenuActions *actions = parts->menuActions;
+    m_application.setFirstRunAction([actions] { actions->runSettingGuide(); });
     const QString userGroupFile = m_session.home().iniFile(QStringLiteral("userGroup.ini"));
     store.setLoader(SettingsStep::UserGroup,
                     [parts, userGroupFile] { UserGroupFile::load(userGroupFile, parts->groups); });
@@ -794,6 +808,8 @@ QStringList MainWindowAssembly::wiringGaps() const
              m_smallWindows->lockController(),
          "main window: screen lock");
     need(bool(window.showNotice), "main window: login notice");
+    need(m_parts->menuActions->hasSettingGuide() && m_application.hasFirstRunAction(),
+         "setting guide");
     need(m_engine && m_engine->hasScreenLockGuard(), "order engine: screen lock");
 
     const OrderEngineContext &engine = m_engineContext;

@@ -197,8 +197,9 @@ TEST_F(MenuTerminalTest, WindowsOfTheSettingsMenuOpenAndNotYetBuiltOnesAreOff)
     for (GridId grid : {GridId::Info, GridId::WeiTuo}) {
         QMenu *menu = window()->popupMenu(GridPopupMenus::menuOf(grid));
         for (QAction *item : menu->actions()) {
-            if (item->text().contains(QStringLiteral("风格设置")))
+            if (item->text().contains(QStringLiteral("风格设置"))) {
                 EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+            }
         }
     }
 

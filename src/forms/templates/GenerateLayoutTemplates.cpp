@@ -1,0 +1,251 @@
+// Writes the setting guide's six docking layouts and their preview pictures into a folder:
+// each layout is arranged on a real main window and saved in the format of "Dock.ini".
+// Run offscreen (QT_QPA_PLATFORM=offscreen) with the folder as the argument; the files are
+// kept in the tree next to this source.
+
+#include "config/Settings.h"
+#include "forms/DockLayoutFile.h"
+#include "forms/TfrmMain.h"
+#include "gateway/SessionFlags.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace velmora;
+
+namespace {
+
+void wait(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+struct Arrangement
+{
+    const char *name;
+    int quoteHeight;
+    // the widths of the side-by-side parts, left to right, and the bottom part's height
+    enum Kind { Classical1, Classical2, Classical3, Pro1, Pro2, Pro3 } kind;
+    QList<int> widths;
+    int topHeight = 0;
+    int bottomHeight = 0;
+};
+
+const QStringList LeftTabs = {"dckpnlguadan", "dckpnlQryWeiTuo", "dckpnlParked",
+                              "dckPnlNotTradeProcess"};
+
+void arrange(TfrmMain &window, const Arrangement &a)
+{
+    QMainWindow *site = window.mainSite();
+    const auto panel = [&](const char *name) {
+        return window.dockPanel(QString::fromLatin1(name));
+    };
+    QDockWidget *guadan = panel("dckpnlguadan");
+    QDockWidget *weituo = panel("dckpnlQryWeiTuo");
+    QDockWidget *trades = panel("dckpnlchengjiao");
+    QDockWidget *funds = panel("dckpnlzijin");
+    QDockWidget *positions = panel("dckpnlChiCang");
+    QDockWidget *board = panel("dckOrderBoard");
+    const QList<QDockWidget *> all = site->findChildren<QDockWidget *>();
+    for (QDockWidget *dock : all)
+        site->removeDockWidget(dock);
+    const auto put = [site](QDockWidget *dock) {
+        site->addDockWidget(Qt::LeftDockWidgetArea, dock);
+        dock->show();
+    };
+    const auto split = [site](QDockWidget *first, QDockWidget *second, Qt::Orientation side) {
+        site->splitDockWidget(first, second, side);
+        second->show();
+    };
+    const auto tabsLeft = [&] {
+        for (const QString &name : LeftTabs.mid(1)) {
+            QDockWidget *dock = window.dockPanel(name);
+            dock->show();
+            site->tabifyDockWidget(guadan, dock);
+        }
+    };
+    const auto tabsRight = [&](QDockWidget *anchor, QList<QDockWidget *> others) {
+        for (QDockWidget *dock : others) {
+            dock->show();
+            site->tabifyDockWidget(anchor, dock);
+        }
+    };
+    QDockWidget *heyue = panel("dckpnlHeYue");
+    switch (a.kind) {
+    case Arrangement::Classical1:
+        put(guadan);
+        split(guadan, positions, Qt::Horizontal);
+        tabsLeft();
+        tabsRight(positions, {trades, funds, heyue, board});
+        weituo->raise();
+        positions->raise();
+        board->hide();
+        site->resizeDocks({guadan, positions}, a.widths, Qt::Horizontal);
+        break;
+    case Arrangement::Classical2:
+        put(guadan);
+        split(guadan, trades, Qt::Horizontal);
+        split(trades, board, Qt::Horizontal);
+        tabsLeft();
+        tabsRight(trades, {funds, heyue, positions});
+        weituo->raise();
+        trades->raise();
+        site->resizeDocks({guadan, trades, board}, a.widths, Qt::Horizontal);
+        break;
+    case Arrangement::Classical3:
+        put(board);
+        split(board, guadan, Qt::Horizontal);
+        split(guadan, trades, Qt::Horizontal);
+        tabsLeft();
+        tabsRight(trades, {funds, heyue, positions});
+        weituo->raise();
+        trades->raise();
+        site->resizeDocks({board, guadan, trades}, a.widths, Qt::Horizontal);
+        break;
+    case Arrangement::Pro1:
+        put(guadan);
+        split(guadan, positions, Qt::Vertical);
+        split(guadan, trades, Qt::Horizontal);
+        tabsLeft();
+        tabsRight(trades, {funds, heyue, board});
+        weituo->raise();
+        trades->raise();
+        board->hide();
+        site->resizeDocks({guadan, trades}, a.widths, Qt::Horizontal);
+        site->resizeDocks({guadan, positions}, {a.topHeight, a.bottomHeight}, Qt::Vertical);
+        break;
+    case Arrangement::Pro2:
+    case Arrangement::Pro3:
+        put(guadan);
+        if (a.kind == Arrangement::Pro2) {
+            split(guadan, board, Qt::Horizontal);
+        } else {
+            site->removeDockWidget(guadan);
+            put(board);
+            split(board, guadan, Qt::Horizontal);
+        }
+        split(guadan, positions, Qt::Vertical);
+        split(guadan, trades, Qt::Horizontal);
+        tabsLeft();
+        tabsRight(trades, {funds, heyue});
+        weituo->raise();
+        (a.kind == Arrangement::Pro2 ? funds : trades)->raise();
+        if (a.kind == Arrangement::Pro2)
+            site->resizeDocks({guadan, trades, board}, a.widths, Qt::Horizontal);
+        else
+            site->resizeDocks({board, guadan, trades}, a.widths, Qt::Horizontal);
+        site->resizeDocks({guadan, positions}, {a.topHeight, a.bottomHeight}, Qt::Vertical);
+        break;
+    }
+    window.resizeDocks({window.dockPanel(QStringLiteral("dxPnlInfomation"))}, {a.quoteHeight},
+                       Qt::Vertical);
+}
+
+// A schematic picture of the window: the quote area on top, then each panel of the main
+// site at its place and size, its tabs' captions in the box.
+QImage preview(TfrmMain &window)
+{
+    QImage image(403, 284, QImage::Format_RGB32);
+    image.fill(QColor(0xEC, 0xEC, 0xEC));
+    QPainter painter(&image);
+    const QRect whole = QRect(QPoint(0, 0), window.size());
+    const double sx = 403.0 / whole.width();
+    const double sy = 284.0 / whole.height();
+    const auto scaled = [&](QRect r) {
+        return QRect(int(r.x() * sx), int(r.y() * sy), int(r.width() * sx), int(r.height() * sy))
+            .adjusted(2, 2, -2, -2);
+    };
+    QFont font = painter.font();
+    font.setPixelSize(11);
+    painter.setFont(font);
+    const auto box = [&](QRect r, QColor fill, const QString &text) {
+        painter.setPen(QColor(0x50, 0x50, 0x50));
+        painter.setBrush(fill);
+        painter.drawRect(r);
+        painter.setPen(Qt::black);
+        painter.drawText(r.adjusted(4, 2, -4, -2), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                         text);
+    };
+    QDockWidget *quote = window.dockPanel(QStringLiteral("dxPnlInfomation"));
+    box(scaled(QRect(quote->mapTo(&window, QPoint()), quote->size())), QColor(0x20, 0x30, 0x50),
+        QString());
+    painter.setPen(Qt::white);
+    painter.drawText(
+        scaled(QRect(quote->mapTo(&window, QPoint()), quote->size())).adjusted(4, 2, 0, 0),
+        Qt::AlignLeft | Qt::AlignTop, QStringLiteral("行情"));
+    const QWidget *orderPanel = window.orderPanelPlace();
+    if (orderPanel->isVisible())
+        box(scaled(QRect(orderPanel->mapTo(&window, QPoint()), orderPanel->size())),
+            QColor(0xD8, 0xE4, 0xF0), QStringLiteral("下单"));
+    QMainWindow *site = window.mainSite();
+    for (QDockWidget *dock : site->findChildren<QDockWidget *>()) {
+        if (!dock->isVisible()) // hidden, or a tab behind the active one
+            continue;
+        QStringList captions{dock->windowTitle() + QStringLiteral("*")};
+        for (QDockWidget *other : site->tabifiedDockWidgets(dock)) {
+            if (other->toggleViewAction()->isChecked())
+                captions.append(other->windowTitle());
+        }
+        const QColor fill = dock->objectName() == QStringLiteral("dckOrderBoard")
+                                ? QColor(0xF4, 0xE0, 0xC8)
+                                : QColor(Qt::white);
+        box(scaled(QRect(dock->mapTo(&window, QPoint()), dock->size())), fill,
+            captions.join(QStringLiteral(" ")));
+    }
+    return image;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fputs("usage: GenerateLayoutTemplates <folder>\n", stderr);
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const QList<Arrangement> arrangements = {
+        {"CLASSICAL1", 145, Arrangement::Classical1, {681, 672}},
+        {"CLASSICAL2", 176, Arrangement::Classical2, {531, 496, 326}},
+        {"CLASSICAL3", 176, Arrangement::Classical3, {318, 536, 499}},
+        {"PRO1", 145, Arrangement::Pro1, {695, 658}, 182, 209},
+        {"PRO2", 176, Arrangement::Pro2, {529, 514, 310}, 226, 210},
+        {"PRO3", 176, Arrangement::Pro3, {310, 561, 482}, 226, 210},
+    };
+    QTemporaryDir home;
+    for (const Arrangement &a : arrangements) {
+        Settings settings;
+        SessionFlags flags;
+        MainWindowContext context;
+        context.settings = &settings;
+        context.flags = &flags;
+        context.home = HomeFolder(home.path());
+        TfrmMain window(context);
+        window.resize(1365, 700);
+        window.orderPanelPlace()->setVisible(a.kind == Arrangement::Classical1 ||
+                                             a.kind == Arrangement::Pro1);
+        window.show();
+        wait(50);
+        arrange(window, a);
+        wait(200);
+        const QString base = folder + QLatin1Char('/') + QString::fromLatin1(a.name);
+        if (!DockLayoutFile::save(base + QStringLiteral(".txt"),
+                                  {window.saveState(DockLayoutFile::StateVersion),
+                                   window.mainSite()->saveState(DockLayoutFile::StateVersion)}) ||
+            !preview(window).save(base + QStringLiteral(".png"))) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(base));
+            return 1;
+        }
+    }
+    return 0;
+}
