@@ -95,6 +95,14 @@ void ScreenLockController::LockScreen()
     QTimer::singleShot(0, this, [this] { UnlockScreen(); });
 }
 
+ScreenLockController::~ScreenLockController()
+{
+    if (m_unlock) {
+        disconnect(m_unlock, nullptr, this, nullptr);
+        delete m_unlock.data();
+    }
+}
+
 void ScreenLockController::UnlockScreen()
 {
     if (!m_state.isLocked() || m_unlock)

@@ -41,6 +41,9 @@ public:
     };
 
     ScreenLockController(ScreenLock &state, Parts parts, QObject *parent = nullptr);
+    // An unlock window still open (the program ends while locked) goes with the controller:
+    // it has no parent that would take it.
+    ~ScreenLockController() override;
 
     bool isLocked() const { return m_state.isLocked(); }
     ScreenLock &state() { return m_state; }
