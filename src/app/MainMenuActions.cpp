@@ -106,12 +106,7 @@ void MainMenuActions::attachGridMenus()
             continue;
         if (QAction *item = GridPopupMenus::action(menu, QStringLiteral("数据导出(&O)")))
             connect(item, &QAction::triggered, this, [this, grid] { exportGrid(grid); });
-        // The style editors are still to come: their items are shown greyed.
-        for (const QString &style :
-             {QStringLiteral("列表显示风格设置(&L)"), QStringLiteral("行情显示风格设置(&S)")}) {
-            if (QAction *item = GridPopupMenus::action(menu, style))
-                item->setEnabled(false);
-        }
+        // "列表显示风格设置(&L)" and "行情显示风格设置(&S)" belong to the style editors' wiring.
         if (QAction *item = GridPopupMenus::action(menu, QStringLiteral("设置列头显示(&T)")))
             connect(item, &QAction::triggered, this, [this, grid] { chooseColumns(grid); });
         if (QAction *item = GridPopupMenus::action(menu, QStringLiteral("自动调整列宽(&A)"))) {

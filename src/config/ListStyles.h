@@ -12,6 +12,10 @@ class IniFile;
 // values; font style codes: 1 bold, 2 italic, 3 bold and italic, 5 neither.
 struct ListStyles
 {
+    // System colours are stored as negative values, the low byte naming the colour.
+    static constexpr int ButtonFace = int(0xFF00000Fu);
+    static constexpr int HighlightText = int(0xFF00000Eu);
+
     struct Style
     {
         int headerFontstyle = 1;
@@ -25,7 +29,7 @@ struct ListStyles
         int backColor = 0xFFFFFF;
         int frontColor = 0;
         int singleLineColor = 12639424;
-        int doubleLineColor = 0xF0F0F0; // the classic button face colour
+        int doubleLineColor = ButtonFace; // the running style's button face
         int frameColor = 0x8000;
         bool isShowLine = false;
         bool operator==(const Style &) const = default;

@@ -23,6 +23,7 @@ void visitCommon(auto &s, const auto &v)
 {
     v.number("ColorUp", s.colorUp);
     v.number("ColorDown", s.colorDown);
+    v.number("ColorChange", s.colorChange);
     v.flag("ChgBackGround", s.chgBackGround);
     v.number("SelectFrameColor", s.selectFrameColor);
     visitFont(QStringLiteral("Title"), s.title, v);
@@ -36,7 +37,6 @@ void MarketStyle::load(const IniFile &ini)
 {
     const detail::SectionReader reader(ini, QString::fromLatin1(Section));
     visitCommon(*this, reader);
-    reader.number("ColorChange", colorChange);
 }
 
 void MarketStyle::save(IniFile &ini) const

@@ -28,7 +28,7 @@ struct MarketStyle
 
     int colorUp = 255;        // rise
     int colorDown = 0xFF0000; // fall
-    int colorChange = 0x8000; // changed value; read, never written
+    int colorChange = 0x8000; // changed value
     bool chgBackGround = false;
     int selectFrameColor = 0xFFFFFF;
     // The design values: a header in black on the button face, the instrument column and

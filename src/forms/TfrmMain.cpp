@@ -9,6 +9,8 @@
 #include "forms/FrmDisConnect.h"
 #include "forms/GridFooter.h"
 #include "forms/GridViewLayout.h"
+#include "forms/ListStyleEditorPlan.h"
+#include "forms/ListStyleLook.h"
 #include "forms/MainStatusBar.h"
 #include "forms/RecordGridDelegate.h"
 #include "forms/StatusPictures.h"
@@ -17,6 +19,7 @@
 #include "gateway/SessionFlags.h"
 #include "market/QuoteStyleSet.h"
 #include "market/grid/RecordTableModel.h"
+#include "market/ui/Tcxgridex.h"
 #include "session/Prompter.h"
 #include "session/worker/ConnectionState.h"
 #include "session/worker/ExchangeClocks.h"
@@ -59,37 +62,11 @@ constexpr int DesignQuoteHeight = 168;
 constexpr int FirstRunQuoteRows = 8;
 // A column widened to its content on first show stops here; a longer text keeps its "…".
 constexpr int MaxFittedColumnWidth = 320;
+// The narrowest a column can be dragged.
+constexpr int MinimumColumnWidth = 8;
 
 const QString ConnectedText = QStringLiteral("已连接");
 const QString DisconnectedText = QStringLiteral("已断开");
-
-ListStyles::Table listStyleOf(GridId grid)
-{
-    switch (grid) {
-    case GridId::Money:
-        return ListStyles::Money;
-    case GridId::GuaDan:
-        return ListStyles::NotTrade;
-    case GridId::WeiTuo:
-        return ListStyles::Order;
-    case GridId::ParkedOrder:
-        return ListStyles::Parked;
-    case GridId::ChengJiaoDetail:
-        return ListStyles::TradeDetail;
-    case GridId::ChengJiaoCollect:
-        return ListStyles::TradeTotal;
-    case GridId::ChiCangCollect:
-        return ListStyles::PositionTotal;
-    case GridId::ChiCangDetail:
-        return ListStyles::PositionDetail;
-    case GridId::ChiCangGroup:
-        return ListStyles::PositionComb;
-    case GridId::HeYue:
-    case GridId::Info:
-        break;
-    }
-    return ListStyles::Instrument;
-}
 
 GridPopupMenus::Menu menuOf(GridId grid)
 {
@@ -197,7 +174,7 @@ TfrmMain::TfrmMain(MainWindowContext context, QWidget *parent)
                                 false);
 
     buildTimers();
-    applyColourRules();
+    applyListStyles();
     GridPopupMenus::setClearItemsVisible(popupMenu(GridPopupMenus::Menu::PositionSummary),
                                          m_context.settings->base.isClearAll);
     refreshClocks();
@@ -448,6 +425,9 @@ QWidget *TfrmMain::buildGrid(GridId id, QWidget *parent)
     g.view->verticalHeader()->hide();
     g.view->verticalHeader()->setDefaultSectionSize(RowHeight);
     g.view->horizontalHeader()->setSectionsMovable(true);
+    // The operator's widths stand whatever the list style's header font (Qt would otherwise
+    // hold every column at the widest character of that font).
+    g.view->horizontalHeader()->setMinimumSectionSize(MinimumColumnWidth);
     g.view->horizontalHeader()->setHighlightSections(false);
     g.view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(g.view, &QWidget::customContextMenuRequested, this, [this, id](const QPoint &at) {
@@ -461,6 +441,11 @@ QWidget *TfrmMain::buildGrid(GridId id, QWidget *parent)
         // The focused row is drawn whole: repaint when it moves.
         connect(g.view->selectionModel(), &QItemSelectionModel::currentRowChanged, g.view,
                 [view = g.view] { view->viewport()->update(); });
+    } else {
+        // The quote grid: the board's styles per cell and a thin frame on the focused row.
+        auto *quoteGrid = new Tcxgridex(g.view);
+        quoteGrid->setSelectedFrameBorderWidth(1);
+        quoteGrid->activate();
     }
 
     g.layout = ColumnLayout::defaults(columns);
@@ -558,22 +543,31 @@ void TfrmMain::buildTimers()
     m_idleTimer->start();
 }
 
-void TfrmMain::applyColourRules()
+void TfrmMain::applyListStyles()
 {
     const Settings &settings = *m_context.settings;
     for (GridId id : GridCatalog::recordGrids()) {
         RecordGridDelegate *delegate = grid(id).delegate;
         if (!delegate)
             continue;
-        const ListStyles::Style &style = settings.listStyles.style(listStyleOf(id));
         GridColourRules &rules = delegate->rules();
-        rules.setLineColours(QuoteStyleSet::FromBgr(style.singleLineColor),
-                             QuoteStyleSet::FromBgr(style.doubleLineColor));
         rules.setRowColoursOnly(id == GridId::HeYue);
         rules.setReferenceHighlight(settings.base.isColorHighLightReferOnTable,
                                     QuoteStyleSet::FromBgr(settings.base.colorRefer),
                                     m_context.isReferenceAccount);
-        grid(id).view->viewport()->update();
+        const ListStyles::Style &style =
+            settings.listStyles.style(ListStyleEditorPlan::tableOf(id));
+        const ListStyleLook look = ListStyleLook::of(style, font());
+        look.applyTo(*grid(id).view, &rules);
+        // The footer row reads as part of the header band.
+        if (GridFooter *footer = grid(id).footer) {
+            QPalette colours = footer->palette();
+            colours.setColor(QPalette::Button, look.headerBackground);
+            colours.setColor(QPalette::ButtonText, look.headerText);
+            footer->setPalette(colours);
+            footer->setFont(look.contentFont);
+            footer->update();
+        }
     }
 }
 
@@ -600,14 +594,14 @@ void TfrmMain::applySettings()
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     setGeometry(WindowPlacement::resolve(settings.mainFormPos, QSize(DesignWidth, DesignHeight),
                                          MinimumSize, available));
-    applyColourRules();
+    applyListStyles();
     GridPopupMenus::setClearItemsVisible(popupMenu(GridPopupMenus::Menu::PositionSummary),
                                          settings.base.isClearAll);
 }
 
 void TfrmMain::refreshSettings()
 {
-    applyColourRules();
+    applyListStyles();
     GridPopupMenus::setClearItemsVisible(popupMenu(GridPopupMenus::Menu::PositionSummary),
                                          m_context.settings->base.isClearAll);
 }

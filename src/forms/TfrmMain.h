@@ -71,6 +71,9 @@ public:
     // After the settings dialog: row colours, reference highlight and the clear-position menu
     // items follow the settings in memory (the window stays where it is).
     void refreshSettings();
+    // Every record grid takes its list style ("AllListStyle.ini"): fonts, colours, grid lines,
+    // and with them the colour rules of its rows.
+    void applyListStyles();
     // Without a settings store: reads the column and docking layouts directly.
     void restoreLayouts();
     bool hasShown() const { return m_shown; }
@@ -203,7 +206,6 @@ private:
     void clearRowFilters();
     void sortShownRows(GridId grid);
     void buildTimers();
-    void applyColourRules();
     void onFirstShow();
     void onMarketDataTimer();
     void handleEventNotices();

@@ -2,10 +2,65 @@
 
 #include "config/MarketStyle.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+
 namespace velmora {
+
+namespace {
+
+// The stored system colours by their index (the low byte of a negative value), as the
+// running style's palette names them.
+QPalette::ColorRole systemRole(int index)
+{
+    switch (index) {
+    case 5: // window
+        return QPalette::Base;
+    case 7: // menu text
+    case 9: // caption text
+        return QPalette::WindowText;
+    case 8: // window text
+        return QPalette::Text;
+    case 12: // application workspace
+    case 16: // button shadow
+        return QPalette::Dark;
+    case 13:
+        return QPalette::Highlight;
+    case 14:
+        return QPalette::HighlightedText;
+    case 15: // button face
+        return QPalette::Button;
+    case 17: // grey text
+        return QPalette::PlaceholderText;
+    case 18:
+        return QPalette::ButtonText;
+    case 20: // button highlight
+        return QPalette::Light;
+    case 21: // dark shadow
+        return QPalette::Shadow;
+    case 22: // 3-D light
+        return QPalette::Midlight;
+    case 23:
+        return QPalette::ToolTipText;
+    case 24:
+        return QPalette::ToolTipBase;
+    case 10: // active border
+    case 11: // inactive border
+        return QPalette::Mid;
+    default: // menus, captions, the desktop
+        return QPalette::Window;
+    }
+}
+
+} // namespace
 
 QColor QuoteStyleSet::FromBgr(int bgr)
 {
+    if (bgr < 0) {
+        // Without a GUI application (tools, tests of the models) the default palette stands in.
+        const QPalette palette = qGuiApp ? QGuiApplication::palette() : QPalette(Qt::lightGray);
+        return QColor::fromRgb(palette.color(QPalette::Active, systemRole(bgr & 0xFF)).rgb());
+    }
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 

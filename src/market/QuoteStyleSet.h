@@ -35,7 +35,10 @@ public:
         std::optional<QFont> font; // none: the view's font
     };
 
-    // Stored colours are 24-bit blue-green-red values (255 is red).
+    // Stored colours are 24-bit blue-green-red values (255 is red); a negative value is a
+    // system colour (its low byte the index: 15 the button face, 14 the highlighted text,
+    // 10 the active border, ...) and takes the running palette's colour of that kind.
+    static constexpr int SystemColour(int index) { return int(0xFF000000u | unsigned(index)); }
     static QColor FromBgr(int bgr);
     static int ToBgr(const QColor &color);
 

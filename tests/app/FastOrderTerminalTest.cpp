@@ -41,39 +41,6 @@ protected:
 
     QDockWidget *orderBoard() const { return window()->dockPanel(QStringLiteral("dckOrderBoard")); }
 
-    // Shuts the terminal down as the operator's exit does and starts it again on the same
-    // home folder.
-    ::testing::AssertionResult restart()
-    {
-        app->runShutdown();
-        app.reset();
-        SimTradingRig::sim<void (*)()>("simReset")();
-        SimTradingRig::sim<void (*)(int)>("simSetManualClock")(1);
-        SimTradingRig::sim<int (*)(const char *)>("simSetTime")("2025-01-06 10:00:00");
-        SimTradingRig::sim<int (*)(double)>("simSetTickRate")(0);
-        app = std::make_unique<Application>(Application::Options{home(), QString()});
-        app->setPrompter(&prompter);
-        app->setProcessEnd([](int) {});
-        // The broker remembers today's settlement confirmation: the second login may go
-        // straight through.
-        pressLogin();
-        TFrmLogin *login = app->loginWindow();
-        if (!waitFor([&] {
-                return login->confirmationWindow() || login->result() == QDialog::Accepted;
-            }))
-            return ::testing::AssertionFailure() << login->statusText().toStdString();
-        if (login->confirmationWindow())
-            QTest::mouseClick(button(login->confirmationWindow(), QStringLiteral("确认")),
-                              Qt::LeftButton);
-        if (!waitFor([&] { return login->result() == QDialog::Accepted; }))
-            return ::testing::AssertionFailure() << login->statusText().toStdString();
-        app->createMainWindow();
-        app->mainWindow()->show();
-        if (!QTest::qWaitForWindowExposed(app->mainWindow()))
-            return ::testing::AssertionFailure() << "main window not shown";
-        return ::testing::AssertionSuccess();
-    }
-
     int pendingRows(const QString &account, int volume) const
     {
         int rows = 0;

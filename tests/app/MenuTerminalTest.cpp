@@ -187,18 +187,18 @@ TEST(MainMenuHelp, OnlyAWebAddressIsOpenedElseTheHelpFileBesideTheProgram)
 
 using MenuTerminalTest = TerminalFixture;
 
-TEST_F(MenuTerminalTest, WindowsOfTheSettingsMenuOpenAndNotYetBuiltOnesAreOff)
+TEST_F(MenuTerminalTest, WindowsOfTheSettingsMenuOpen)
 {
     ASSERT_TRUE(logIn());
-    for (const char *built : {"mnuSysUserGroup", "mnuHeyueGroupset", "munSetProductVolume",
-                              "mnuGroupDefaultVolume", "MnuWindowPos", "mnusysExit"})
+    for (const char *built :
+         {"mnuSysUserGroup", "mnuHeyueGroupset", "munSetProductVolume", "mnuGroupDefaultVolume",
+          "MnuWindowPos", "mnusysExit", "mnuSetGridInfoStyle", "mnuSetListStyle"})
         EXPECT_TRUE(mainMenu()->action(QString::fromLatin1(built))->isEnabled()) << built;
-    EXPECT_FALSE(mainMenu()->action(QStringLiteral("mnuSetGridInfoStyle"))->isEnabled());
     for (GridId grid : {GridId::Info, GridId::WeiTuo}) {
         QMenu *menu = window()->popupMenu(GridPopupMenus::menuOf(grid));
         for (QAction *item : menu->actions()) {
             if (item->text().contains(QStringLiteral("风格设置"))) {
-                EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+                EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
             }
         }
     }

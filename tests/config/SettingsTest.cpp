@@ -190,6 +190,7 @@ TEST_F(SettingsTest, ChangedSettingsSurviveSaveAndLoad)
     settings.hotKeys.filterKeys.lesserEqual = 77;
     settings.hotKeys.mouseDbPosOrder.isSupportMouseDbPosOrder = 1;
     settings.marketStyle.chgBackGround = true;
+    settings.marketStyle.colorChange = 0x123456; // an edited change colour survives a restart
     settings.marketStyle.instrument.name = QStringLiteral("微软雅黑");
     settings.marketStyle.market.italic = true;
     settings.listStyles.style(ListStyles::OrderProcess).isShowLine = true;
@@ -217,7 +218,7 @@ TEST_F(SettingsTest, WrittenKeysFollowEachSectionsRules)
     EXPECT_EQ(settings.marketStyle.title.name, "Arial"); // "Titlename" matches "TitleName"
     settings.lossProfit.lossFlag = 3;                    // not a saved key: the file keeps 2
     settings.lossProfit.profitPoint[3] = 9;
-    settings.marketStyle.colorChange = 5;
+    settings.marketStyle.colorChange = 5; // written like every other colour
     ASSERT_TRUE(store.saveAll().isEmpty());
 
     IniFile base(ini(SettingsFiles::BaseConfig));
@@ -232,7 +233,7 @@ TEST_F(SettingsTest, WrittenKeysFollowEachSectionsRules)
     EXPECT_FALSE(base.hasSection("Proxy"));
     IniFile market(ini(SettingsFiles::MarketStyle));
     market.load();
-    EXPECT_EQ(market.intValue("MarketStyle", "ColorChange", 0), 123); // never written, kept
+    EXPECT_EQ(market.intValue("MarketStyle", "ColorChange", 0), 5);
 }
 
 TEST_F(SettingsTest, LoginSettingsReadProxyOnlyWhenActive)

@@ -21,6 +21,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -28,6 +29,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -362,11 +364,44 @@ QStringList TerminalFixture::unnamedControls(QWidget *root)
     return unnamed;
 }
 
+::testing::AssertionResult TerminalFixture::restart()
+{
+    app->runShutdown();
+    app.reset();
+    SimTradingRig::sim<void (*)()>("simReset")();
+    SimTradingRig::sim<void (*)(int)>("simSetManualClock")(1);
+    SimTradingRig::sim<int (*)(const char *)>("simSetTime")("2025-01-06 10:00:00");
+    SimTradingRig::sim<int (*)(double)>("simSetTickRate")(0);
+    app = std::make_unique<Application>(Application::Options{home(), QString()});
+    app->setPrompter(&prompter);
+    app->setProcessEnd([](int) {});
+    // The broker remembers today's settlement confirmation: the second login may go
+    // straight through.
+    pressLogin();
+    TFrmLogin *login = app->loginWindow();
+    if (!waitFor(
+            [&] { return login->confirmationWindow() || login->result() == QDialog::Accepted; }))
+        return ::testing::AssertionFailure() << login->statusText().toStdString();
+    if (login->confirmationWindow())
+        QTest::mouseClick(button(login->confirmationWindow(), QStringLiteral("确认")),
+                          Qt::LeftButton);
+    if (!waitFor([&] { return login->result() == QDialog::Accepted; }))
+        return ::testing::AssertionFailure() << login->statusText().toStdString();
+    app->createMainWindow();
+    app->mainWindow()->show();
+    if (!QTest::qWaitForWindowExposed(app->mainWindow()))
+        return ::testing::AssertionFailure() << "main window not shown";
+    return ::testing::AssertionSuccess();
+}
+
 void TerminalFixture::onNextDialog(std::function<void(QDialog *)> answer)
 {
     answerNextDialog([answer = std::move(answer)](QDialog *dialog) {
-        // Qt's own file dialog is not ours to name
-        EXPECT_TRUE(qobject_cast<QFileDialog *>(dialog) || unnamedControls(dialog).isEmpty())
+        // Qt's own file, colour and font dialogs are not ours to name
+        const bool qtOwn = qobject_cast<QFileDialog *>(dialog) ||
+                           qobject_cast<QColorDialog *>(dialog) ||
+                           qobject_cast<QFontDialog *>(dialog);
+        EXPECT_TRUE(qtOwn || unnamedControls(dialog).isEmpty())
             << dialog->windowTitle().toStdString() << ": "
             << unnamedControls(dialog).join(QStringLiteral(", ")).toStdString();
         answer(dialog);

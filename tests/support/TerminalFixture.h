@@ -108,6 +108,10 @@ protected:
     // Right-clicks a grid and clicks the item with this caption in the menu that opens.
     void clickGridMenuItem(GridId grid, const QString &caption);
 
+    // Shuts the terminal down as the operator's exit does and starts it again on the same
+    // home folder, logged in with the main window shown.
+    ::testing::AssertionResult restart();
+
     // Waits, handling events, until the condition holds; false on time-out.
     static bool waitFor(const std::function<bool()> &condition, int milliseconds = 20000);
 

@@ -1,5 +1,7 @@
 #include "orders/ui/TfrmBatchOrderProcess.h"
 
+#include "market/QuoteStyleSet.h"
+
 #include "session/Prompter.h"
 
 #include <QCloseEvent>
@@ -33,11 +35,6 @@ enum Column {
     colOrderRef,
     ColumnCount
 };
-
-QColor fromBgr(int bgr)
-{
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
 
 QColor statusColour(const QString &status)
 {
@@ -161,7 +158,8 @@ void TfrmBatchOrderProcess::ShowRows()
             row.exchange,
             row.orderRef,
         };
-        const QColor back = fromBgr(r % 2 == 0 ? m_style.singleLineColor : m_style.doubleLineColor);
+        const QColor back =
+            QuoteStyleSet::FromBgr(r % 2 != 0 ? m_style.singleLineColor : m_style.doubleLineColor);
         for (int column = 0; column < ColumnCount; ++column) {
             auto *item = new QTableWidgetItem(cells[column]);
             item->setBackground(back);
@@ -172,7 +170,7 @@ void TfrmBatchOrderProcess::ShowRows()
             else if (column == colGuaDanStatus)
                 item->setForeground(statusColour(row.status));
             else
-                item->setForeground(fromBgr(m_style.frontColor));
+                item->setForeground(QuoteStyleSet::FromBgr(m_style.frontColor));
             m_grid->setItem(r, column, item);
         }
     }
