@@ -10,6 +10,7 @@
 namespace velmora {
 
 class Prompter;
+class RiskGate;
 class TThostControl;
 class TfrmBatchOrderProcess;
 class TfrmMain;
@@ -23,8 +24,9 @@ struct Settings;
 class BatchWiring : public QObject
 {
 public:
+    // `risk`: the pre-trade limits of the window's re-entries (none: no limits).
     BatchWiring(TfrmMain &window, TThostControl &control, Settings &settings, Prompter &prompter,
-                QObject *parent);
+                QObject *parent, std::shared_ptr<RiskGate> risk = {});
     ~BatchWiring() override;
 
     void fillEngine(OrderEngineContext &engine);

@@ -5,12 +5,14 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 
 namespace velmora {
 
 class Prompter;
 class SettingsStore;
 class TAccountlist;
+class RiskGate;
 class TThostControl;
 struct OrderEngineContext;
 struct RecordHooks;
@@ -24,8 +26,10 @@ class ReorderWiring : public QObject
 public:
     using EventLine = std::function<void(const QString &text, bool error, bool log)>;
 
+    // `risk`: the pre-trade limits of the re-entries (none: no limits).
     ReorderWiring(TThostControl &control, const TAccountlist &accounts, SettingsStore &store,
-                  Prompter &prompter, EventLine eventLine, QObject *parent);
+                  Prompter &prompter, EventLine eventLine, QObject *parent,
+                  std::shared_ptr<RiskGate> risk = {});
     ~ReorderWiring() override;
 
     OverPriceTable &overPrice() { return m_overPrice; }

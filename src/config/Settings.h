@@ -12,6 +12,7 @@
 #include "config/OrderPanelSeq.h"
 #include "config/OtherConfig.h"
 #include "config/ProxyConfig.h"
+#include "config/RiskConfig.h"
 #include "config/TInstrumentHotKeys.h"
 
 namespace velmora {
@@ -36,6 +37,7 @@ struct Settings
     MainFormPos mainFormPos;
     OrderPanelSeq orderPanelSeq;
     LossProfitConfig lossProfit;
+    RiskConfig risk;
     // "HotKey.ini" (its MouseDbQuoteOrder values are also in BaseConfig.ini)
     HotKeyConfig hotKeys;
     // "ProductHotKey.ini"

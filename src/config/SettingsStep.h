@@ -21,7 +21,7 @@ enum class SettingsStep {
     ProductHotKey,        // ProductHotKey.ini                            (hot keys)
     ConditionShortcuts,   // HotKey.ini [CondituonsOrderHotKey]           (built in)
     OperConfig,           // BaseConfig.ini [OperConfig]                  (built in)
-    BaseConfig,           // BaseConfig.ini [BaseConfig]                  (built in)
+    BaseConfig,           // BaseConfig.ini [BaseConfig] [Risk]           (built in)
     LossProfitSection,    // BaseConfig.ini [LossProfit]                  (built in)
     FilterShortcuts,      // HotKey.ini [FilterFastkeys] [ReferPriceFastkeys] (built in)
     UserGroup,            // userGroup.ini                                (account groups)

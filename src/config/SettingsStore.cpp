@@ -232,10 +232,12 @@ void SettingsStore::registerBuiltInSteps()
         [&s](const IniFile &f) {
             s.base.load(f);
             s.hotKeys.mouseDbQuoteOrder.loadWithZeroDefaults(f, BaseConfig::Section);
+            s.risk.load(f);
         },
         [&s](IniFile &f) {
             s.base.save(f);
             s.hotKeys.mouseDbQuoteOrder.save(f, BaseConfig::Section);
+            s.risk.save(f);
         });
     both(
         S::LossProfitSection, base, [&s](const IniFile &f) { s.lossProfit.load(f); },

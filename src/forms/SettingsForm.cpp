@@ -178,6 +178,10 @@ const QList<SettingsForm::CheckBox> &SettingsForm::checkBoxes()
         {"chKProfit1", "如果", Page::LossProfit, &V::profitChk1},
         {"chKProfit2", "并重新下单", Page::LossProfit, &V::profitChk2},
         {"chKProfit3", "重新下单价格与首次下单价格之差不得超过", Page::LossProfit, &V::profitChk3},
+        {"chkRiskMaxLots", "限制单笔最大手数", Page::Risk, &V::riskMaxLots},
+        {"chkRiskOrderRate", "限制每秒委托笔数", Page::Risk, &V::riskOrderRate},
+        {"chkRiskDuplicate", "重复委托需确认", Page::Risk, &V::riskDuplicate},
+        {"chkRiskPriceBand", "委托价偏离最新价需确认", Page::Risk, &V::riskPriceBand},
     };
     return boxes;
 }
@@ -368,6 +372,10 @@ const QList<SettingsForm::Spin> &SettingsForm::spins()
         {"SedtProfitPoint2", Page::LossProfit, 0, 1000000, &V::profitPoint2},
         {"SedtProfitPoint3", Page::LossProfit, 0, 1000000, &V::profitPoint3},
         {"SedtProfitPoint4", Page::LossProfit, 0, 1000000, &V::profitPoint4},
+        {"spnRiskMaxLots", Page::Risk, 1, 1000000, &V::riskMaxLotsValue},
+        {"spnRiskOrderRate", Page::Risk, 1, 10000, &V::riskOrderRateValue},
+        {"spnRiskDuplicateMs", Page::Risk, 0, 3600000, &V::riskDuplicateMs},
+        {"spnRiskPriceBand", Page::Risk, 0, 1000000, &V::riskPriceBandTicks},
     };
     return list;
 }
@@ -473,6 +481,16 @@ SettingsFormValues SettingsForm::load(const Settings &settings)
     v.profitChk1 = stops.profitChk[0];
     v.profitChk2 = stops.profitChk[1];
     v.profitChk3 = stops.profitChk[2];
+
+    const RiskConfig &risk = settings.risk;
+    v.riskMaxLots = risk.maxLotsActive;
+    v.riskMaxLotsValue = spinValue(&V::riskMaxLotsValue, risk.maxLots);
+    v.riskOrderRate = risk.orderRateActive;
+    v.riskOrderRateValue = spinValue(&V::riskOrderRateValue, risk.maxOrdersPerSecond);
+    v.riskDuplicate = risk.duplicateGuardActive;
+    v.riskDuplicateMs = spinValue(&V::riskDuplicateMs, risk.duplicateGuardMs);
+    v.riskPriceBand = risk.priceBandActive;
+    v.riskPriceBandTicks = spinValue(&V::riskPriceBandTicks, risk.priceBandTicks);
     return v;
 }
 
@@ -487,6 +505,16 @@ void SettingsForm::save(const SettingsFormValues &v, Settings &settings)
         return codeOf(radioGroup(member), v.*member, stored);
     };
     const auto index = [](int chosen, int stored) { return chosen >= 0 ? chosen : stored; };
+
+    RiskConfig &risk = settings.risk;
+    risk.maxLotsActive = v.riskMaxLots;
+    risk.maxLots = v.riskMaxLotsValue;
+    risk.orderRateActive = v.riskOrderRate;
+    risk.maxOrdersPerSecond = v.riskOrderRateValue;
+    risk.duplicateGuardActive = v.riskDuplicate;
+    risk.duplicateGuardMs = v.riskDuplicateMs;
+    risk.priceBandActive = v.riskPriceBand;
+    risk.priceBandTicks = v.riskPriceBandTicks;
 
     // the hot keys and the position double-click settings first
     for (int box = 0; box < HotKeyCount; ++box)

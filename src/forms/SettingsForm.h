@@ -88,6 +88,16 @@ struct SettingsFormValues
     bool showOpen = false;
     bool showClose = false;
 
+    // --- 风控 ---
+    bool riskMaxLots = false;
+    int riskMaxLotsValue = 100;
+    bool riskOrderRate = false;
+    int riskOrderRateValue = 5;
+    bool riskDuplicate = false;
+    int riskDuplicateMs = 1000;
+    bool riskPriceBand = false;
+    int riskPriceBandTicks = 20;
+
     // --- 止损止盈 (never shown) ---
     int lossType = 0;
     int lossFlag = 0;
@@ -108,7 +118,7 @@ struct SettingsFormValues
 class SettingsForm
 {
 public:
-    enum class Page { General, HotKeys, LossProfit, Advanced, Other };
+    enum class Page { General, HotKeys, LossProfit, Advanced, Other, Risk };
 
     // The capture boxes in SettingsFormValues::keys order.
     enum HotKey {

@@ -90,6 +90,7 @@ TfrmSetShortKey::TfrmSetShortKey(const SettingsFormValues &values, QWidget *pare
     m_pages->addTab(buildLossProfit(), QStringLiteral("止损止盈"));
     m_pages->addTab(buildAdvanced(), QStringLiteral("高级配置"));
     m_pages->addTab(buildOther(), QStringLiteral("其他设置"));
+    m_pages->addTab(buildRisk(), QStringLiteral("风控"));
     m_pages->setTabVisible(LossProfitPageIndex, false);
 
     auto *layout = new QVBoxLayout(this);
@@ -515,6 +516,45 @@ QWidget *TfrmSetShortKey::buildOther()
     customGrid->addWidget(check("chkShowClose"), 0, 1);
     filterGrid->addWidget(custom, 4, 0, 1, 2);
     page->addWidget(filter);
+    page->addStretch(1);
+    return widget;
+}
+
+// The pre-trade limits: each a switch and its figure, checked per account for every order.
+QWidget *TfrmSetShortKey::buildRisk()
+{
+    QWidget *widget = newPage();
+    auto *page = new QVBoxLayout(widget);
+    page->setContentsMargins(8, 6, 8, 6);
+    page->setSpacing(4);
+
+    QGroupBox *limits = group(QStringLiteral("下单前风控检查 (每个账户单独计算)"));
+    QGridLayout *grid = tightGrid(limits);
+    const struct
+    {
+        const char *check;
+        const char *spin;
+        const char *caption;
+        const char *unit;
+    } rows[] = {
+        {"chkRiskMaxLots", "spnRiskMaxLots", "最大手数", "手, 超过则拒绝"},
+        {"chkRiskOrderRate", "spnRiskOrderRate", "每秒最多笔数", "笔, 超过则拒绝"},
+        {"chkRiskDuplicate", "spnRiskDuplicateMs", "重复判定毫秒数", "毫秒内相同委托需确认"},
+        {"chkRiskPriceBand", "spnRiskPriceBand", "偏离价位数", "个价位以外需确认"},
+    };
+    int row = 0;
+    for (const auto &entry : rows) {
+        grid->addWidget(check(entry.check), row, 0);
+        QSpinBox *figure = spin(entry.spin);
+        figure->setAccessibleName(QString::fromUtf8(entry.caption));
+        grid->addWidget(label(QString::fromUtf8(entry.caption)), row, 1);
+        grid->addWidget(figure, row, 2);
+        grid->addWidget(label(QString::fromUtf8(entry.unit)), row++, 3);
+    }
+    grid->setColumnStretch(3, 1);
+    page->addWidget(limits);
+    page->addWidget(label(
+        QStringLiteral("自动发出的委托(条件单触发、追单)无法确认, 需确认的情况一律不发出。")));
     page->addStretch(1);
     return widget;
 }

@@ -49,6 +49,7 @@ private:
     QWidget *buildLossProfit();
     QWidget *buildAdvanced();
     QWidget *buildOther();
+    QWidget *buildRisk();
     QWidget *buildBottomBar();
     QWidget *newPage();
     QCheckBox *check(const char *name);

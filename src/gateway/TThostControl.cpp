@@ -26,6 +26,22 @@ QString joinIds(const QStringList &ids)
 }
 
 constexpr int kPumpRounds = 11;
+
+thread_local QString t_path;
+
+OutgoingRequest orderRequest(OutgoingRequest::Kind kind, const QString &account,
+                             const QString &instrument, char direction, const QString &offset,
+                             double price)
+{
+    OutgoingRequest request;
+    request.kind = kind;
+    request.account = account;
+    request.instrument = instrument;
+    request.direction = direction;
+    request.offset = offset;
+    request.price = price;
+    return request;
+}
 constexpr int kPumpSleepMs = 100;
 
 } // namespace
@@ -53,6 +69,72 @@ void TThostControl::setSleeper(Sleeper sleeper)
 void TThostControl::setMessagePump(MessagePump pump)
 {
     m_pump = std::move(pump);
+}
+
+void TThostControl::setRequestObserver(RequestObserver observer)
+{
+    std::lock_guard guard(m_observerLock);
+    m_observer = std::move(observer);
+}
+
+bool TThostControl::hasRequestObserver() const
+{
+    std::lock_guard guard(m_observerLock);
+    return bool(m_observer);
+}
+
+TThostControl::PathScope::PathScope(const QString &path) : m_outer(t_path)
+{
+    t_path = path;
+}
+
+TThostControl::PathScope::~PathScope()
+{
+    t_path = m_outer;
+}
+
+QString TThostControl::PathScope::current()
+{
+    return t_path;
+}
+
+void TThostControl::observe(OutgoingRequest request)
+{
+    RequestObserver observer;
+    {
+        std::lock_guard guard(m_observerLock);
+        observer = m_observer;
+    }
+    if (!observer)
+        return;
+    request.path = t_path;
+    try {
+        observer(request);
+    } catch (...) {
+        // The request went out whatever its record did.
+    }
+}
+
+void TThostControl::observePiece(const OutgoingRequest &order, int volume, int result)
+{
+    OutgoingRequest request = order;
+    request.volume = volume;
+    request.result = result;
+    observe(std::move(request));
+}
+
+void TThostControl::observeTransfer(OutgoingRequest::Kind kind, const QString &accountId,
+                                    const QString &bankId, double amount, int result)
+{
+    if (result == TRADERAPI_OFFLINE)
+        return; // nothing went out
+    OutgoingRequest request;
+    request.kind = kind;
+    request.account = accountId;
+    request.bank = bankId;
+    request.price = amount;
+    request.result = result;
+    observe(std::move(request));
 }
 
 QString TThostControl::offlineText(const QString &accountId)
@@ -249,10 +331,14 @@ int TThostControl::ReqNormalOrderInsert(const QString &accountId, const QString 
         return TRADERAPI_OFFLINE;
     const std::string account = gbk(accountId), instrument = gbk(instrumentId),
                       offset = gbk(offsetFlag), hedge = gbk(hedgeFlag);
+    const OutgoingRequest request = orderRequest(OutgoingRequest::Kind::Insert, accountId,
+                                                 instrumentId, direction, offsetFlag, limitPrice);
     return split(volume, [&](int piece) {
-        return m_api->ReqNormalOrderInsert(account.c_str(), instrument.c_str(), direction,
-                                           offset.c_str(), piece, limitPrice, hedge.c_str(),
-                                           priceType, overPriceTicks);
+        const int result = m_api->ReqNormalOrderInsert(account.c_str(), instrument.c_str(),
+                                                       direction, offset.c_str(), piece, limitPrice,
+                                                       hedge.c_str(), priceType, overPriceTicks);
+        observePiece(request, piece, result);
+        return result;
     });
 }
 
@@ -264,9 +350,13 @@ int TThostControl::ReqMarketOrderInsert(const QString &accountId, const QString 
         return TRADERAPI_OFFLINE;
     const std::string account = gbk(accountId), instrument = gbk(instrumentId),
                       offset = gbk(offsetFlag), hedge = gbk(hedgeFlag);
+    const OutgoingRequest request = orderRequest(OutgoingRequest::Kind::MarketInsert, accountId,
+                                                 instrumentId, direction, offsetFlag, 0.0);
     return split(volume, [&](int piece) {
-        return m_api->ReqMarketOrderInsert(account.c_str(), instrument.c_str(), direction,
-                                           offset.c_str(), piece, hedge.c_str());
+        const int result = m_api->ReqMarketOrderInsert(
+            account.c_str(), instrument.c_str(), direction, offset.c_str(), piece, hedge.c_str());
+        observePiece(request, piece, result);
+        return result;
     });
 }
 
@@ -279,10 +369,15 @@ int TThostControl::ReqFilterOrderInsert(const QString &accountId, const QString 
         return TRADERAPI_OFFLINE;
     const std::string account = gbk(accountId), instrument = gbk(instrumentId),
                       offset = gbk(offsetFlag), hedge = gbk(hedgeFlag);
+    const OutgoingRequest request =
+        orderRequest(OutgoingRequest::Kind::ConditionalInsert, accountId, instrumentId, direction,
+                     offsetFlag, limitPrice);
     return split(volume, [&](int piece) {
-        return m_api->ReqFilterOrderInsert(account.c_str(), instrument.c_str(), direction,
-                                           offset.c_str(), piece, limitPrice, hedge.c_str(),
-                                           condition, stopPrice, reserved);
+        const int result = m_api->ReqFilterOrderInsert(
+            account.c_str(), instrument.c_str(), direction, offset.c_str(), piece, limitPrice,
+            hedge.c_str(), condition, stopPrice, reserved);
+        observePiece(request, piece, result);
+        return result;
     });
 }
 
@@ -294,9 +389,14 @@ int TThostControl::ReqParkedNormalOrderInsert(const QString &accountId, const QS
         return TRADERAPI_OFFLINE;
     const std::string account = gbk(accountId), instrument = gbk(instrumentId),
                       offset = gbk(offsetFlag), hedge = gbk(hedgeFlag);
+    const OutgoingRequest request = orderRequest(OutgoingRequest::Kind::ParkedInsert, accountId,
+                                                 instrumentId, direction, offsetFlag, limitPrice);
     return split(volume, [&](int piece) {
-        return m_api->ReqParkedNormalOrderInsert(account.c_str(), instrument.c_str(), direction,
-                                                 offset.c_str(), piece, limitPrice, hedge.c_str());
+        const int result =
+            m_api->ReqParkedNormalOrderInsert(account.c_str(), instrument.c_str(), direction,
+                                              offset.c_str(), piece, limitPrice, hedge.c_str());
+        observePiece(request, piece, result);
+        return result;
     });
 }
 
@@ -308,9 +408,14 @@ int TThostControl::ReqParkedMarketOrderInsert(const QString &accountId, const QS
         return TRADERAPI_OFFLINE;
     const std::string account = gbk(accountId), instrument = gbk(instrumentId),
                       offset = gbk(offsetFlag), hedge = gbk(hedgeFlag);
+    const OutgoingRequest request =
+        orderRequest(OutgoingRequest::Kind::ParkedMarketInsert, accountId, instrumentId, direction,
+                     offsetFlag, 0.0);
     return split(volume, [&](int piece) {
-        return m_api->ReqParkedMarketOrderInsert(account.c_str(), instrument.c_str(), direction,
-                                                 offset.c_str(), piece, hedge.c_str());
+        const int result = m_api->ReqParkedMarketOrderInsert(
+            account.c_str(), instrument.c_str(), direction, offset.c_str(), piece, hedge.c_str());
+        observePiece(request, piece, result);
+        return result;
     });
 }
 
@@ -319,8 +424,15 @@ int TThostControl::ReqCancelOrderAction(const QString &accountId, const QString 
 {
     if (offline(accountId))
         return TRADERAPI_OFFLINE;
-    return m_api->ReqCancelOrderAction(gbk(accountId).c_str(), gbk(orderSysId).c_str(),
-                                       gbk(exchangeId).c_str());
+    OutgoingRequest request;
+    request.kind = OutgoingRequest::Kind::Cancel;
+    request.account = accountId;
+    request.orderSysId = orderSysId;
+    request.exchange = exchangeId;
+    request.result = m_api->ReqCancelOrderAction(gbk(accountId).c_str(), gbk(orderSysId).c_str(),
+                                                 gbk(exchangeId).c_str());
+    observe(request);
+    return request.result;
 }
 
 int TThostControl::ReqCancelParkedOrderAction(const QString &accountId, const QString &orderSysId,
@@ -329,15 +441,31 @@ int TThostControl::ReqCancelParkedOrderAction(const QString &accountId, const QS
 {
     if (offline(accountId))
         return TRADERAPI_OFFLINE;
-    return m_api->ReqCancelParkedOrderAction(gbk(accountId).c_str(), gbk(orderSysId).c_str(),
-                                             gbk(exchangeId).c_str(), gbk(instrumentId).c_str());
+    OutgoingRequest request;
+    request.kind = OutgoingRequest::Kind::CancelParked;
+    request.account = accountId;
+    request.instrument = instrumentId;
+    request.orderSysId = orderSysId;
+    request.exchange = exchangeId;
+    request.result =
+        m_api->ReqCancelParkedOrderAction(gbk(accountId).c_str(), gbk(orderSysId).c_str(),
+                                          gbk(exchangeId).c_str(), gbk(instrumentId).c_str());
+    observe(request);
+    return request.result;
 }
 
 int TThostControl::ReqRemoveParkedOrder(const QString &accountId, const QString &parkedOrderId)
 {
     if (offline(accountId))
         return TRADERAPI_OFFLINE;
-    return m_api->ReqRemoveParkedOrder(gbk(accountId).c_str(), gbk(parkedOrderId).c_str());
+    OutgoingRequest request;
+    request.kind = OutgoingRequest::Kind::RemoveParked;
+    request.account = accountId;
+    request.orderSysId = parkedOrderId;
+    request.result =
+        m_api->ReqRemoveParkedOrder(gbk(accountId).c_str(), gbk(parkedOrderId).c_str());
+    observe(request);
+    return request.result;
 }
 
 int TThostControl::ClearPosition(const QString &accountId, int cancelFirstDone, int priceMode,
@@ -345,7 +473,13 @@ int TThostControl::ClearPosition(const QString &accountId, int cancelFirstDone, 
 {
     if (offline(accountId))
         return TRADERAPI_OFFLINE;
-    return m_api->ClearPosition(gbk(accountId).c_str(), cancelFirstDone, priceMode, reserved);
+    OutgoingRequest request;
+    request.kind = OutgoingRequest::Kind::ClearPosition;
+    request.account = accountId;
+    request.result =
+        m_api->ClearPosition(gbk(accountId).c_str(), cancelFirstDone, priceMode, reserved);
+    observe(request);
+    return request.result;
 }
 
 int TThostControl::BackHand(const QString &accountIds, const QString &instrumentId, char direction,
@@ -353,8 +487,15 @@ int TThostControl::BackHand(const QString &accountIds, const QString &instrument
 {
     if (offline(accountIds))
         return TRADERAPI_OFFLINE;
-    return m_api->BackHand(gbk(accountIds).c_str(), gbk(instrumentId).c_str(), direction, hedgeFlag,
-                           priceMode);
+    OutgoingRequest request;
+    request.kind = OutgoingRequest::Kind::BackHand;
+    request.account = accountIds;
+    request.instrument = instrumentId;
+    request.direction = direction;
+    request.result = m_api->BackHand(gbk(accountIds).c_str(), gbk(instrumentId).c_str(), direction,
+                                     hedgeFlag, priceMode);
+    observe(request);
+    return request.result;
 }
 
 // --- Order helpers ---
@@ -446,8 +587,10 @@ int TThostControl::ReqFromBankToFutureByFuture(const QString &accountId, const Q
                                                const QString &bankPassword,
                                                const QString &futuresPassword)
 {
-    return bankRequest(m_api->ReqFromBankToFutureByFuture, accountId, bankId, amount, currency,
-                       bankPassword, futuresPassword);
+    const int result = bankRequest(m_api->ReqFromBankToFutureByFuture, accountId, bankId, amount,
+                                   currency, bankPassword, futuresPassword);
+    observeTransfer(OutgoingRequest::Kind::BankToFuture, accountId, bankId, amount, result);
+    return result;
 }
 
 int TThostControl::ReqFromFutureToBankByFuture(const QString &accountId, const QString &bankId,
@@ -455,8 +598,10 @@ int TThostControl::ReqFromFutureToBankByFuture(const QString &accountId, const Q
                                                const QString &bankPassword,
                                                const QString &futuresPassword)
 {
-    return bankRequest(m_api->ReqFromFutureToBankByFuture, accountId, bankId, amount, currency,
-                       bankPassword, futuresPassword);
+    const int result = bankRequest(m_api->ReqFromFutureToBankByFuture, accountId, bankId, amount,
+                                   currency, bankPassword, futuresPassword);
+    observeTransfer(OutgoingRequest::Kind::FutureToBank, accountId, bankId, amount, result);
+    return result;
 }
 
 int TThostControl::ReqQueryBankAccountMoneyByFuture(const QString &accountId, const QString &bankId,

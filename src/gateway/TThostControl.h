@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gateway/OutgoingRequest.h"
 #include "gateway/SessionFlags.h"
 #include "gateway/ThostRecords.h"
 #include "gateway/TraderApi.h"
@@ -31,6 +32,9 @@ class TThostControl
 public:
     // Event line: text, error look, keep in the event log.
     using EventLine = std::function<void(const QString &text, bool error, bool log)>;
+    // Sees every order, cancel, clear, backhand and transfer request after the library call.
+    // Runs on the calling thread, so it only records (the audit trail queues the line).
+    using RequestObserver = std::function<void(const OutgoingRequest &request)>;
     // Sleeps the calling thread for the given milliseconds.
     using Sleeper = std::function<void(int milliseconds)>;
     // Processes the pending window messages of the calling thread.
@@ -43,6 +47,25 @@ public:
 
     // Until the main window exists the event line goes nowhere.
     void setEventLine(EventLine eventLine);
+    // May be replaced at any time; an empty observer sees nothing.
+    void setRequestObserver(RequestObserver observer);
+    bool hasRequestObserver() const;
+
+    // Names the path (panel, hot key, chase...) of the requests made on the constructing thread
+    // until it goes out of scope; scopes nest, the inner one wins.
+    class PathScope
+    {
+    public:
+        explicit PathScope(const QString &path);
+        ~PathScope();
+        PathScope(const PathScope &) = delete;
+        PathScope &operator=(const PathScope &) = delete;
+        // The path of the calling thread; empty when no scope is open.
+        static QString current();
+
+    private:
+        QString m_outer;
+    };
     // Defaults: std::this_thread::sleep_for, and QCoreApplication::processEvents when an
     // application object exists. Tests replace both so that nothing waits in real time.
     void setSleeper(Sleeper sleeper);
@@ -171,6 +194,11 @@ private:
                     const QString &bankPassword, const QString &futuresPassword);
 
     bool offline(const QString &accountId);
+    // Hands the request (with the calling thread's path) to the observer, if any.
+    void observe(OutgoingRequest request);
+    void observePiece(const OutgoingRequest &order, int volume, int result);
+    void observeTransfer(OutgoingRequest::Kind kind, const QString &accountId,
+                         const QString &bankId, double amount, int result);
     void sleep(int milliseconds);
     void pumpRounds();
     template<class Call>
@@ -182,6 +210,8 @@ private:
     const SessionFlags &m_flags;
     std::mutex m_eventLineLock;
     EventLine m_eventLine;
+    mutable std::mutex m_observerLock;
+    RequestObserver m_observer;
     Sleeper m_sleeper;
     MessagePump m_pump;
 };

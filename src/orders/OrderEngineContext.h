@@ -6,11 +6,13 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace velmora {
 
 class OrderPanelAccess;
 class Prompter;
+class RiskGate;
 class TEUserGroupMng;
 class TEleInstrument;
 class TThostControl;
@@ -52,6 +54,10 @@ struct OrderEngineContext
     // submission's own template) and its order reference.
     std::function<void(const ChaseTemplate &chase, const QString &account, int orderRef)>
         recordChaseOrder;
+
+    // The pre-trade limits every request passes before the library; none: no limits. Shared
+    // with the re-entries that go to the library without the engine (chase, batch window).
+    std::shared_ptr<RiskGate> risk;
 };
 
 } // namespace velmora

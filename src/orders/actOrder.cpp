@@ -8,6 +8,7 @@
 #include "orders/OrderListText.h"
 #include "orders/OrderPanelAccess.h"
 #include "records/TEUserGroupMng.h"
+#include "risk/RiskGate.h"
 #include "session/Prompter.h"
 #include "session/worker/GuiHandOver.h"
 
@@ -318,11 +319,63 @@ QString actOrder::SendOrderList(const TOrderList &list, bool trackBatch)
     return send(list, trackBatch, CallScope{});
 }
 
+std::vector<bool>
+actOrder::screen(const TOrderList &list, const CallScope &scope,
+                 const std::function<void(const QString &, const QString &)> &refused)
+{
+    std::vector<bool> go(list.size(), true);
+    RiskGate *risk = m_context.risk.get();
+    if (!risk)
+        return go;
+    const std::uint64_t submission = risk->newSubmission();
+    const auto orderOf = [](const TOrderItem &item) {
+        RiskOrder order;
+        order.account = item.account;
+        order.instrument = item.instrument;
+        order.direction = item.direction;
+        order.price = item.price;
+        order.volume = item.volume;
+        order.limitPrice = !item.isMarket && item.priceType != '1';
+        return order;
+    };
+    const bool canAsk = !scope.unattended && !scope.postBoxes && m_context.prompter;
+    std::vector<std::size_t> asked;
+    QStringList questions;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].volume <= 0)
+            continue;
+        const RiskVerdict verdict = risk->admit(orderOf(list[i]), submission);
+        if (verdict.kind == RiskVerdict::Pass)
+            continue;
+        go[i] = false;
+        if (verdict.kind == RiskVerdict::Ask && canAsk) {
+            asked.push_back(i);
+            if (!questions.contains(verdict.question))
+                questions.append(verdict.question);
+            continue;
+        }
+        refused(list[i].account, verdict.refusal());
+    }
+    if (asked.empty() || !m_context.prompter->okCancel(questions.join(QLatin1Char('\n')),
+                                                       QStringLiteral("风控提示")))
+        return go;
+    // The operator's yes covers the asking limits only; the counting ones still hold.
+    for (const std::size_t i : asked) {
+        const RiskVerdict verdict = risk->admit(orderOf(list[i]), submission, true);
+        if (verdict.kind == RiskVerdict::Pass)
+            go[i] = true;
+        else
+            refused(list[i].account, verdict.refusal());
+    }
+    return go;
+}
+
 QString actOrder::send(const TOrderList &list, bool trackBatch, const CallScope &scope)
 {
     if (m_context.clearBatch)
         m_context.clearBatch();
     TThostControl &control = *m_context.control;
+    const TThostControl::PathScope path(originText(scope.origin));
     const bool handOverBatch = trackBatch && m_context.settings->oper.orderBatchActive;
     QStringList failed;
     QString firstFailure;
@@ -331,10 +384,17 @@ QString actOrder::send(const TOrderList &list, bool trackBatch, const CallScope 
         if (firstFailure.isEmpty())
             firstFailure = text;
     };
+    const std::vector<bool> go =
+        screen(list, scope, [&](const QString &account, const QString &limit) {
+            const QString text = QStringLiteral(": 下单失败,") + limit;
+            fail(account, text);
+            status(QStringLiteral("账户 ") + account + text);
+        });
 
-    for (const TOrderItem &item : list) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const TOrderItem &item = list[i];
         try {
-            if (item.volume <= 0)
+            if (item.volume <= 0 || !go[i])
                 continue;
             if (!listed(item.account)) {
                 // A member that left the account list must not vanish without a word.
@@ -406,7 +466,9 @@ actOrder::Result actOrder::SubmitOrder(const OrderIntent &intent, std::stop_toke
         status(QString::fromUtf8(ScreenLockedText));
         return {QString::fromUtf8(ScreenLockedText), ScreenLocked};
     }
-    const auto work = [&] { result = submit(intent, CallScope{nullptr, elsewhere}); };
+    const auto work = [&] {
+        result = submit(intent, CallScope{nullptr, elsewhere, intent.origin, false});
+    };
     if (!GuiHandOver::run(this, work, std::move(stop)))
         result.code = Abandoned;
     return result;
@@ -572,7 +634,11 @@ actOrder::Result actOrder::SubmitChaseOrder(const ChaseIntent &intent, std::stop
 {
     Result result;
     const bool elsewhere = QThread::currentThread() != thread();
-    const auto work = [&] { result = chase(intent, CallScope{nullptr, elsewhere}); };
+    // A local conditional order fires by itself: nobody is there to answer a question.
+    const auto work = [&] {
+        result =
+            chase(intent, CallScope{nullptr, elsewhere, OrderIntent::Origin::Conditional, true});
+    };
     if (!GuiHandOver::run(this, work, std::move(stop)))
         result.code = Abandoned;
     return result;
@@ -627,6 +693,7 @@ actOrder::Result actOrder::chase(const ChaseIntent &in, const CallScope &scope)
     order.isMarket = in.isMarket;
     order.confirmMode = in.confirmMode;
     order.fromPanel = in.fromPanel;
+    order.origin = OrderIntent::Origin::Conditional;
     return submit(order, callScope);
 }
 
@@ -641,7 +708,9 @@ void actOrder::SubmitQuickOrder(const QString &accountOrGroup, const QString &in
         return;
     }
     const Settings &settings = *m_context.settings;
-    const CallScope scope;
+    CallScope scope;
+    scope.origin =
+        source == HotKey ? OrderIntent::Origin::HotKey : OrderIntent::Origin::DoubleClick;
     OrderPanelAccess *panel = m_context.panel;
     const bool isGroup = panel && panel->PanelIsBatch();
     const QString hedge = panelHedge();
@@ -816,6 +885,16 @@ void actOrder::SubmitQuickClose(const QString &account, const QString &instrumen
         return;
     if (hedge.isEmpty())
         return;
+    item.hedge = hedge;
+    CallScope scope;
+    scope.origin = OrderIntent::Origin::DoubleClick;
+    const std::vector<bool> go = screen({item}, scope, [&](const QString &, const QString &limit) {
+        // the double click's own way: no box, a line on the event line
+        status(QStringLiteral("账户 ") + account + QStringLiteral(": 下单失败,") + limit);
+    });
+    if (!go.front())
+        return;
+    const TThostControl::PathScope path(originText(scope.origin));
     const int result = m_context.control->ReqNormalOrderInsert(
         account, code, item.direction, offset, item.volume, price, hedge, '0', 0);
     // No box for a double click, but a refused order is never passed over in silence.

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 #include <stop_token>
 
@@ -158,6 +159,10 @@ private:
     {
         const ChaseTemplate *chase = nullptr; // the submission's own chase template
         bool postBoxes = false;               // the caller is not the GUI thread
+        OrderIntent::Origin origin = OrderIntent::Origin::Panel;
+        // Nobody is at the screen for this order (a conditional order firing): a limit that
+        // would ask refuses it instead.
+        bool unattended = false;
     };
     struct Figures
     {
@@ -169,6 +174,11 @@ private:
     Result submit(const OrderIntent &intent, const CallScope &scope);
     Result chase(const ChaseIntent &intent, const CallScope &scope);
     QString send(const TOrderList &list, bool trackBatch, const CallScope &scope);
+    // The pre-trade limits of every request of a list, each for its own account: which may go
+    // out. A refused request is reported through `refused` (account, text); the asking limits
+    // ask the operator once for the whole list.
+    std::vector<bool> screen(const TOrderList &list, const CallScope &scope,
+                             const std::function<void(const QString &, const QString &)> &refused);
     void showFailures(const QString &summary, const CallScope &scope);
     void status(const QString &text);
     Result refuse(int code, const char *text);

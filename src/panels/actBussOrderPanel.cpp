@@ -487,6 +487,16 @@ void actBussOrderPanel::CancelClicked()
 
 void actBussOrderPanel::SubmitPanelOrder()
 {
+    submitFrom(OrderIntent::Origin::Panel);
+}
+
+void actBussOrderPanel::SubmitFastWindowOrder()
+{
+    submitFrom(OrderIntent::Origin::FastWindow);
+}
+
+void actBussOrderPanel::submitFrom(OrderIntent::Origin origin)
+{
     const int mode = m_fields.PanelPriceMode();
     double price = 0.0;
     if (mode == OrderIntent::SpecifiedPrice) {
@@ -512,6 +522,7 @@ void actBussOrderPanel::SubmitPanelOrder()
     intent.instrument = m_fields.PanelInstrument();
     intent.accountOrGroup = m_fields.PanelAccountText();
     intent.fromPanel = true;
+    intent.origin = origin;
     intent.isMarket = mode == OrderIntent::MarketPrice;
     const actOrder::Result result = m_context.engine->SubmitOrder(intent);
     if (result.message.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "market/QuotePanelLink.h"
+#include "orders/OrderIntent.h"
 #include "panels/OrderPanelContext.h"
 #include "panels/OrderPanelView.h"
 
@@ -64,6 +65,8 @@ public:
 
     // --- 下单 ---
     void SubmitPanelOrder();
+    // The same from the fast order window (its path in the audit trail).
+    void SubmitFastWindowOrder();
     // The focus after a refused order: below 100 account, 200 instrument, 300 direction,
     // 400 offset, 500 volume, 600 price, 700 volume, else unchanged.
     void FocusByError(int code);
@@ -81,6 +84,7 @@ public:
     void EnterPanelPrice(const QString &price) override;
 
 private:
+    void submitFrom(OrderIntent::Origin origin);
     const TEleInstrument &instruments() const;
     bool loggedIn(const QString &account) const;
     bool ctrlHeld() const;

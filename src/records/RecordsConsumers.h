@@ -11,6 +11,8 @@ class TEleComb;
 class TElePosition;
 class TEleTrade;
 class TEleWeiTuo;
+struct CThostFtdcOrderField;
+struct CThostFtdcTradeField;
 
 // The record stores as the session worker's consumers: orders, failed cancels, trades, trade
 // summaries, positions, combination legs and funds go to their stores; every other delivery
@@ -34,6 +36,16 @@ public:
         m_transferSerials = std::move(handler);
     }
     bool hasTransferSerialHandler() const { return bool(m_transferSerials); }
+    // Every order and trade record, on the worker thread, before its store sees it (the audit
+    // trail). The record is the library's: copy what is kept.
+    void setRecordObservers(
+        std::function<void(const QString &account, const CThostFtdcOrderField &order)> orders,
+        std::function<void(const QString &account, const CThostFtdcTradeField &trade)> trades)
+    {
+        m_orderObserver = std::move(orders);
+        m_tradeObserver = std::move(trades);
+    }
+    bool hasRecordObservers() const { return m_orderObserver && m_tradeObserver; }
 
     void beginUpdate(GridSelector grid) override;
     void endUpdate(GridSelector grid) override;
@@ -76,6 +88,8 @@ private:
     TEleAccountMoney &m_funds;
     DeliveryConsumers *m_others;
     std::function<void(const DeliveryItem &delivery)> m_transferSerials;
+    std::function<void(const QString &, const CThostFtdcOrderField &)> m_orderObserver;
+    std::function<void(const QString &, const CThostFtdcTradeField &)> m_tradeObserver;
 };
 
 } // namespace velmora

@@ -90,6 +90,7 @@ TModifyOrder::Result TModifyOrder::ModifyOrder(const Request &request)
         std::lock_guard guard(m_lock);
         m_waiting.insert(key, request);
     }
+    const TThostControl::PathScope path(QStringLiteral("改单"));
     const int result = m_context.control->ReqCancelOrderAction(request.account, request.orderNumber,
                                                                request.exchangeCode);
     if (result != 0) {
@@ -118,6 +119,7 @@ void TModifyOrder::OnCancelConfirmed(const QString &cancelKey)
         request = it.value();
         m_waiting.erase(it);
     }
+    const TThostControl::PathScope path(QStringLiteral("改单"));
     const int result = m_context.control->ReqNormalOrderInsert(
         request.account, request.instrument.trimmed(), request.direction, request.offset,
         request.volume, request.price, request.hedge, '0', 0);
