@@ -1453,4 +1453,28 @@ int Broker::emitBurst(const char *accountId, int count)
     return queued ? count : kBadArgument;
 }
 
+int Broker::emitRecords(const char *accountId, int kind, const void *records, int recordSize,
+                        int count)
+{
+    constexpr int kRecordsMax = 1000000;
+    const auto account = TextCodec::argument(accountId, kAccountMax);
+    const bool orders = kind == KindOrder && recordSize == int(sizeof(CThostFtdcOrderField));
+    const bool trades = kind == KindTrade && recordSize == int(sizeof(CThostFtdcTradeField));
+    if (!account || !(orders || trades) || records == nullptr || count <= 0 ||
+        count > kRecordsMax || checkSession(*account) != 0)
+        return kBadArgument;
+    const auto *first = static_cast<const unsigned char *>(records);
+    std::vector<unsigned char> copy(first, first + std::size_t(recordSize) * std::size_t(count));
+    const bool queued =
+        post([this, id = *account, kind, recordSize, count, copy = std::move(copy)] {
+            AccountState *a = m_core.account(id);
+            if (a == nullptr)
+                return;
+            for (int i = 0; i < count; ++i)
+                m_core.emit(*a, std::uint16_t(kind), copy.data() + std::size_t(i) * recordSize,
+                            std::size_t(recordSize), 0, {}, false);
+        });
+    return queued ? count : kBadArgument;
+}
+
 } // namespace velmora::sim

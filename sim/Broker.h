@@ -142,6 +142,8 @@ public:
     void setStartingBalance(double balance);
     int waitIdle(int timeoutMs);
     int emitBurst(const char *accountId, int count);
+    int emitRecords(const char *accountId, int kind, const void *records, int recordSize,
+                    int count);
     void reset();
 
 private:

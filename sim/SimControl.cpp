@@ -166,6 +166,13 @@ int simEmitBurst(const char *accountId, int count)
     return guarded([&] { return Broker::instance().emitBurst(accountId, count); });
 }
 
+int simEmitRecords(const char *accountId, int kind, const void *records, int recordSize, int count)
+{
+    return guarded([&] {
+        return Broker::instance().emitRecords(accountId, kind, records, recordSize, count);
+    });
+}
+
 void simReset(void)
 {
     guarded([] {

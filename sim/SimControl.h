@@ -101,6 +101,14 @@ SIM_EXPORT int simWaitIdle(int timeoutMs);
 /* Benchmark hook: queues `count` envelopes of the ignored kind 1245 for the account (which must
  * be logged in). Returns the number queued. */
 SIM_EXPORT int simEmitBurst(const char *accountId, int count);
+/* Load hook: pushes `count` records of one kind to the account (which must be logged in), as
+ * the exchange's events would: order records (kind 1126, CThostFtdcOrderField) or trades (1132,
+ * CThostFtdcTradeField), laid out one after the other in `records`, each `recordSize` bytes
+ * (the size of the kind's record). The records are copied before the call returns, delivered
+ * in order, never with the last flag, and not written to the books. Returns the number queued,
+ * -1 for another kind, size or count (at most 1,000,000). */
+SIM_EXPORT int simEmitRecords(const char *accountId, int kind, const void *records, int recordSize,
+                              int count);
 
 /* Stops the broker (as destroyAndQuit), forgets the callback, every setting and the counters.
  * Files in the data folder are kept. */

@@ -75,6 +75,11 @@ int GridViewLayout::widenToContents(QTableView &view, int maxWidth)
     QHeaderView *header = view.horizontalHeader();
     // QTableView hides its override; the base one is public and dispatches to it.
     const QAbstractItemView &items = view;
+    // The view measures as many rows as the header's precision says (1000 by default): a grid
+    // filling with a day's orders would hold the GUI thread for a tenth of a second. A
+    // screenful is enough.
+    const int precision = header->resizeContentsPrecision();
+    header->setResizeContentsPrecision(MeasuredRows);
     int widened = 0;
     for (int column = 0; column < header->count(); ++column) {
         if (header->isSectionHidden(column))
@@ -86,6 +91,7 @@ int GridViewLayout::widenToContents(QTableView &view, int maxWidth)
             ++widened;
         }
     }
+    header->setResizeContentsPrecision(precision);
     return widened;
 }
 

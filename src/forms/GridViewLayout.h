@@ -25,7 +25,9 @@ public:
     static void apply(QTableView &view, const ColumnLayout::Columns &layout,
                       const SetAlignment &setAlignment);
     // Widens each shown column narrower than its header text or the content of the rows in
-    // view, up to `maxWidth`; never narrows one. Returns how many columns were widened.
+    // view (at most MeasuredRows of them, from the top row shown), up to `maxWidth`; never
+    // narrows one. Returns how many columns were widened.
+    static constexpr int MeasuredRows = 40;
     static int widenToContents(QTableView &view, int maxWidth);
 
     static Qt::Alignment toQt(GridColumn::Alignment alignment);

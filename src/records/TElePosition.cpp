@@ -8,6 +8,10 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace velmora {
 
 namespace {
@@ -21,6 +25,14 @@ QChar separator()
 
 // The library's "no value" marker, written as 0 in the exchange margin cell.
 constexpr double kMissingValue = 1.7e308;
+
+// The sum of two volumes of a record, held to the int range however large the figures are.
+int volumeSum(std::int32_t first, std::int32_t second)
+{
+    return int(std::clamp<std::int64_t>(std::int64_t(first) + second,
+                                        std::numeric_limits<int>::min(),
+                                        std::numeric_limits<int>::max()));
+}
 
 } // namespace
 
@@ -72,7 +84,8 @@ void TElePosition::OnPositionTotal(const MessageEnvelope *envelope, const QStrin
         }
         entry.set(u"colChiCangTotalPosition", position->TotalPosition);
         entry.set(u"colChiCangTodayPosition", position->TodayPosition);
-        entry.set(u"colPositonCollectCanClose", position->ClosableFirst + position->ClosableSecond);
+        entry.set(u"colPositonCollectCanClose",
+                  volumeSum(position->ClosableFirst, position->ClosableSecond));
         entry.set(u"colChiCangLastPrice",
                   m_context.instrumentPrice(instrument, position->LastPrice));
         entry.set(u"colChiCangAveriagePrice",

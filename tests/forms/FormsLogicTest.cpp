@@ -191,6 +191,35 @@ TEST_F(PopupMenuTest, NarrowColumnsWidenToTheirTextsUpToTheBound)
     EXPECT_EQ(header->sectionSize(0), 400);
 }
 
+// A grid that fills with a day's records is measured a screenful at a time: text far below the
+// rows in view does not widen its column, and the view keeps its own measuring depth.
+TEST_F(PopupMenuTest, WideningMeasuresOnlyTheRowsInView)
+{
+    const int rows = 5000;
+    QStandardItemModel model(rows, 2);
+    for (int row = 0; row < rows; ++row) {
+        model.setItem(row, 0, new QStandardItem(QStringLiteral("cu2502")));
+        model.setItem(row, 1, new QStandardItem(QStringLiteral("1")));
+    }
+    model.setItem(0, 0, new QStandardItem(QString(30, QLatin1Char('W'))));
+    model.setItem(500, 1, new QStandardItem(QString(200, QLatin1Char('W'))));
+    QTableView view;
+    view.setModel(&model);
+    view.resize(600, 300);
+    QHeaderView *header = view.horizontalHeader();
+    header->setMinimumSectionSize(10);
+    header->resizeSection(0, 20);
+    header->resizeSection(1, 20);
+    header->setResizeContentsPrecision(777);
+
+    EXPECT_GE(GridViewLayout::widenToContents(view, 2000), 1);
+    EXPECT_GE(
+        header->sectionSize(0),
+        static_cast<const QAbstractItemView &>(view).sizeHintForColumn(0)); // the top row's text
+    EXPECT_LT(header->sectionSize(1), 100); // row 500 is far out of view: not measured
+    EXPECT_EQ(header->resizeContentsPrecision(), 777);
+}
+
 TEST_F(PopupMenuTest, QtOwnTextsComeInChinese)
 {
     const auto undoText = [] {

@@ -144,6 +144,31 @@ TEST_F(PositionsStoreTest, ChangesWithinOneBatchActInArrivalOrder)
     EXPECT_EQ(text(totals, 0, u"colChiCangLastSettlement"), QStringLiteral("3600.0"));
 }
 
+// The two closable figures of a record are added; nonsense figures from the library must not
+// overflow the sum.
+TEST_F(PositionsStoreTest, ClosableVolumeIsHeldToTheIntRange)
+{
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    const struct
+    {
+        int first;
+        int second;
+        int closable;
+    } cases[] = {
+        {3, 1, 4}, {kMax, 1, kMax}, {kMax, kMax, kMax}, {kMin, -1, kMin}, {kMax, kMin, -1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << " + " << c.second);
+        PositionSummaryField p = summary('0', 5);
+        p.ClosableFirst = c.first;
+        p.ClosableSecond = c.second;
+        total(p);
+        positions.ApplyPositionTotals();
+        ASSERT_EQ(totals.rowCount(), 1);
+        EXPECT_EQ(test::cell(totals, 0, u"colPositonCollectCanClose").toInt(), c.closable);
+    }
+}
+
 TEST_F(PositionsStoreTest, DetailsLeaveAtZeroAndTheFirstReplySubscribesOnce)
 {
     Delivery<CThostFtdcInvestorPositionDetailField> first(detail("11", 2), false);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 
 using velmora::test::SimHarness;
@@ -164,6 +166,50 @@ TEST(EnvelopeTest, BadInputIsRefusedWithoutHarm)
     ASSERT_EQ(simSetQuote(mi, 2900, 2899, 10, 2901, 10), 0);
     ASSERT_GE(ReqNormalOrderInsert("A1", mi, '0', "0", 1, 2901, "1", '0', 0), 1);
     ASSERT_TRUE(sim.waitFor([&] { return sim.count(KindTrade) == 1; }));
+    EXPECT_EQ(counters().outstanding, 0);
+}
+
+// The load hook pushes the caller's order and trade records in order, as events of the day,
+// and refuses other kinds, sizes and accounts without queuing anything.
+TEST(EnvelopeTest, LoadRecordsArriveInOrderAndBadOnesAreRefused)
+{
+    SimHarness sim;
+    ASSERT_TRUE(sim.login("A1"));
+    sim.clear();
+    CThostFtdcOrderField orders[3]{};
+    for (int i = 0; i < 3; ++i) {
+        std::snprintf(orders[i].OrderRef, sizeof orders[i].OrderRef, "%d", 7 + i);
+        orders[i].OrderStatus = "310"[i];
+    }
+    CThostFtdcTradeField trade{};
+    std::strcpy(trade.TradeID, "T9");
+    ASSERT_EQ(simEmitRecords("A1", KindOrder, orders, int(sizeof orders[0]), 3), 3);
+    ASSERT_EQ(simEmitRecords("A1", KindTrade, &trade, int(sizeof trade), 1), 1);
+    orders[0].OrderStatus = '5'; // the library kept its own copy
+    ASSERT_TRUE(sim.waitFor([&] { return sim.all().size() == 4; }));
+    const auto got = sim.all();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(got[size_t(i)].kind, KindOrder);
+        EXPECT_EQ(got[size_t(i)].account, "A1");
+        EXPECT_FALSE(got[size_t(i)].isLast);
+        const auto order = got[size_t(i)].as<CThostFtdcOrderField>();
+        EXPECT_EQ(std::string(order.OrderRef), std::to_string(7 + i));
+        EXPECT_EQ(order.OrderStatus, "310"[i]);
+    }
+    EXPECT_EQ(got[3].kind, KindTrade);
+    EXPECT_STREQ(got[3].as<CThostFtdcTradeField>().TradeID, "T9");
+
+    const int size = int(sizeof(CThostFtdcOrderField));
+    EXPECT_EQ(simEmitRecords("A1", KindTrade, orders, size, 1), -1);
+    EXPECT_EQ(simEmitRecords("A1", KindIgnored, orders, size, 1), -1);
+    EXPECT_EQ(simEmitRecords("A1", KindOrder, orders, size - 1, 1), -1);
+    EXPECT_EQ(simEmitRecords("A1", KindOrder, nullptr, size, 1), -1);
+    EXPECT_EQ(simEmitRecords("A1", KindOrder, orders, size, 0), -1);
+    EXPECT_EQ(simEmitRecords("A1", KindOrder, orders, size, 1000001), -1);
+    EXPECT_EQ(simEmitRecords("nobody", KindOrder, orders, size, 1), -1);
+    EXPECT_EQ(simEmitRecords(nullptr, KindOrder, orders, size, 1), -1);
+    ASSERT_TRUE(sim.settle());
+    EXPECT_EQ(sim.all().size(), 4u);
     EXPECT_EQ(counters().outstanding, 0);
 }
 

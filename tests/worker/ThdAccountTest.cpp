@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
+#include <numeric>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -55,6 +57,8 @@ public:
 
     // Runs inside take* of the given record number.
     std::function<void(int id)> onTake;
+    // Runs inside refreshOrdersGrid (on the GUI thread).
+    std::function<void()> onRefreshOrders;
     int throwOnId = -1;
 
     void beginUpdate(GridSelector grid) override { log("begin" + std::to_string(int(grid))); }
@@ -64,7 +68,12 @@ public:
     void takeFunds(const DeliveryItem &d) override { take("funds", d); }
     void takeOrder(const DeliveryItem &d) override { take("order", d); }
     void finishOrderRecord() override { log("finishOrderRecord"); }
-    void refreshOrdersGrid() override { log("refreshOrders"); }
+    void refreshOrdersGrid() override
+    {
+        log("refreshOrders");
+        if (onRefreshOrders)
+            onRefreshOrders();
+    }
     void refreshPendingOrdersGrid() override { log("refreshPending"); }
     void refreshConditionalOrdersGrid() override { log("refreshConditional"); }
     void finishOrderBatch() override { log("finishOrderBatch"); }
@@ -134,9 +143,13 @@ protected:
     std::unique_ptr<ThdAccount> makeWorker(std::size_t maxBatch = 2000)
     {
         ThdAccount::Options options;
+        options.maxBatch = maxBatch;
+        return makeWorker(options);
+    }
+    std::unique_ptr<ThdAccount> makeWorker(ThdAccount::Options options)
+    {
         options.mainWindowPoll = 2ms;
         options.roundPause = 1ms;
-        options.maxBatch = maxBatch;
         auto worker = std::make_unique<ThdAccount>(
             queues, flags, consumers,
             [this](MessageEnvelope *envelope) {
@@ -256,6 +269,60 @@ TEST_F(ThdAccountTest, AFloodReachesTheGridsInCappedBatches)
                                         "order:4", "refreshOrders", "order:5", "refreshOrders"}));
     EXPECT_EQ(consumers.count("end12"), 1);
     EXPECT_EQ(freedIds(), (std::vector<int>{11, 12, 13, 1, 2, 3, 4, 5}));
+}
+
+// Records that cost the GUI thread 1 ms each, against a budget of 30 ms a hand-over: the first
+// batch is small, later ones grow to what the budget holds and no further, and every record
+// arrives once and in order.
+TEST_F(ThdAccountTest, BatchesFollowTheGuiBudgetKeepingOrderAndLosingNothing)
+{
+    flags.mainWindowShown = true;
+    constexpr int Records = 200;
+    for (int id = 1; id <= Records; ++id)
+        push(DeliveryQueues::Orders, id);
+    std::atomic<int> taken{0};
+    int applied = 0;
+    consumers.onTake = [&](int) { ++taken; };
+    consumers.onRefreshOrders = [&] {
+        const int batch = taken.load() - applied;
+        applied += batch;
+        std::this_thread::sleep_for(std::chrono::milliseconds(batch));
+    };
+    ThdAccount::Options options;
+    options.maxBatch = 1000;
+    options.minBatch = 5;
+    options.guiStepBudget = 30ms;
+    auto worker = makeWorker(options);
+    worker->start();
+    const bool drained = waitFor([&] {
+        return freedIds().size() == size_t(Records) && consumers.count("finishOrderBatch") > 0 &&
+               consumers.texts().back() == "finishOrderBatch";
+    });
+    worker->stop();
+    ASSERT_TRUE(drained);
+
+    std::vector<int> order;
+    std::vector<int> batches{0};
+    for (const std::string &text : consumers.texts()) {
+        if (text.rfind("order:", 0) == 0) {
+            order.push_back(std::stoi(text.substr(6)));
+            ++batches.back();
+        } else if (text == "refreshOrders") {
+            batches.push_back(0);
+        }
+    }
+    batches.pop_back(); // nothing after the last refresh
+    std::vector<int> expected(Records);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(freedIds(), expected);
+    ASSERT_GE(batches.size(), 2u);
+    EXPECT_EQ(batches.front(), 5);
+    EXPECT_GT(*std::max_element(batches.begin(), batches.end()), 10);
+    for (size_t i = 1; i < batches.size(); ++i) {
+        EXPECT_LE(batches[i], 2 * batches[i - 1]) << "batch " << i;
+        EXPECT_LE(batches[i], 30) << "batch " << i; // 30 records of 1 ms fill the budget
+    }
 }
 
 TEST_F(ThdAccountTest, ModelsChangeOnlyOnTheGuiThreadAndStagingOnlyOnTheWorker)

@@ -4,6 +4,7 @@
 #include "gateway/SessionFlags.h"
 #include "session/worker/GuiHandOver.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <stop_token>
@@ -44,6 +45,11 @@ ThdAccount::ThdAccount(DeliveryQueues &queues, SessionFlags &flags, DeliveryCons
 {
     for (auto &changed : m_flags.exchangeStatusChanged)
         changed.store('0');
+    // With a budget a queue starts small: its first hand-over measures what records cost.
+    const bool budgeted = m_options.guiStepBudget.count() > 0 && m_options.maxBatch > 0;
+    for (auto &limit : m_batchLimits)
+        limit.store(budgeted ? std::min(m_options.minBatch, m_options.maxBatch)
+                             : m_options.maxBatch);
 }
 
 ThdAccount::ThdAccount(DeliveryQueues &queues, SessionFlags &flags, DeliveryConsumers &consumers,
@@ -210,7 +216,7 @@ bool ThdAccount::takeBatch(int queue, bool whole)
 {
     m_batch.clear();
     try {
-        const std::size_t limit = whole ? 0 : m_options.maxBatch;
+        const std::size_t limit = whole ? 0 : batchLimit(queue);
         m_queues.takeUpTo(queue, m_batch, limit);
         if (limit != 0 && m_batch.size() == limit && m_queues.size(queue) > 0)
             m_leftOver = true;
@@ -241,11 +247,16 @@ void ThdAccount::drainInBracket(int queue, GridSelector grid, Take take)
     // The instrument list is complete before the picker is filled.
     if (!takeBatch(queue, queue == DeliveryQueues::Instruments))
         return;
-    runOnGui([&] {
-        guarded([&] { m_consumers.beginUpdate(grid); });
-        consumeBatch(take, nullptr);
-        guarded([&] { m_consumers.endUpdate(grid); });
-    });
+    const std::size_t records = m_batch.size();
+    Clock::duration held{};
+    runOnGui(
+        [&] {
+            guarded([&] { m_consumers.beginUpdate(grid); });
+            consumeBatch(take, nullptr);
+            guarded([&] { m_consumers.endUpdate(grid); });
+        },
+        &held);
+    fitBatch(queue, records, held);
 }
 
 void ThdAccount::bracket(GridSelector grid, Finish work)
@@ -259,14 +270,20 @@ void ThdAccount::ordersStep()
 {
     if (!takeBatch(DeliveryQueues::Orders))
         return; // an empty queue refreshes nothing
+    const std::size_t records = m_batch.size();
     consumeBatch(&DeliveryConsumers::takeOrder, &DeliveryConsumers::finishOrderRecord);
     if (terminationRequested())
         return;
-    runOnGui([this] {
-        bracket(GridSelector::Orders, &DeliveryConsumers::refreshOrdersGrid);
-        bracket(GridSelector::PendingOrders, &DeliveryConsumers::refreshPendingOrdersGrid);
-        bracket(GridSelector::ConditionalOrders, &DeliveryConsumers::refreshConditionalOrdersGrid);
-    });
+    Clock::duration held{};
+    runOnGui(
+        [this] {
+            bracket(GridSelector::Orders, &DeliveryConsumers::refreshOrdersGrid);
+            bracket(GridSelector::PendingOrders, &DeliveryConsumers::refreshPendingOrdersGrid);
+            bracket(GridSelector::ConditionalOrders,
+                    &DeliveryConsumers::refreshConditionalOrdersGrid);
+        },
+        &held);
+    fitBatch(DeliveryQueues::Orders, records, held);
     guarded([this] { m_consumers.finishOrderBatch(); });
 }
 
@@ -274,11 +291,14 @@ void ThdAccount::tradesStep()
 {
     if (!takeBatch(DeliveryQueues::Trades))
         return;
+    const std::size_t records = m_batch.size();
     consumeBatch(&DeliveryConsumers::takeTrade, &DeliveryConsumers::finishTradeRecord);
     if (terminationRequested())
         return;
-    runOnGui(
-        [this] { bracket(GridSelector::TradeDetails, &DeliveryConsumers::refreshTradesGrid); });
+    Clock::duration held{};
+    runOnGui([this] { bracket(GridSelector::TradeDetails, &DeliveryConsumers::refreshTradesGrid); },
+             &held);
+    fitBatch(DeliveryQueues::Trades, records, held);
 }
 
 void ThdAccount::failedCancelsStep()
@@ -313,12 +333,36 @@ void ThdAccount::exchangeStatusStep()
     }
 }
 
-bool ThdAccount::runOnGui(const std::function<void()> &work)
+std::size_t ThdAccount::batchLimit(int queue) const
 {
-    const auto timed = [this, &work] {
+    if (queue < 0 || queue >= DeliveryQueues::kCount)
+        return m_options.maxBatch;
+    return m_batchLimits[size_t(queue)].load();
+}
+
+void ThdAccount::fitBatch(int queue, std::size_t records, Clock::duration held)
+{
+    const auto budget = std::chrono::duration_cast<Clock::duration>(m_options.guiStepBudget);
+    if (budget <= Clock::duration::zero() || m_options.maxBatch == 0 || records == 0 || queue < 0 ||
+        queue >= DeliveryQueues::kCount)
+        return;
+    // As many records as the budget holds at this batch's cost per record, but at most twice
+    // this batch: a few cheap records say little about a flood of costlier ones.
+    const double perRecord = double(std::max<Clock::rep>(held.count(), 1)) / double(records);
+    const double fits = double(budget.count()) / perRecord;
+    const double wanted = std::min({fits, 2.0 * double(records), double(m_options.maxBatch)});
+    const std::size_t floor = std::min(m_options.minBatch, m_options.maxBatch);
+    m_batchLimits[size_t(queue)].store(std::max(floor, std::size_t(wanted)));
+}
+
+bool ThdAccount::runOnGui(const std::function<void()> &work, Clock::duration *heldFor)
+{
+    const auto timed = [this, &work, heldFor] {
         const auto started = Clock::now();
         guarded(work);
         const Clock::rep held = (Clock::now() - started).count();
+        if (heldFor)
+            *heldFor = Clock::duration(held);
         Clock::rep longest = m_longestGuiHold.load();
         while (held > longest && !m_longestGuiHold.compare_exchange_weak(longest, held)) {
         }

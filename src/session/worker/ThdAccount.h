@@ -1,8 +1,10 @@
 #pragma once
 
 #include "gateway/DeliveryItem.h"
+#include "gateway/DeliveryQueues.h"
 #include "session/worker/DeliveryConsumers.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -14,7 +16,6 @@ class QObject;
 
 namespace velmora {
 
-class DeliveryQueues;
 struct SessionFlags;
 
 // The session worker: the one thread that moves the library's deliveries from the delivery
@@ -26,11 +27,18 @@ struct SessionFlags;
 //    combinations, position details, position summaries, bank transfer details, failed
 //    cancels, exchange status and reconnection; a pause (10 ms); the plug-in tick.
 //
-// Each step takes its whole queue at once and applies it as one batch, so a grid changes once
-// per batch. The brackets (and every consumer call inside one) run on the GUI thread: the
-// worker posts them to `guiContext` and waits until they have run. The wait ends early when
-// termination is asked before the GUI thread has started the bracket, so a GUI thread that is
-// itself waiting for the worker never deadlocks with it.
+// Each step takes its queue (up to the queue's batch size) and applies it as one batch, so a
+// grid changes once per batch. The brackets (and every consumer call inside one) run on the GUI
+// thread: the worker posts them to `guiContext` and waits until they have run. The wait ends
+// early when termination is asked before the GUI thread has started the bracket, so a GUI
+// thread that is itself waiting for the worker never deadlocks with it.
+//
+// A queue's batch size follows what its last hand-over cost the GUI thread: sized so that one
+// hand-over stays within Options::guiStepBudget (between minBatch and maxBatch records; the
+// first batch of a queue is minBatch, and a batch is at most twice the one before). Records
+// beyond it stay queued, in order, for the next round, which follows at once; so a flood
+// reaches the grids in short steps with the GUI thread free for painting and input between
+// them, however costly its records are to apply.
 class ThdAccount
 {
 public:
@@ -46,7 +54,12 @@ public:
         std::chrono::milliseconds roundPause{10};
         // At most this many records of one queue per round (0: no limit), so that a flood
         // (the day's orders replayed at login) reaches the grids in short GUI-thread steps.
-        std::size_t maxBatch = 2000;
+        std::size_t maxBatch = 1000;
+        // The time one hand-over should hold the GUI thread (0: no budget, batches of
+        // maxBatch). A batch is never made smaller than minBatch records, so that fixed costs
+        // of a step cannot starve the queue.
+        std::chrono::microseconds guiStepBudget{8000};
+        std::size_t minBatch = 250;
     };
 
     // Every reference must outlive the worker. `guiContext` is any object living in the GUI
@@ -87,6 +100,8 @@ public:
     // benchmark and for diagnostics.
     Clock::duration longestGuiHold() const { return Clock::duration(m_longestGuiHold.load()); }
     std::uint64_t guiCalls() const { return m_guiCalls.load(); }
+    // The number of records the next batch of a queue may take.
+    std::size_t batchLimit(int queue) const;
 
 private:
     struct Shared;
@@ -103,7 +118,10 @@ private:
     void drainInBracket(int queue, GridSelector grid, Take take);
     void bracket(GridSelector grid, Finish work);
     // Runs `work` on the GUI thread and waits; false when it was abandoned at termination.
-    bool runOnGui(const std::function<void()> &work);
+    // `held` receives how long the work held the GUI thread.
+    bool runOnGui(const std::function<void()> &work, Clock::duration *held = nullptr);
+    // Sizes the queue's next batch from the last hand-over of `records` that held `held`.
+    void fitBatch(int queue, std::size_t records, Clock::duration held);
     void ordersStep();
     void tradesStep();
     void failedCancelsStep();
@@ -118,7 +136,8 @@ private:
     std::function<void()> m_pluginTick;
     std::shared_ptr<Shared> m_shared;
     std::vector<DeliveryItem> m_batch; // the private batch list (queue 0)
-    bool m_leftOver = false;           // a queue kept records for the next round
+    std::array<std::atomic<std::size_t>, DeliveryQueues::kCount> m_batchLimits{};
+    bool m_leftOver = false; // a queue kept records for the next round
     std::thread m_thread;
     std::atomic<State> m_state{State::NotStarted};
     std::atomic<int> m_loginErrorMode{0};
