@@ -1,11 +1,15 @@
 #include "app/MainWindowFactory.h"
 
+#include "app/AuditWiring.h"
 #include "app/BatchWiring.h"
 #include "app/ConditionalWiring.h"
 #include "app/HotKeyWiring.h"
 #include "app/InstrumentListConsumer.h"
+#include "app/LadderWiring.h"
+#include "app/ListStyleWiring.h"
 #include "app/MainMenuActions.h"
 #include "app/OrderGridActions.h"
+#include "app/QuoteStyleWiring.h"
 #include "app/ReorderWiring.h"
 #include "app/ServicesWiring.h"
 #include "app/SmallWindowsWiring.h"
@@ -58,6 +62,8 @@
 #include "records/TEleTrade.h"
 #include "records/TEleWeiTuo.h"
 #include "records/UserGroupFile.h"
+#include "risk/AuditTrail.h"
+#include "risk/RiskGate.h"
 #include "session/SessionContext.h"
 #include "session/TAccount.h"
 #include "session/TAccountlist.h"
@@ -205,8 +211,12 @@ public:
         attachHotKeys();
         attachSettingsDialog();
         attachSmallWindows();
+        attachListStyles();
+        attachQuoteStyles();
         attachServices();
+        attachLadder();
         hookRecords();
+        attachAuditTrail();
         loadSettings();
         addShutdownSteps();
         m_application.reportWiringGaps(wiringGaps());
@@ -225,8 +235,12 @@ private:
     void attachHotKeys();
     void attachSettingsDialog();
     void attachSmallWindows();
+    void attachListStyles();
+    void attachQuoteStyles();
     void attachServices();
+    void attachLadder();
     void hookRecords();
+    void attachAuditTrail();
     void loadSettings();
     void addShutdownSteps();
     QStringList wiringGaps() const;
@@ -263,7 +277,13 @@ private:
     // Timer1's idle check, filled once the lock is wired.
     std::shared_ptr<std::function<void()>> m_idleCheck = std::make_shared<std::function<void()>>();
     SmallWindowsWiring *m_smallWindows = nullptr;
+    ListStyleWiring *m_listStyles = nullptr;
+    QuoteStyleWiring *m_quoteStyles = nullptr;
     ServicesWiring *m_accountServices = nullptr;
+    LadderWiring *m_ladder = nullptr;
+    // The pre-trade limits (the engine and the re-entries share them) and the audit trail.
+    std::shared_ptr<RiskGate> m_risk = std::make_shared<RiskGate>();
+    std::shared_ptr<AuditTrail> m_audit;
     QString m_groupFile;
     QStringList m_startGroupLines;
 };
@@ -461,10 +481,18 @@ void MainWindowAssembly::buildOrderEntry()
     engineContext.showEventStatus = [window](const QString &text, bool error, bool log) {
         window->ShowEventStatus(text, error, log);
     };
-    m_reorder =
-        new ReorderWiring(m_control, accountList, m_services.store, *prompter, w->eventLine(), w);
+    TThostControl &control = m_control;
+    m_risk->setMarket(
+        [&control](const QString &code) {
+            const CThostFtdcDepthMarketDataField *quote = control.getOneMarketData(code);
+            return quote ? quote->LastPrice : 0.0;
+        },
+        [](const QString &code) { return TEleInstrument::instance().PriceTick(code); });
+    engineContext.risk = m_risk;
+    m_reorder = new ReorderWiring(m_control, accountList, m_services.store, *prompter,
+                                  w->eventLine(), w, m_risk);
     m_reorder->fillEngine(engineContext);
-    m_batch = new BatchWiring(*w, m_control, m_settings, *prompter, w);
+    m_batch = new BatchWiring(*w, m_control, m_settings, *prompter, w, m_risk);
     m_batch->fillEngine(engineContext);
     auto *engine = new actOrder(engineContext, w);
     m_engine = engine;
@@ -649,14 +677,16 @@ void MainWindowAssembly::attachSettingsDialog()
     actBussOrderPanel *panel = m_panelLogic;
     actBussFastOrder *fast = m_fastOrder;
     Settings &settings = m_settings;
-    parts->menuActions->attachSettingsDialog([parts, window, hotKeys, panel, fast, &settings] {
-        hotKeys->applyPanelCaptions();
-        parts->noticeSwitches.refresh(settings.messageTypes);
-        window->refreshSettings();
-        panel->ApplyFastLock();
-        if (fast->window())
-            fast->EnableFastFields(!fast->window()->isFast());
-    });
+    parts->menuActions->attachSettingsDialog(
+        [parts, window, hotKeys, panel, fast, &settings, risk = m_risk] {
+            risk->setLimits(settings.risk);
+            hotKeys->applyPanelCaptions();
+            parts->noticeSwitches.refresh(settings.messageTypes);
+            window->refreshSettings();
+            panel->ApplyFastLock();
+            if (fast->window())
+                fast->EnableFastFields(!fast->window()->isFast());
+        });
     // The setting guide: the chosen layout template replaces the docking layout and the order
     // panel style follows it (layout 1 the horizontal panel, 2 and 3 the fast order window).
     parts->menuActions->attachSettingGuide([window, fast, &settings](const SettingGuide &guide) {
@@ -680,6 +710,22 @@ void MainWindowAssembly::attachSmallWindows()
     *m_idleCheck = m_smallWindows->idleCheck();
 }
 
+// The list style editor from the main menu and the grids' menus.
+void MainWindowAssembly::attachListStyles()
+{
+    m_listStyles =
+        new ListStyleWiring(*w, *m_parts->menuActions->menu(), m_settings, *m_batch, m_parts);
+    m_listStyles->attach();
+}
+
+// The quote grid's styles and their editor, from the main menu and the quote grid's menu.
+void MainWindowAssembly::attachQuoteStyles()
+{
+    m_quoteStyles = new QuoteStyleWiring(
+        {*w, *m_parts->menuActions->menu(), m_settings, *m_quotes->model()}, m_parts);
+    m_quoteStyles->attach();
+}
+
 // Bank-futures transfers, password changes, settlement history and the margin-monitor site:
 // their menu items and the broker's answers.
 void MainWindowAssembly::attachServices()
@@ -689,6 +735,17 @@ void MainWindowAssembly::attachServices()
          m_services.gateway.callback(), m_services.gateway.flags(), m_parts->consumers},
         m_parts);
     m_accountServices->attach();
+}
+
+// The price ladder beside the quote board: it follows the order panel, takes the ticks after
+// the conditional orders and the pending grid's rows; made before the docking layout is read.
+void MainWindowAssembly::attachLadder()
+{
+    m_ladder =
+        new LadderWiring({*w, m_parts->fields, *m_engine, *m_parts->orderActions, *m_relay,
+                          *m_quotes, m_control, m_parts->groups, m_settings, m_services.prompter},
+                         m_parts);
+    m_ladder->attach();
 }
 
 // What the record stores tell the rest of the terminal, and the window's messages.
@@ -721,6 +778,13 @@ void MainWindowAssembly::hookRecords()
     });
 }
 
+// The audit trail of every request sent and every order status and trade received.
+void MainWindowAssembly::attachAuditTrail()
+{
+    m_audit = AuditWiring::attach(m_session.home().logDir(), m_control, m_parts->consumers,
+                                  m_services.shutdown);
+}
+
 // The settings files (the default volume tables and account groups among them), then what
 // depends on them: the panel's layout, the quote styles and the quote groups.
 void MainWindowAssembly::loadSettings()
@@ -737,20 +801,20 @@ void MainWindowAssembly::loadSettings()
     store.setSaver(SettingsStep::UserGroup,
                    [parts, userGroupFile] { UserGroupFile::save(userGroupFile, parts->groups); });
     store.loadAll();
+    m_risk->setLimits(m_settings.risk);
     parts->menuActions->menu()->applyShownItems(m_settings.base.showMenu,
                                                 m_settings.other.showMenuSettQuery,
                                                 m_settings.other.showMenuMarginMonitor);
     parts->noticeSwitches.refresh(m_settings.messageTypes);
     w->applySettings();
+    m_listStyles->ApplyListStyles();
     m_panelLogic->attachMainPanel(m_panel);
     m_fastOrder->LayoutOrderPanel();
     // The main panel keeps its own start values (买进, 开仓) rather than the fast order
     // window's (卖出, 平仓).
     const int style = m_settings.orderPanelSeq.defStyle;
     m_fastOrder->ApplyPanelStyle(style, style != 0);
-    QuoteStyleSet styles; // "MarketStyle.ini", loaded with the settings
-    styles.ApplyMarketStyle(m_settings.marketStyle);
-    m_quotes->model()->SetStyleSet(styles);
+    m_quoteStyles->apply(); // "MarketStyle.ini", loaded with the settings
     m_groupFile = m_session.home().iniFile(QStringLiteral("InstrumentGroup.ini"));
     m_startGroupLines = MainWindowFactory::startGroupLines(InstrumentGroupFile::Load(m_groupFile),
                                                            TEleInstrument::instance());
@@ -811,6 +875,9 @@ QStringList MainWindowAssembly::wiringGaps() const
     need(m_parts->menuActions->hasSettingGuide() && m_application.hasFirstRunAction(),
          "setting guide");
     need(m_engine && m_engine->hasScreenLockGuard(), "order engine: screen lock");
+    need(m_listStyles != nullptr, "list styles");
+    need(m_quoteStyles && m_quoteStyles->isWired(), "quote grid styles");
+    need(m_ladder && m_ladder->isWired(), "price ladder");
 
     const OrderEngineContext &engine = m_engineContext;
     need(engine.control && engine.settings && engine.prompter && engine.groups && engine.panel,
@@ -822,6 +889,8 @@ QStringList MainWindowAssembly::wiringGaps() const
     need(bool(engine.clearBatch) && bool(engine.trackBatchOrder), "order engine: batch window");
     need(bool(engine.recordChaseOrder) && ReorderWiring::managerRunning(),
          "order engine: re-order manager");
+    need(engine.risk && engine.risk->hasMarket(), "order engine: risk limits");
+    need(AuditWiring::isWired(m_audit.get(), m_control, m_parts->consumers), "audit trail");
 
     const OrderPanelContext &panel = m_panelContext;
     need(panel.engine && panel.control && panel.settings && panel.quoteBoard && panel.prompter &&
