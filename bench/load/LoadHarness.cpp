@@ -55,6 +55,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -89,6 +90,14 @@ long residentKilobytes()
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     }
     return -1;
+}
+
+// The heap the program holds (allocated and not yet freed), in kB: unlike the resident size it
+// does not count memory the allocator keeps after a peak, so growth here is memory still held.
+long heapInUseKilobytes()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return long((heap.uordblks + heap.hblkhd) / 1024);
 }
 
 double processCpuSeconds()
@@ -744,6 +753,7 @@ int runLoad(TimedApplication &qapp, const Options &options)
     feeder.start();
 
     long rssMinute1 = -1;
+    long heapMinute1 = -1;
     Rows rowsMinute1;
     std::int64_t consumedMinute1 = 0;
     const auto runLength = std::chrono::duration_cast<Clock::duration>(
@@ -761,6 +771,7 @@ int runLoad(TimedApplication &qapp, const Options &options)
             const long rss = residentKilobytes();
             if (rssMinute1 < 0) {
                 rssMinute1 = rss;
+                heapMinute1 = heapInUseKilobytes();
                 rowsMinute1 = rows;
                 consumedMinute1 = c.released - envelopesBefore.released;
             }
@@ -774,6 +785,7 @@ int runLoad(TimedApplication &qapp, const Options &options)
         }
     }
     const long rssEnd = residentKilobytes();
+    const long heapEnd = heapInUseKilobytes();
     const Rows rowsEnd = rowsOf(window);
     const double runSeconds = std::chrono::duration<double>(Clock::now() - runStarted).count();
     const std::int64_t consumedAtEnd = consumed();
@@ -809,6 +821,9 @@ int runLoad(TimedApplication &qapp, const Options &options)
                 rssMinute1, static_cast<long long>(consumedMinute1), rssEnd,
                 double(rssEnd) / double(rssMinute1),
                 (double(rssEnd) / double(rssMinute1) - 1.0) * 100.0, rssDrained);
+    std::printf("  heap in use after minute 1: %ld kB; at the end: %ld kB; ratio %.4f (%+.2f%%)\n",
+                heapMinute1, heapEnd, double(heapEnd) / double(heapMinute1),
+                (double(heapEnd) / double(heapMinute1) - 1.0) * 100.0);
     std::printf("  after the last record: orders %d (expected %d), pending %d (expected %d), "
                 "trades %d (expected %d)%s\n",
                 rowsDrained.orders, options.accounts * kOrderPool, rowsDrained.pending, working,

@@ -10,6 +10,7 @@
 #include "market/grid/RecordTableModel.h"
 #include "market/teleHangQing.h"
 #include "orders/actOrder.h"
+#include "orders/cancel/OrderGridRows.h"
 #include "panels/ladder/PriceLadderLogic.h"
 #include "panels/ladder/PriceLadderView.h"
 #include "panels/uiCtrlOrderPanel.h"
@@ -95,8 +96,11 @@ void LadderWiring::attach()
             logic->applyTick(record);
     });
     m_ticksHooked = true;
-    connect(m_logic, &PriceLadderLogic::instrumentChanged, this,
-            [this](const QString &code) { subscribe(code); });
+    connect(m_logic, &PriceLadderLogic::instrumentChanged, this, [this](const QString &code) {
+        subscribe(code);
+        // the own orders are read for one instrument at a time
+        refreshPending();
+    });
 
     if (QAbstractItemModel *pending = window.model(GridId::GuaDan)) {
         const auto queue = [this] { schedulePending(); };
@@ -149,7 +153,19 @@ void LadderWiring::schedulePending()
 void LadderWiring::refreshPending()
 {
     m_pendingQueued = false;
-    m_logic->setPendingRows(m_parts.gridActions.allPendingRows());
+    // Only the ladder's instrument counts: another instrument's row is passed over after one
+    // cell is read, so a pending grid of many thousand rows costs little.
+    QList<CancelRow> rows;
+    const QString code = m_logic->instrument();
+    const RecordTableModel *pending = m_parts.window.model(GridId::GuaDan);
+    if (!code.isEmpty() && pending) {
+        const int instrument = pending->columnOf(u"colGuaDanInstrument");
+        for (int row = 0; row < pending->rowCount(); ++row) {
+            if (pending->cell(row, instrument).toString().trimmed() == code)
+                rows.append(OrderGridRows::Row(pending, row, OrderGridRows::Grid::Pending));
+        }
+    }
+    m_logic->setPendingRows(std::move(rows));
 }
 
 void LadderWiring::subscribe(const QString &code)

@@ -6,9 +6,7 @@
 #include "market/QuoteStyleSet.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
-#include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -146,17 +144,8 @@ TFrmSetTable::TFrmSetTable(ListStyles::Table table, const ListStyles::Style &sta
 
 void TFrmSetTable::setQuestions(ColourQuestion colour, FontQuestion font)
 {
-    m_askColour = colour ? std::move(colour)
-                         : [](QWidget *parent, const QColor &current) -> std::optional<QColor> {
-        const QColor chosen = QColorDialog::getColor(current, parent);
-        return chosen.isValid() ? std::optional<QColor>(chosen) : std::nullopt;
-    };
-    m_askFont =
-        font ? std::move(font) : [](QWidget *parent, const QFont &current) -> std::optional<QFont> {
-        bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, current, parent);
-        return ok ? std::optional<QFont>(chosen) : std::nullopt;
-    };
+    m_askColour = StyleQuestions::colourOrDialog(std::move(colour));
+    m_askFont = StyleQuestions::fontOrDialog(std::move(font));
 }
 
 QPushButton *TFrmSetTable::colourButton(const QString &caption, const char *name, Colour which)

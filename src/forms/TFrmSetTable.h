@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/ListStyles.h"
+#include "forms/StyleQuestions.h"
 
 #include <QColor>
 #include <QDialog>
@@ -28,9 +29,8 @@ class TFrmSetTable : public QDialog
 
 public:
     // Asked for a new colour (nullopt: kept) and a new font (nullopt: kept).
-    using ColourQuestion =
-        std::function<std::optional<QColor>(QWidget *parent, const QColor &current)>;
-    using FontQuestion = std::function<std::optional<QFont>(QWidget *parent, const QFont &current)>;
+    using ColourQuestion = StyleQuestions::Colour;
+    using FontQuestion = StyleQuestions::Font;
 
     TFrmSetTable(ListStyles::Table table, const ListStyles::Style &start,
                  QWidget *parent = nullptr);

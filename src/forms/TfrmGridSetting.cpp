@@ -4,9 +4,7 @@
 #include "market/ui/Tcxgridex.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
-#include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -79,17 +77,8 @@ TfrmGridSetting::TfrmGridSetting(const MarketStyle &settings, QWidget *parent)
 
 void TfrmGridSetting::setQuestions(ColourQuestion colour, FontQuestion font)
 {
-    m_askColour = colour ? std::move(colour)
-                         : [](QWidget *parent, const QColor &current) -> std::optional<QColor> {
-        const QColor chosen = QColorDialog::getColor(current, parent);
-        return chosen.isValid() ? std::optional<QColor>(chosen) : std::nullopt;
-    };
-    m_askFont =
-        font ? std::move(font) : [](QWidget *parent, const QFont &current) -> std::optional<QFont> {
-        bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, current, parent);
-        return ok ? std::optional<QFont>(chosen) : std::nullopt;
-    };
+    m_askColour = StyleQuestions::colourOrDialog(std::move(colour));
+    m_askFont = StyleQuestions::fontOrDialog(std::move(font));
 }
 
 QWidget *TfrmGridSetting::buildChangePage()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/QuoteStyleEditorPlan.h"
+#include "forms/StyleQuestions.h"
 
 #include <QColor>
 #include <QDialog>
@@ -31,9 +32,8 @@ class TfrmGridSetting : public QDialog
 
 public:
     // Asked for a new colour (nullopt: kept) and a new font (nullopt: kept).
-    using ColourQuestion =
-        std::function<std::optional<QColor>(QWidget *parent, const QColor &current)>;
-    using FontQuestion = std::function<std::optional<QFont>(QWidget *parent, const QFont &current)>;
+    using ColourQuestion = StyleQuestions::Colour;
+    using FontQuestion = StyleQuestions::Font;
 
     explicit TfrmGridSetting(const MarketStyle &settings, QWidget *parent = nullptr);
 
