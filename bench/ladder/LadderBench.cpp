@@ -4,6 +4,7 @@
 // the last library insert call for a 100-account group, through the order engine with the test
 // double as the library and no confirmation. Goal: under 2 ms.
 #include "../../tests/orders/OrderTestRig.h"
+#include "support/DepthLevels.h"
 
 #include "panels/ladder/PriceLadderLogic.h"
 #include "panels/ladder/PriceLadderView.h"
@@ -28,15 +29,10 @@ CThostFtdcDepthMarketDataField recordAt(double last, std::mt19937 &rng)
     r.LastPrice = last;
     r.UpperLimitPrice = 3800;
     r.LowerLimitPrice = 3200;
-    double *bids[] = {&r.BidPrice1, &r.BidPrice2, &r.BidPrice3, &r.BidPrice4, &r.BidPrice5};
-    int *bidVolumes[] = {&r.BidVolume1, &r.BidVolume2, &r.BidVolume3, &r.BidVolume4, &r.BidVolume5};
-    double *asks[] = {&r.AskPrice1, &r.AskPrice2, &r.AskPrice3, &r.AskPrice4, &r.AskPrice5};
-    int *askVolumes[] = {&r.AskVolume1, &r.AskVolume2, &r.AskVolume3, &r.AskVolume4, &r.AskVolume5};
     for (int level = 0; level < 5; ++level) {
-        *bids[level] = last - 1 - level;
-        *asks[level] = last + level;
-        *bidVolumes[level] = 1 + int(rng() % 80);
-        *askVolumes[level] = 1 + int(rng() % 80);
+        const int bidVolume = 1 + int(rng() % 80);
+        const int askVolume = 1 + int(rng() % 80);
+        setDepthLevel(r, level, last - 1 - level, bidVolume, last + level, askVolume);
     }
     return r;
 }

@@ -2,6 +2,7 @@
 // the centring rules.
 #include "panels/ladder/PriceLadderLogic.h"
 #include "panels/ladder/PriceLadderModel.h"
+#include "support/DepthLevels.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <set>
 
 using namespace velmora;
+using velmora::test::setDepthLevel;
 
 namespace {
 
@@ -23,16 +25,8 @@ CThostFtdcDepthMarketDataField record(const char *code, double last, double bid,
     r.LastPrice = last;
     r.UpperLimitPrice = 3100;
     r.LowerLimitPrice = 2700;
-    double *bids[] = {&r.BidPrice1, &r.BidPrice2, &r.BidPrice3, &r.BidPrice4, &r.BidPrice5};
-    int *bidVolumes[] = {&r.BidVolume1, &r.BidVolume2, &r.BidVolume3, &r.BidVolume4, &r.BidVolume5};
-    double *asks[] = {&r.AskPrice1, &r.AskPrice2, &r.AskPrice3, &r.AskPrice4, &r.AskPrice5};
-    int *askVolumes[] = {&r.AskVolume1, &r.AskVolume2, &r.AskVolume3, &r.AskVolume4, &r.AskVolume5};
-    for (int level = 0; level < 5; ++level) {
-        *bids[level] = bid - level * kTick;
-        *bidVolumes[level] = 10 + level;
-        *asks[level] = ask + level * kTick;
-        *askVolumes[level] = 20 + level;
-    }
+    for (int level = 0; level < 5; ++level)
+        setDepthLevel(r, level, bid - level * kTick, 10 + level, ask + level * kTick, 20 + level);
     return r;
 }
 
