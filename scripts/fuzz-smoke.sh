@@ -1,49 +1,21 @@
 #!/usr/bin/env bash
-# The fuzz smoke run for CI: builds the libFuzzer targets with clang (AddressSanitizer and
-# UndefinedBehaviorSanitizer on) in their own build folder and runs each for its share of one
-# minute. Exits non-zero on any finding (crash, sanitizer report, leak, timeout) or build error.
+# The fuzz smoke run for CI: builds the libFuzzer targets in the sanitizer build folder
+# (scripts/sanitizer-setup.sh: clang, AddressSanitizer and UndefinedBehaviorSanitizer on) and
+# runs each for its share of one minute. Exits non-zero on any finding (crash, sanitizer report,
+# leak, timeout) or build error.
 #
 #   scripts/fuzz-smoke.sh            # 60 seconds in all
 #   FUZZ_SECONDS=600 scripts/fuzz-smoke.sh
 #
 # Needs clang with its runtime libraries (libFuzzer, the sanitizers): Debian's clang package
 # brings the compiler, libclang-rt-<version>-dev the runtimes; both are installed when missing.
+# Only the three targets and the libraries they link are built (the sanitizer test step has
+# usually built the libraries already).
 set -euo pipefail
 
 VELMORA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-FUZZ_BUILD_DIR="${FUZZ_BUILD_DIR:-$VELMORA_ROOT/build-fuzz}"
 FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
-
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
-
-apt_install() {
-    export DEBIAN_FRONTEND=noninteractive
-    $SUDO apt-get update -qq
-    $SUDO apt-get install -y -qq --no-install-recommends "$@"
-}
-
-if ! command -v clang++ >/dev/null 2>&1; then
-    echo "Installing: clang"
-    apt_install clang
-fi
-fuzzer_runtime() {
-    echo "$(clang++ -print-resource-dir)/lib/linux/libclang_rt.fuzzer-$(uname -m).a"
-}
-if [ ! -f "$(fuzzer_runtime)" ]; then
-    runtime="libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev"
-    echo "Installing: $runtime"
-    apt_install "$runtime"
-fi
-if [ ! -f "$(fuzzer_runtime)" ]; then
-    echo "fuzz-smoke: no libFuzzer runtime at $(fuzzer_runtime)" >&2
-    exit 2
-fi
-
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
-CC=clang CXX=clang++ cmake -S "$VELMORA_ROOT" -B "$FUZZ_BUILD_DIR" -G Ninja \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON -DVELMORA_SANITIZE=ON \
-    -DVELMORA_BUILD_BENCH=OFF >/dev/null
+source "$VELMORA_ROOT/scripts/sanitizer-setup.sh"
 
 # target | corpus kept in the tree (empty: start from nothing) | share of the time in percent
 targets=(
@@ -56,11 +28,10 @@ names=()
 for entry in "${targets[@]}"; do
     names+=("${entry%%|*}")
 done
-cmake --build "$FUZZ_BUILD_DIR" --parallel "$(nproc)" --target "${names[@]}"
+velmora_install test
+velmora_sanitizer_build "${names[@]}"
 
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
-export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 status=0
 work="$(mktemp -d)"
@@ -75,7 +46,7 @@ for entry in "${targets[@]}"; do
     dirs=("$scratch")
     [ -n "$corpus" ] && dirs+=("$VELMORA_ROOT/$corpus")
     echo "== $name: ${seconds}s"
-    if ! "$FUZZ_BUILD_DIR/bin/$name" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=4096 \
+    if ! "$BUILD_DIR/bin/$name" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=4096 \
         -print_final_stats=1 -artifact_prefix="$work/$name-" "${dirs[@]}"; then
         echo "fuzz-smoke: $name found a problem" >&2
         for artifact in "$work/$name"-*; do

@@ -143,7 +143,7 @@ void OrderGridActions::attachCancelButtons()
     };
     for (const auto &[name, which] : buttons) {
         if (auto *button = m_window->findChild<QPushButton *>(QLatin1String(name))) {
-            QObject::connect(button, &QPushButton::clicked, m_owner, [this, which] {
+            QObject::connect(button, &QPushButton::clicked, m_owner, [this, which = which] {
                 m_cancel.CancelAction(which, TCancelOrder::ModeButton, grids());
             });
         }
@@ -159,7 +159,7 @@ void OrderGridActions::attachCancelButtons()
     };
     for (const auto &[grid, which] : doubleClicks) {
         QObject::connect(m_window->view(grid), &QAbstractItemView::doubleClicked, m_owner,
-                         [this, which] {
+                         [this, which = which] {
                              if (m_settings.base.mouseDoubleClickCancelOrder)
                                  m_cancel.CancelAction(which, TCancelOrder::ModeButton, grids());
                          });

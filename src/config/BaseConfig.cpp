@@ -6,7 +6,7 @@ namespace velmora {
 
 namespace {
 
-void visit(auto &c, const auto &v)
+void visitBaseConfig(auto &c, const auto &v)
 {
     v.text("Version", c.version);
     v.flag("CheckVersion", c.checkVersion);
@@ -64,13 +64,13 @@ void visit(auto &c, const auto &v)
 
 void BaseConfig::load(const IniFile &ini)
 {
-    visit(*this, detail::SectionReader(ini, QString::fromLatin1(Section)));
+    visitBaseConfig(*this, detail::SectionReader(ini, QString::fromLatin1(Section)));
     hedgeFlag = normalizedHedgeFlag(hedgeFlag);
 }
 
 void BaseConfig::save(IniFile &ini) const
 {
-    visit(*this, detail::SectionWriter(ini, QString::fromLatin1(Section)));
+    visitBaseConfig(*this, detail::SectionWriter(ini, QString::fromLatin1(Section)));
 }
 
 QString BaseConfig::normalizedHedgeFlag(const QString &text)

@@ -11,7 +11,7 @@ constexpr const char *SectionNames[ListStyles::TableCount] = {
     "PositionTotal", "PositionComb", "Instrument",  "Parked",     "ParkedCancel",
     "Money",         "OrderProcess", "All"};
 
-void visit(auto &s, const auto &v)
+void visitListStyles(auto &s, const auto &v)
 {
     v.number("HeaderFontstyle", s.headerFontstyle);
     v.text("HeaderFontName", s.headerFontName);
@@ -39,13 +39,13 @@ QString ListStyles::sectionName(Table table)
 void ListStyles::load(const IniFile &ini)
 {
     for (int t = 0; t < TableCount; ++t)
-        visit(styles[t], detail::SectionReader(ini, sectionName(Table(t))));
+        visitListStyles(styles[t], detail::SectionReader(ini, sectionName(Table(t))));
 }
 
 void ListStyles::save(IniFile &ini) const
 {
     for (int t = 0; t < TableCount; ++t)
-        visit(styles[t], detail::SectionWriter(ini, sectionName(Table(t))));
+        visitListStyles(styles[t], detail::SectionWriter(ini, sectionName(Table(t))));
 }
 
 } // namespace velmora

@@ -6,7 +6,7 @@ namespace velmora {
 
 namespace {
 
-void visit(auto &c, const auto &v)
+void visitMessageTypes(auto &c, const auto &v)
 {
     v.number("TipsTypeTrade", c.tipsTypeTrade);
     v.number("TipsTypeOrder", c.tipsTypeOrder);
@@ -20,12 +20,12 @@ void visit(auto &c, const auto &v)
 
 void MessageTypes::load(const IniFile &ini)
 {
-    visit(*this, detail::SectionReader(ini, QString::fromLatin1(Section)));
+    visitMessageTypes(*this, detail::SectionReader(ini, QString::fromLatin1(Section)));
 }
 
 void MessageTypes::save(IniFile &ini) const
 {
-    visit(*this, detail::SectionWriter(ini, QString::fromLatin1(Section)));
+    visitMessageTypes(*this, detail::SectionWriter(ini, QString::fromLatin1(Section)));
 }
 
 } // namespace velmora

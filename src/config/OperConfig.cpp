@@ -6,7 +6,7 @@ namespace velmora {
 
 namespace {
 
-void visit(auto &c, const auto &v)
+void visitOperConfig(auto &c, const auto &v)
 {
     v.flag("SplitActive", c.splitActive);
     v.number("tSplit", c.tSplit);
@@ -21,12 +21,12 @@ void visit(auto &c, const auto &v)
 
 void OperConfig::load(const IniFile &ini)
 {
-    visit(*this, detail::SectionReader(ini, QString::fromLatin1(Section)));
+    visitOperConfig(*this, detail::SectionReader(ini, QString::fromLatin1(Section)));
 }
 
 void OperConfig::save(IniFile &ini) const
 {
-    visit(*this, detail::SectionWriter(ini, QString::fromLatin1(Section)));
+    visitOperConfig(*this, detail::SectionWriter(ini, QString::fromLatin1(Section)));
 }
 
 } // namespace velmora

@@ -6,7 +6,7 @@ namespace velmora {
 
 namespace {
 
-void visit(auto &c, const auto &v)
+void visitOtherConfig(auto &c, const auto &v)
 {
     v.number("ActiveMarket", c.activeMarket);
     v.flag("ShowMenuSettQuery", c.showMenuSettQuery);
@@ -18,12 +18,12 @@ void visit(auto &c, const auto &v)
 
 void OtherConfig::load(const IniFile &ini)
 {
-    visit(*this, detail::SectionReader(ini, QString::fromLatin1(Section)));
+    visitOtherConfig(*this, detail::SectionReader(ini, QString::fromLatin1(Section)));
 }
 
 void OtherConfig::save(IniFile &ini) const
 {
-    visit(*this, detail::SectionWriter(ini, QString::fromLatin1(Section)));
+    visitOtherConfig(*this, detail::SectionWriter(ini, QString::fromLatin1(Section)));
 }
 
 void OtherConfig::saveActiveMarket(IniFile &ini) const

@@ -8,7 +8,7 @@ namespace velmora {
 
 namespace {
 
-void visit(auto &c, const auto &v)
+void visitRiskConfig(auto &c, const auto &v)
 {
     v.flag("MaxLotsActive", c.maxLotsActive);
     v.number("MaxLots", c.maxLots);
@@ -24,7 +24,7 @@ void visit(auto &c, const auto &v)
 
 void RiskConfig::load(const IniFile &ini)
 {
-    visit(*this, detail::SectionReader(ini, QString::fromLatin1(Section)));
+    visitRiskConfig(*this, detail::SectionReader(ini, QString::fromLatin1(Section)));
     // A hand-edited file must not turn a limit into "refuse everything".
     maxLots = std::max(maxLots, 1);
     maxOrdersPerSecond = std::max(maxOrdersPerSecond, 1);
@@ -34,7 +34,7 @@ void RiskConfig::load(const IniFile &ini)
 
 void RiskConfig::save(IniFile &ini) const
 {
-    visit(*this, detail::SectionWriter(ini, QString::fromLatin1(Section)));
+    visitRiskConfig(*this, detail::SectionWriter(ini, QString::fromLatin1(Section)));
 }
 
 } // namespace velmora

@@ -153,7 +153,7 @@ void TEditVkey::Reshuffle()
     const qsizetype count = m_keys.size();
     if (count < 3)
         return;
-    QRandomGenerator random(quint32(QDateTime::currentMSecsSinceEpoch()));
+    QRandomGenerator random(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()));
     for (qsizetype i = 0; i <= count - 3; ++i)
         m_keys.swapItemsAt(i, random.bounded(int(count - 2)));
     m_pad->update();

@@ -24,7 +24,7 @@ namespace {
 constexpr int DemoColumns = 5;
 constexpr int DemoRows = 15;
 
-QPushButton *makeButton(const QString &caption, const char *name, QWidget *parent)
+QPushButton *makeStyleButton(const QString &caption, const char *name, QWidget *parent)
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
@@ -82,8 +82,8 @@ TFrmSetTable::TFrmSetTable(ListStyles::Table table, const ListStyles::Style &sta
     connect(m_preview->selectionModel(), &QItemSelectionModel::currentRowChanged, m_preview,
             [this] { m_preview->viewport()->update(); });
 
-    m_headerFont = makeButton(QString(), "btnTitleFont", this);
-    m_contentFont = makeButton(QString(), "btnContentFont", this);
+    m_headerFont = makeStyleButton(QString(), "btnTitleFont", this);
+    m_contentFont = makeStyleButton(QString(), "btnContentFont", this);
     connect(m_headerFont, &QPushButton::clicked, this, [this] { pickFont(true); });
     connect(m_contentFont, &QPushButton::clicked, this, [this] { pickFont(false); });
 
@@ -119,8 +119,8 @@ TFrmSetTable::TFrmSetTable(ListStyles::Table table, const ListStyles::Style &sta
         showStyle();
     });
 
-    QPushButton *ok = makeButton(QStringLiteral("确定(&O)"), "btnOK", this);
-    QPushButton *cancel = makeButton(QStringLiteral("取消(&C)"), "btnCancel", this);
+    QPushButton *ok = makeStyleButton(QStringLiteral("确定(&O)"), "btnOK", this);
+    QPushButton *cancel = makeStyleButton(QStringLiteral("取消(&C)"), "btnCancel", this);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -150,7 +150,7 @@ void TFrmSetTable::setQuestions(ColourQuestion colour, FontQuestion font)
 
 QPushButton *TFrmSetTable::colourButton(const QString &caption, const char *name, Colour which)
 {
-    QPushButton *button = makeButton(caption, name, this);
+    QPushButton *button = makeStyleButton(caption, name, this);
     m_colourButtons.append({button, which});
     connect(button, &QPushButton::clicked, this, [this, which] { pickColour(which); });
     return button;

@@ -25,7 +25,7 @@ namespace {
 // The preview's focused row, so the frame shows from the start.
 constexpr int PreviewFocusRow = 2;
 
-QPushButton *makeButton(const QString &caption, const char *name, QWidget *parent)
+QPushButton *makeGridStyleButton(const QString &caption, const char *name, QWidget *parent)
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
@@ -59,8 +59,8 @@ TfrmGridSetting::TfrmGridSetting(const MarketStyle &settings, QWidget *parent)
     m_pages->addTab(buildChangePage(), QStringLiteral("变动颜色"));
     m_pages->addTab(buildFontPage(), QStringLiteral("字体和颜色"));
 
-    QPushButton *ok = makeButton(QStringLiteral("确定(&O)"), "btnOK", this);
-    QPushButton *cancel = makeButton(QStringLiteral("取消(&C)"), "btnCancel", this);
+    QPushButton *ok = makeGridStyleButton(QStringLiteral("确定(&O)"), "btnOK", this);
+    QPushButton *cancel = makeGridStyleButton(QStringLiteral("取消(&C)"), "btnCancel", this);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto *buttons = new QHBoxLayout;
@@ -178,13 +178,14 @@ QWidget *TfrmGridSetting::buildPartGroup(Part part, const QString &caption, cons
     const QByteArray prefix = QByteArray(name).mid(2); // "Market", "Title", "Instrument"
     PartControls &parts = controls(part);
 
-    parts.font = makeButton(QString(), QByteArray("btn" + prefix + "Font").constData(), group);
+    parts.font =
+        makeGridStyleButton(QString(), QByteArray("btn" + prefix + "Font").constData(), group);
     connect(parts.font, &QPushButton::clicked, this, [this, part] { pickFont(part); });
-    QPushButton *text = makeButton(QStringLiteral("字体颜色"),
-                                   QByteArray("btn" + prefix + "TextColor").constData(), group);
+    QPushButton *text = makeGridStyleButton(
+        QStringLiteral("字体颜色"), QByteArray("btn" + prefix + "TextColor").constData(), group);
     connect(text, &QPushButton::clicked, this, [this, part] { pickPartColour(part, false); });
-    QPushButton *back = makeButton(QStringLiteral("背景颜色"),
-                                   QByteArray("btn" + prefix + "BackColor").constData(), group);
+    QPushButton *back = makeGridStyleButton(
+        QStringLiteral("背景颜色"), QByteArray("btn" + prefix + "BackColor").constData(), group);
     connect(back, &QPushButton::clicked, this, [this, part] { pickPartColour(part, true); });
     parts.colours = {{text, false}, {back, true}};
 
@@ -200,8 +201,9 @@ QWidget *TfrmGridSetting::buildPartGroup(Part part, const QString &caption, cons
     layout->addWidget(text, 0, 1);
     layout->addWidget(back, 0, 2);
     if (part != Part::Market) {
-        QPushButton *same = makeButton(QStringLiteral("与行情内容一致"),
-                                       QByteArray("btn" + prefix + "AsMarket").constData(), group);
+        QPushButton *same =
+            makeGridStyleButton(QStringLiteral("与行情内容一致"),
+                                QByteArray("btn" + prefix + "AsMarket").constData(), group);
         connect(same, &QPushButton::clicked, this, [this, part] {
             m_plan.copyContentTo(part);
             showPlan();
@@ -216,7 +218,7 @@ QWidget *TfrmGridSetting::buildPartGroup(Part part, const QString &caption, cons
 QPushButton *TfrmGridSetting::colourBox(const QString &caption, const char *name, Colour which,
                                         QWidget *parent)
 {
-    QPushButton *button = makeButton(caption, name, parent);
+    QPushButton *button = makeGridStyleButton(caption, name, parent);
     button->setIconSize(QSize(28, 14));
     m_colourBoxes.append({button, which});
     connect(button, &QPushButton::clicked, this, [this, which] { pickColour(which); });

@@ -7,6 +7,16 @@
 
 namespace velmora {
 
+// The price mode captions and their colours, in price-mode order (指定价, 跟盘价, 市价).
+inline constexpr const char *PriceModeText[] = {"指定价", "跟盘价", "市价"};
+inline constexpr const char *PriceModeColour[] = {"#008000", "#ff0000", "#0000ff"};
+
+// The counter side of a direction code ("0" buy, "1" sell): the side the quote board links to.
+inline QString oppositeSide(const QString &direction)
+{
+    return direction == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0");
+}
+
 // The fields of one order panel as the panel logic sees them: the main window's horizontal
 // panel (TOrderPanel) and the fast order window implement it, so one set of field operations
 // (uiCtrlOrderPanel) serves whichever is active. Writes made here never run the panel's change

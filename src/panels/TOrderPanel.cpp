@@ -15,13 +15,6 @@
 
 namespace velmora {
 
-namespace {
-
-const char *const kPriceModeText[] = {"指定价", "跟盘价", "市价"};
-const char *const kPriceModeColour[] = {"#008000", "#ff0000", "#0000ff"};
-
-} // namespace
-
 TOrderPanel::TOrderPanel(QWidget *parent)
     : QWidget(parent), m_lblEnUserID(new QLabel(QStringLiteral("账户"), this)),
       m_cmbUsergroup(new QComboBox(this)), m_txtEnHeYueCode(new QLineEdit(this)),
@@ -293,9 +286,9 @@ void TOrderPanel::setPriceMode(int mode)
     if (mode < 0 || mode > 2)
         mode = 0;
     m_pnlEnPce->setProperty("tag", mode);
-    m_pnlEnPce->setText(QString::fromUtf8(kPriceModeText[mode]));
+    m_pnlEnPce->setText(QString::fromUtf8(PriceModeText[mode]));
     m_pnlEnPce->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; text-align: left;")
-                                  .arg(QLatin1String(kPriceModeColour[mode])));
+                                  .arg(QLatin1String(PriceModeColour[mode])));
 }
 
 bool TOrderPanel::isFast() const

@@ -25,8 +25,6 @@ namespace {
 
 using Control = FastOrderRules::Control;
 
-const char *const kPriceModeText[] = {"指定价", "跟盘价", "市价"};
-const char *const kPriceModeColour[] = {"#008000", "#ff0000", "#0000ff"};
 const char *const kProportions[] = {"5%", "10%", "15%", "20%", "25%", "30%", "35%", "40%"};
 
 // The colours of a selected choice; an unselected one has the button face.
@@ -576,10 +574,10 @@ void TfrmJSDOrder::setPriceMode(int mode)
     if (mode < 0 || mode > 2)
         mode = 0;
     m_pnlJSDPriceCtrl->setProperty("tag", mode);
-    m_pnlJSDPriceCtrl->setText(QString::fromUtf8(kPriceModeText[mode]));
+    m_pnlJSDPriceCtrl->setText(QString::fromUtf8(PriceModeText[mode]));
     m_pnlJSDPriceCtrl->setAccessibleName(m_pnlJSDPriceCtrl->text());
     m_pnlJSDPriceCtrl->setStyleSheet(
-        QStringLiteral("color: %1; font-weight: bold;").arg(QLatin1String(kPriceModeColour[mode])));
+        QStringLiteral("color: %1; font-weight: bold;").arg(QLatin1String(PriceModeColour[mode])));
 }
 
 bool TfrmJSDOrder::isFast() const

@@ -30,11 +30,6 @@ namespace {
 
 using Control = FastOrderRules::Control;
 
-QString oppositeSide(const QString &direction)
-{
-    return direction == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0");
-}
-
 } // namespace
 
 actBussFastOrder::actBussFastOrder(OrderPanelContext context, uiCtrlOrderPanel &fields,

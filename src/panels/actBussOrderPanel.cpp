@@ -39,12 +39,6 @@ QString codeText(char code)
     return QString(QLatin1Char(code));
 }
 
-// The side the quote board links to: the counter side of the panel direction.
-QString oppositeSide(const QString &direction)
-{
-    return direction == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0");
-}
-
 // Runs on every exit path of a fill, so a failing lookup never leaves the flag set.
 class FillGuard
 {

@@ -17,7 +17,7 @@ std::int64_t steadyMs()
         .count();
 }
 
-QString directionText(char direction)
+QString sideText(char direction)
 {
     return direction == '1' ? QStringLiteral("卖") : QStringLiteral("买");
 }
@@ -113,7 +113,7 @@ RiskVerdict RiskGate::ask(const RiskOrder &order, std::uint64_t submission, std:
                             .arg(m_limits.duplicateGuardMs),
                         QStringLiteral("账户 %1: %2 %3 %4手 价格 %5 与 %6 毫秒内已发出的委托相同,"
                                        " 是否继续下单?")
-                            .arg(order.account, order.instrument, directionText(order.direction))
+                            .arg(order.account, order.instrument, sideText(order.direction))
                             .arg(order.volume)
                             .arg(order.price)
                             .arg(m_limits.duplicateGuardMs)};

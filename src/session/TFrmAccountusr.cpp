@@ -45,7 +45,7 @@ void fillRow(QTableWidget *grid, int row, const TAccount &account)
     grid->setItem(row, ColumnServer, new QTableWidgetItem(AccountListEditor::serverText(account)));
 }
 
-QPushButton *makeButton(const QString &text, const QString &objectName, QWidget *parent)
+QPushButton *makeAccountButton(const QString &text, const QString &objectName, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(objectName);
@@ -71,8 +71,9 @@ TFrmAccountusr::TFrmAccountusr(SessionContext &context, Prompter &prompter, QWid
     auto *allBox = new QGroupBox(QStringLiteral("所有账号列表"), this);
     (new QVBoxLayout(allBox))->addWidget(m_allGrid);
 
-    auto *addButton = makeButton(QStringLiteral("<< 添加"), QStringLiteral("btnAdd"), this);
-    auto *removeButton = makeButton(QStringLiteral("移除 >>"), QStringLiteral("btnRemove"), this);
+    auto *addButton = makeAccountButton(QStringLiteral("<< 添加"), QStringLiteral("btnAdd"), this);
+    auto *removeButton =
+        makeAccountButton(QStringLiteral("移除 >>"), QStringLiteral("btnRemove"), this);
     auto *moveButtons = new QVBoxLayout;
     moveButtons->addStretch(1);
     moveButtons->addWidget(addButton);
@@ -101,10 +102,13 @@ TFrmAccountusr::TFrmAccountusr(SessionContext &context, Prompter &prompter, QWid
     form->addRow(QStringLiteral("经纪公司代码"), m_sectionBox);
     form->addRow(QStringLiteral("服务器"), m_groupBox);
 
-    auto *saveButton = makeButton(QStringLiteral("提交(&S)"), QStringLiteral("btnSave"), this);
-    auto *deleteButton = makeButton(QStringLiteral("删除(&D)"), QStringLiteral("btnDelete"), this);
-    auto *okButton = makeButton(QStringLiteral("确定(&O)"), QStringLiteral("btnOk"), this);
-    auto *cancelButton = makeButton(QStringLiteral("取消(&C)"), QStringLiteral("btnCancel"), this);
+    auto *saveButton =
+        makeAccountButton(QStringLiteral("提交(&S)"), QStringLiteral("btnSave"), this);
+    auto *deleteButton =
+        makeAccountButton(QStringLiteral("删除(&D)"), QStringLiteral("btnDelete"), this);
+    auto *okButton = makeAccountButton(QStringLiteral("确定(&O)"), QStringLiteral("btnOk"), this);
+    auto *cancelButton =
+        makeAccountButton(QStringLiteral("取消(&C)"), QStringLiteral("btnCancel"), this);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(saveButton);
     buttons->addWidget(deleteButton);

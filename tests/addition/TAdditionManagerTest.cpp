@@ -229,10 +229,3 @@ TEST(AdditionHostStart, FailsWithoutHostOrVersionAndLeavesNoManager)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -261,10 +261,3 @@ TEST_F(ChaseTerminalTest, TheBatchWindowChasesItsWorkingOrderToAFill)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

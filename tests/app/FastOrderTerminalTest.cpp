@@ -150,10 +150,3 @@ TEST_F(FastOrderTerminalTest, FieldOrderDialogPutsTheVolumeFirstAndTheOrderSurvi
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -4,6 +4,8 @@
 // terminal shuts down. After each, every record grid must equal the broker's books.
 #include "support/TerminalFixture.h"
 
+#include "SimControl.h"
+
 #include "forms/FrmDisConnect.h"
 #include "forms/TfrmMain.h"
 #include "gateway/Gateway.h"
@@ -32,19 +34,12 @@ using velmora::test::TerminalFixture;
 
 namespace {
 
-// The library's envelope accounting (SimEnvelopeCounters of its control interface).
-struct EnvelopeCounters
-{
-    std::int64_t allocated = 0;
-    std::int64_t released = 0;
-    std::int64_t dropped = 0;
-    std::int64_t invalidFrees = 0;
-    std::int64_t outstanding = 0;
-};
+// The library's envelope accounting.
+using EnvelopeCounters = SimEnvelopeCounters;
 
 EnvelopeCounters envelopeCounters()
 {
-    EnvelopeCounters counters;
+    EnvelopeCounters counters{};
     if (auto get = SimTradingRig::sim<void (*)(EnvelopeCounters *)>("simGetEnvelopeCounters"))
         get(&counters);
     return counters;
@@ -492,10 +487,3 @@ TEST_F(FaultTerminalTest, ExitingWhileTheLibraryStillDeliversShutsDownCleanly)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

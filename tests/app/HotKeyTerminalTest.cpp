@@ -204,10 +204,3 @@ TEST_F(HotKeyTerminalTest, ThePickerUnderTheInstrumentBoxAndAProductHotKeyFillTh
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

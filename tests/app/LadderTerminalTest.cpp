@@ -177,10 +177,3 @@ TEST_F(LadderTerminalTest, AGroupTradesAndCancelsFromTheLadderWithinTheDayLimits
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

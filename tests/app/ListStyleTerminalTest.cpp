@@ -141,10 +141,3 @@ TEST_F(ListStyleTerminalTest, CancelLeavesEveryTableAsItWas)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

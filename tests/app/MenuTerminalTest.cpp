@@ -329,11 +329,4 @@ TEST_F(MenuTerminalTest, HelpOpensTheProductsHelpAddress)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
-
 #include "MenuTerminalTest.moc"

@@ -249,10 +249,3 @@ TEST_F(OrderGridActionsTest, ShowCancelAfterAPositionClickCancelsOnlyTheShownRow
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

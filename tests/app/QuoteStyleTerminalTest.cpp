@@ -13,6 +13,7 @@
 #include "session/SessionContext.h"
 #include "session/TFrmLogin.h"
 #include "session/TfrmConfirmSettlement.h"
+#include "support/QtPrinters.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,11 +27,6 @@
 #include <QTest>
 
 #include <ostream>
-
-void PrintTo(const QColor &colour, std::ostream *out)
-{
-    *out << colour.name().toStdString();
-}
 
 using namespace velmora;
 using velmora::test::SimTradingRig;
@@ -192,10 +188,3 @@ TEST_F(QuoteStyleTerminalTest, QuoteMenuOpensTheEditorAndCancelChangesNothing)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -164,10 +164,3 @@ TEST_F(ServicesTerminalTest, OperatorPasswordAndTheMarginMonitorAddress)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

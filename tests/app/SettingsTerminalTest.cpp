@@ -183,10 +183,3 @@ TEST_F(SettingsTerminalTest, CancelChangesNothingAndOkMakesTheNewKeyActAtOnce)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

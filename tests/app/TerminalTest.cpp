@@ -254,10 +254,3 @@ TEST_F(RefusedLoginTest, AFailedLoginSaysSoAndLetsTheOperatorTryAgain)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

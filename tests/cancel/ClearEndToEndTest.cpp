@@ -285,10 +285,3 @@ TEST_F(ClearEndToEnd, ClearOneAccountLeavesTheOtherAlone)
 
 } // namespace
 } // namespace velmora
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

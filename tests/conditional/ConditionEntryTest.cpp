@@ -268,10 +268,3 @@ TEST_F(ConditionWindowTest, TheUpperLimitPriceTurnsOffOverPriceAndTheResendOptio
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -462,10 +462,3 @@ TEST_F(ParkedConditionTest, EntriesWithoutATriggerAreRefused)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

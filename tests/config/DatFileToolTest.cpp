@@ -1,6 +1,7 @@
 #include "config/DataFile.h"
 #include "config/DataFileKeys.h"
 #include "config/MachineKey.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QProcess>
@@ -9,6 +10,9 @@
 #include <gtest/gtest.h>
 
 using namespace velmora;
+
+using velmora::test::readAll;
+using velmora::test::writeAll;
 
 namespace {
 
@@ -33,13 +37,6 @@ ToolRun datfile(const QStringList &arguments)
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
-}
-
-void writeAll(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
 }
 
 // Operator password hash, then one account of ten lines.

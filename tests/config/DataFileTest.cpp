@@ -3,6 +3,7 @@
 #include "config/DataFileKeys.h"
 #include "config/MachineKey.h"
 #include "config/TextHash.h"
+#include "support/TestFiles.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -12,20 +13,10 @@
 
 using namespace velmora;
 
+using velmora::test::readAll;
+using velmora::test::writeAll;
+
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
 
 QString md5Hex(const QByteArray &bytes)
 {

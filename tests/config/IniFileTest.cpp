@@ -1,6 +1,7 @@
 #include "config/IniFile.h"
 #include "config/AtomicFile.h"
 #include "config/TextCodec.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,20 +13,10 @@
 
 using namespace velmora;
 
+using velmora::test::readAll;
+using velmora::test::writeAll;
+
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
 
 // "中文" in GBK.
 const QByteArray GbkChinese("\xD6\xD0\xCE\xC4");

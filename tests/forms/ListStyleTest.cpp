@@ -245,10 +245,3 @@ TEST(ListStyleEditorTest, GridColourFollowsTheGridBoxAndPresetsAndColoursFillThe
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -4,6 +4,7 @@
 #include "forms/TfrmGridSetting.h"
 #include "market/QuoteStyleSet.h"
 #include "market/ui/Tcxgridex.h"
+#include "support/QtPrinters.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,11 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-void PrintTo(const QColor &colour, std::ostream *out)
-{
-    *out << colour.name().toStdString();
-}
 
 using namespace velmora;
 
@@ -281,10 +277,3 @@ TEST_F(QuoteStyleWindowTest, PreviewShowsTheDemoGridInTheChosenStyles)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -295,10 +295,3 @@ TEST(EventLogWindow, ShowsEachEntryOnceAndCountsTheRows)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

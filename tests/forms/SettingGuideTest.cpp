@@ -277,10 +277,3 @@ TEST(LayoutTemplatesTest, UnknownNamesAreRefused)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -469,10 +469,3 @@ TEST_F(SettingsDialogTest, TheHiddenStopChainsEnableStepByStep)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

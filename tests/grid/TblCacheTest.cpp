@@ -229,7 +229,8 @@ TEST_F(TblCacheApplyTest, AWorkerStagesAndTheGuiThreadApplies)
     static int argc = 1;
     static char name[] = "grid_tbl_cache_test";
     static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
 
     constexpr int Batches = 20;
     constexpr int PerBatch = 50;

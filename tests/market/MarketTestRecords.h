@@ -2,16 +2,11 @@
 
 #include "gateway/GbkText.h"
 #include "gateway/ThostRecords.h"
+#include "support/QtPrinters.h"
 
 #include <QString>
 
 #include <ostream>
-
-// Readable QStrings in failure messages.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace velmora::testing {
 

@@ -383,10 +383,3 @@ TEST(QuoteStyles, ChangeMarksTheBackgroundOrTheText)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

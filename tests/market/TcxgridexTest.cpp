@@ -1,6 +1,7 @@
 // The quote grid's drawing: a view rendered offscreen, its focused row checked pixel by pixel.
 #include "market/ui/Tcxgridex.h"
 #include "market/QuoteStyleSet.h"
+#include "support/QtPrinters.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -12,12 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-// failures name the colour
-void PrintTo(const QColor &colour, std::ostream *out)
-{
-    *out << colour.name().toStdString();
-}
 
 using namespace velmora;
 
@@ -86,7 +81,7 @@ TEST_F(TcxgridexTest, FocusedRowIsFramedAndOtherRowsAreNot)
         int hiddenColumn; // -1: none
     };
     for (const Case &c : {Case{1, -1}, Case{2, -1}, Case{1, 0}, Case{2, 0}}) {
-        SCOPED_TRACE(testing::Message() << "width " << c.width << " hidden " << c.hiddenColumn);
+        SCOPED_TRACE(::testing::Message() << "width " << c.width << " hidden " << c.hiddenColumn);
         for (int column = 0; column < Columns; ++column)
             view.setColumnHidden(column, column == c.hiddenColumn);
         grid->setSelectedFrameBorderWidth(c.width);
@@ -149,10 +144,3 @@ TEST_F(TcxgridexTest, WithoutStylePickerCellsKeepTheModelsLook)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

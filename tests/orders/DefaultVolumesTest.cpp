@@ -9,6 +9,7 @@
 #include "orders/ui/TFrmprdctVlm.h"
 #include "orders/ui/TformGroupVolume.h"
 #include "session/testing/ScriptedPrompter.h"
+#include "support/QtPrinters.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,11 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 using namespace velmora;
 
@@ -299,10 +295,3 @@ TEST_F(VolumeWindowTest, GroupWindowChecksCodeBeforeVolumeAndKnowsOnlyCurrentGro
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

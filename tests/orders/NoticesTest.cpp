@@ -6,6 +6,7 @@
 #include "orders/ui/TFrmAckMsg.h"
 #include "orders/ui/TFrmMsgDlg.h"
 #include "session/testing/ScriptedPrompter.h"
+#include "support/QtPrinters.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,11 +19,6 @@
 
 #include <functional>
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 using namespace velmora;
 
@@ -219,10 +215,3 @@ TEST(ConfirmationDialogTest, OkReportsTheBoxAndRenamesTheCaption)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

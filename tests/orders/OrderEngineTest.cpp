@@ -793,10 +793,3 @@ TEST_F(OrderEngineTest, AChaseWhoseThreadIsStoppedBeforeTheGuiThreadTookItSendsN
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -207,10 +207,3 @@ TEST_F(OrderRiskTest, AConditionalOrderFiringByItselfIsRefusedWhereTheOperatorWo
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

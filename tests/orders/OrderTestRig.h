@@ -9,6 +9,7 @@
 #include "orders/actOrder.h"
 #include "records/TEUserGroupMng.h"
 #include "session/testing/ScriptedPrompter.h"
+#include "support/QtPrinters.h"
 
 #include <QHash>
 #include <QSet>
@@ -18,11 +19,6 @@
 #include <ostream>
 #include <utility>
 #include <vector>
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace velmora::test {
 

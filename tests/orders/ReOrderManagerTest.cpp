@@ -14,7 +14,7 @@ using namespace velmora;
 
 namespace {
 
-struct Insert
+struct ChaseInsert
 {
     QString account;
     char direction;
@@ -107,7 +107,7 @@ public:
     int insertResult = 0;
     int lastRef = 1;
     std::vector<QString> cancels;
-    std::vector<Insert> inserts;
+    std::vector<ChaseInsert> inserts;
     QStringList statusLines;
     TReOrderManager manager;
 };

@@ -40,7 +40,7 @@ namespace {
 using Control = FastOrderRules::Control;
 using Move = FastOrderRules::Move;
 
-CThostFtdcDepthMarketDataField quote(const char *code, double bid, double ask)
+CThostFtdcDepthMarketDataField fastQuote(const char *code, double bid, double ask)
 {
     CThostFtdcDepthMarketDataField record{};
     GbkText::write(record.InstrumentID, QString::fromLatin1(code));
@@ -489,7 +489,7 @@ TEST_F(FastOrderTest, FollowingPriceTakesTheBestAskForABuyAndTheMarketBoxFeedsTh
     EXPECT_EQ(w->priceText(), QStringLiteral("3501"));
     EXPECT_EQ(w->UDJSDPrice()->increment(), 1.0);
 
-    board.ApplyMarketData(quote("rb2410", 3509, 3512));
+    board.ApplyMarketData(fastQuote("rb2410", 3509, 3512));
     EXPECT_EQ(w->priceText(), QStringLiteral("3512"));
     EXPECT_EQ(w->LblSalePrice()->text(), QStringLiteral("3512"));
     EXPECT_EQ(w->lblBuyPrice()->text(), QStringLiteral("3509"));
@@ -613,10 +613,3 @@ TEST_F(FastOrderTest, FieldOrderDialogMovesTheVolumeFirstAndCancelKeepsTheOrder)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

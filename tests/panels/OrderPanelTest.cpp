@@ -371,10 +371,3 @@ TEST(PanelPriceTextTest, ShortestFormWithAtMostThreeDecimals)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

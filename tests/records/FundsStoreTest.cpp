@@ -133,10 +133,3 @@ TEST_F(FundsStoreTest, SecondDetailReplyIsDropped)
 
 } // namespace
 } // namespace velmora
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -171,10 +171,3 @@ TEST_F(RecordsEndToEnd, ThreeAccountsTradeAndEveryGridMatchesTheBooks)
 
 } // namespace
 } // namespace velmora
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -5,6 +5,7 @@
 #include "market/TEleInstrument.h"
 #include "market/grid/RecordTableModel.h"
 #include "records/AccountDirectory.h"
+#include "support/QtPrinters.h"
 
 #include <QHash>
 #include <QString>
@@ -109,9 +110,3 @@ inline QString shown(const RecordTableModel &model, int row, const char16_t *col
 
 } // namespace velmora::test
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE

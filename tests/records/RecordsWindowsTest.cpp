@@ -20,7 +20,7 @@
 namespace velmora {
 namespace {
 
-QString s(const char *text)
+QString zh(const char *text)
 {
     return QString::fromUtf8(text);
 }
@@ -37,7 +37,7 @@ TfrmMoneyCallShow *detailWindow()
 TEST(FundsDetailWindow, ShowsTheRequestedAccountOnce)
 {
     test::FakeAccounts accounts;
-    accounts.add(s("8001"), 1, 1);
+    accounts.add(zh("8001"), 1, 1);
     RecordContext context(&accounts);
     auto store = std::make_unique<TEleAccountMoney>(context);
     TfrmMoneyCallShow::bindTo(*store);
@@ -48,21 +48,21 @@ TEST(FundsDetailWindow, ShowsTheRequestedAccountOnce)
     record.WithdrawQuota = -2500;
     record.Available = 0.5;
     record.QueryPurpose = 1;
-    store->RequestDetails(s("8001"));
+    store->RequestDetails(zh("8001"));
     test::Delivery<CThostFtdcTradingAccountField> reply(record);
-    store->OnTradingAccount(reply.env(), s("8001"));
-    store->OnTradingAccount(reply.env(), s("8001")); // a second answer is dropped
+    store->OnTradingAccount(reply.env(), zh("8001"));
+    store->OnTradingAccount(reply.env(), zh("8001")); // a second answer is dropped
     QApplication::processEvents();
 
     TfrmMoneyCallShow *window = detailWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->windowTitle(), s("期货资金账户详情  (8001)"));
+    EXPECT_EQ(window->windowTitle(), zh("期货资金账户详情  (8001)"));
     const QStringList values = window->valueTexts();
     ASSERT_EQ(values.size(), 18);
-    EXPECT_EQ(values.first(), s("1,234,567.89"));
-    EXPECT_EQ(values[16], s(".50"));
-    EXPECT_EQ(values.last(), s("-2,500.00"));
+    EXPECT_EQ(values.first(), zh("1,234,567.89"));
+    EXPECT_EQ(values[16], zh(".50"));
+    EXPECT_EQ(values.last(), zh("-2,500.00"));
 
     QPointer<TfrmMoneyCallShow> guard(window);
     store.reset(); // the window lives as long as the store
@@ -75,20 +75,20 @@ protected:
     GroupEditorTest()
     {
         for (const char *account : {"A1", "A2", "A3"})
-            accounts.add(s(account), 1, 1, s("投资者") + s(account));
+            accounts.add(zh(account), 1, 1, zh("投资者") + zh(account));
         live.setAccountCheck([this](const QString &a) {
             const auto facts = accounts.find(a);
             return facts && facts->active;
         });
-        live.AddGroup(s("g1"));
-        live.AddMember(s("g1"), s("A1"), 1);
-        live.AddMember(s("g1"), s("A2"), 2);
+        live.AddGroup(zh("g1"));
+        live.AddMember(zh("g1"), zh("A1"), 1);
+        live.AddMember(zh("g1"), zh("A2"), 2);
     }
 
     template<class T>
     T *child(TfrmInvestorGrp &window, const char *name)
     {
-        T *widget = window.findChild<T *>(s(name));
+        T *widget = window.findChild<T *>(zh(name));
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
@@ -99,7 +99,7 @@ protected:
     QStringList members(const TfrmInvestorGrp &window, const char *group)
     {
         QStringList list;
-        for (const auto &member : window.groups().FindGroup(s(group))->members)
+        for (const auto &member : window.groups().FindGroup(zh(group))->members)
             list.append(member.account);
         return list;
     }
@@ -118,32 +118,32 @@ protected:
 TEST_F(GroupEditorTest, NewGroupNamesAreCheckedAndTheLiveGroupsStayUntouched)
 {
     TfrmInvestorGrp window(live, accounts, prompter);
-    EXPECT_EQ(window.selectedGroup(), s("g1"));
-    EXPECT_EQ(child<QLineEdit>(window, "edtGroupName")->text(), s("g1"));
+    EXPECT_EQ(window.selectedGroup(), zh("g1"));
+    EXPECT_EQ(child<QLineEdit>(window, "edtGroupName")->text(), zh("g1"));
 
     click(window, "btnAdd");
     EXPECT_FALSE(child<QPushButton>(window, "btnDelete")->isEnabled());
     click(window, "btnSave");
-    child<QLineEdit>(window, "edtGroupName")->setText(s("g1"));
+    child<QLineEdit>(window, "edtGroupName")->setText(zh("g1"));
     click(window, "btnSave");
     EXPECT_EQ(prompter.texts(),
-              (QStringList{s("必须填入组名,请返回确认"), s("相同的组名已存在,请返回确认")}));
+              (QStringList{zh("必须填入组名,请返回确认"), zh("相同的组名已存在,请返回确认")}));
 
-    child<QLineEdit>(window, "edtGroupName")->setText(s("g2"));
+    child<QLineEdit>(window, "edtGroupName")->setText(zh("g2"));
     click(window, "btnSave");
-    EXPECT_EQ(window.groups().groupNames(), (QStringList{s("g1"), s("g2")}));
-    EXPECT_EQ(window.selectedGroup(), s("g2"));
+    EXPECT_EQ(window.groups().groupNames(), (QStringList{zh("g1"), zh("g2")}));
+    EXPECT_EQ(window.selectedGroup(), zh("g2"));
 
     // Renaming the selected group.
-    child<QLineEdit>(window, "edtGroupName")->setText(s("g3"));
+    child<QLineEdit>(window, "edtGroupName")->setText(zh("g3"));
     click(window, "btnSave");
-    EXPECT_EQ(window.groups().groupNames(), (QStringList{s("g1"), s("g3")}));
+    EXPECT_EQ(window.groups().groupNames(), (QStringList{zh("g1"), zh("g3")}));
 
     click(window, "btnDelete");
-    EXPECT_EQ(window.groups().groupNames(), QStringList{s("g1")});
-    EXPECT_EQ(window.selectedGroup(), s("g1"));
-    EXPECT_EQ(window.deletedGroups(), QStringList{s("g3")});
-    EXPECT_EQ(live.groupNames(), QStringList{s("g1")});
+    EXPECT_EQ(window.groups().groupNames(), QStringList{zh("g1")});
+    EXPECT_EQ(window.selectedGroup(), zh("g1"));
+    EXPECT_EQ(window.deletedGroups(), QStringList{zh("g3")});
+    EXPECT_EQ(live.groupNames(), QStringList{zh("g1")});
 }
 
 TEST_F(GroupEditorTest, MembersRatiosReferAndOrder)
@@ -154,41 +154,34 @@ TEST_F(GroupEditorTest, MembersRatiosReferAndOrder)
     click(window, "btnAddMember");
     candidates->selectRow(0); // A1 is a member already: only focused
     click(window, "btnAddMember");
-    EXPECT_EQ(members(window, "g1"), (QStringList{s("A1"), s("A2"), s("A3")}));
+    EXPECT_EQ(members(window, "g1"), (QStringList{zh("A1"), zh("A2"), zh("A3")}));
 
     focusMember(window, 2);
     child<QSpinBox>(window, "edtRate")->setValue(5);
-    EXPECT_EQ(window.groups().GetRatio(s("g1"), s("A3")), 5);
+    EXPECT_EQ(window.groups().GetRatio(zh("g1"), zh("A3")), 5);
     click(window, "btnRefer");
-    EXPECT_EQ(window.groups().GetRefer(s("g1")), s("A3"));
+    EXPECT_EQ(window.groups().GetRefer(zh("g1")), zh("A3"));
     auto *memberView = child<QTableWidget>(window, "viewGrpItem");
     EXPECT_EQ(memberView->item(2, 2)->checkState(), Qt::Checked);
     EXPECT_EQ(memberView->item(0, 2)->checkState(), Qt::Unchecked);
 
     click(window, "btnUp");
-    EXPECT_EQ(members(window, "g1"), (QStringList{s("A1"), s("A3"), s("A2")}));
+    EXPECT_EQ(members(window, "g1"), (QStringList{zh("A1"), zh("A3"), zh("A2")}));
     EXPECT_EQ(memberView->currentRow(), 1);
 
     child<QCheckBox>(window, "chkStatic")->click();
     child<QCheckBox>(window, "chkDynamic")->click();
-    EXPECT_TRUE(window.groups().GetMoneyRefer(s("g1")));
-    EXPECT_FALSE(window.groups().GetMoneyRefer(s("g1"), s("1")));
+    EXPECT_TRUE(window.groups().GetMoneyRefer(zh("g1")));
+    EXPECT_FALSE(window.groups().GetMoneyRefer(zh("g1"), zh("1")));
     EXPECT_FALSE(child<QCheckBox>(window, "chkStatic")->isChecked());
 
     // Removing the refer account makes the first remaining member the refer account.
     click(window, "btnRemoveMember");
-    EXPECT_EQ(members(window, "g1"), (QStringList{s("A1"), s("A2")}));
-    EXPECT_EQ(window.groups().GetRefer(s("g1")), s("A1"));
-    EXPECT_EQ(live.GetRefer(s("g1")), s("A1"));
-    EXPECT_EQ(live.FindGroup(s("g1"))->members.size(), 2);
+    EXPECT_EQ(members(window, "g1"), (QStringList{zh("A1"), zh("A2")}));
+    EXPECT_EQ(window.groups().GetRefer(zh("g1")), zh("A1"));
+    EXPECT_EQ(live.GetRefer(zh("g1")), zh("A1"));
+    EXPECT_EQ(live.FindGroup(zh("g1"))->members.size(), 2);
 }
 
 } // namespace
 } // namespace velmora
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -183,10 +183,3 @@ TEST_F(RecordsWorkerTest, DeliveriesReachEveryGridThroughTheWorker)
 
 } // namespace
 } // namespace velmora
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

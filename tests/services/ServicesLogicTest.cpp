@@ -11,18 +11,12 @@
 #include "services/PasswordChange.h"
 #include "services/SettlementHistory.h"
 #include "services/TransferSerialRows.h"
+#include "support/QtPrinters.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 using namespace velmora;
 

@@ -8,6 +8,7 @@
 #include "services/ui/TfrmSettlementHistory.h"
 #include "services/ui/TfrmTransferDetail.h"
 #include "session/testing/ScriptedPrompter.h"
+#include "support/QtPrinters.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,13 +21,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 using namespace velmora;
 
@@ -242,10 +236,3 @@ TEST(SettlementHistoryWindow, ShowsTheLaterStatementAndExportsIt)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

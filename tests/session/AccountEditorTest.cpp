@@ -181,10 +181,3 @@ TEST_F(AccountEditorTest, DeleteAsksWithTheAccountIdAndConfirmSavesTheList)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

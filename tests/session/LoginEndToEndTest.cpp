@@ -11,6 +11,8 @@
 #include "session/testing/ScriptedPrompter.h"
 #include "support/WaitFor.h"
 
+#include "SimControl.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -27,10 +29,7 @@ using namespace velmora;
 
 namespace {
 
-struct EnvelopeCounters
-{
-    std::int64_t allocated, released, dropped, invalidFrees, outstanding;
-};
+using EnvelopeCounters = SimEnvelopeCounters;
 
 using velmora::test::waitFor;
 
@@ -155,10 +154,3 @@ TEST_F(LoginEndToEnd, NewAccountsConfirmOnceAndLogInAgainWithoutConfirmation)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

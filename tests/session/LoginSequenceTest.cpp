@@ -27,7 +27,7 @@ using namespace velmora;
 
 namespace {
 
-const char *kBook = "[Sim]\nBROKERID=9999\nISMASTERSEAT=0\nADDRTYPE=1\nORBELTANIUM=prod|auth\n"
+const char *kLoginBook = "[Sim]\nBROKERID=9999\nISMASTERSEAT=0\nADDRTYPE=1\nORBELTANIUM=prod|auth\n"
                     "<one>\nTRADEADDR=tcp://10.0.0.1:41205\nMARKETADDR=tcp://10.0.0.1:41213\n"
                     "<two>\nTRADEADDR=tcp://10.0.0.2:41205\nMARKETADDR=tcp://10.0.0.2:41213\n";
 
@@ -42,7 +42,7 @@ protected:
           m_sequence(m_context, m_gateway)
     {
         m_context.setAccountKey("login test key");
-        m_context.addressBook().parse(QString::fromUtf8(kBook));
+        m_context.addressBook().parse(QString::fromUtf8(kLoginBook));
         // the library's repeats run at once
         m_gateway.control().setSleeper([](int) {});
         m_gateway.control().setMessagePump([] {});
@@ -399,10 +399,3 @@ TEST(LoginSequenceProxy, FrontListsAreRewrittenOnlyForACompleteProxy)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -16,7 +16,7 @@ using namespace velmora;
 
 namespace {
 
-constexpr int WaitMs = 5000;
+constexpr int HandOverWaitMs = 5000;
 
 class GuiHandOverTest : public ::testing::Test
 {
@@ -31,13 +31,13 @@ protected:
         }
     }
 
-    // Runs the GUI thread's queue (or `gui`) until `done`, at most WaitMs.
+    // Runs the GUI thread's queue (or `gui`) until `done`, at most HandOverWaitMs.
     template<class Gui>
     static bool serveUntil(const std::atomic<bool> &done, Gui gui)
     {
         QElapsedTimer timer;
         timer.start();
-        while (!done && timer.elapsed() < WaitMs)
+        while (!done && timer.elapsed() < HandOverWaitMs)
             gui();
         return done;
     }
@@ -96,7 +96,7 @@ TEST_F(GuiHandOverTest, AStopWhileTheGuiThreadIsBusyAbandonsTheWorkForGood)
     });
     QElapsedTimer timer;
     timer.start();
-    while (!waiting && timer.elapsed() < WaitMs)
+    while (!waiting && timer.elapsed() < HandOverWaitMs)
         std::this_thread::yield();
     stop.request_stop();
     caller.join();

@@ -97,7 +97,7 @@ private:
     TfrmLossProfit *m_dialog;
 };
 
-QPushButton *makeButton(const QString &caption, const char *name, QWidget *parent)
+QPushButton *makeLevelButton(const QString &caption, const char *name, QWidget *parent)
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -141,15 +141,15 @@ TfrmLossProfit::TfrmLossProfit(const Inputs &inputs, const QList<LossProfitRow> 
 
     auto *units = new QGroupBox(QStringLiteral("单位数量"), this);
     units->setObjectName(QStringLiteral("grpUnit"));
-    auto *unitAuto = makeButton(QStringLiteral("自动"), "btnUnitAuto", units);
-    auto *unitLot = makeButton(QStringLiteral("1手"), "btnUnitLot", units);
+    auto *unitAuto = makeLevelButton(QStringLiteral("自动"), "btnUnitAuto", units);
+    auto *unitLot = makeLevelButton(QStringLiteral("1手"), "btnUnitLot", units);
     auto *unitLayout = new QHBoxLayout(units);
     unitLayout->addWidget(unitAuto);
     unitLayout->addWidget(unitLot);
-    auto *remove = makeButton(QStringLiteral("删除"), "btnDelete", this);
-    auto *removeAll = makeButton(QStringLiteral("全删"), "btnDeleteAll", this);
-    auto *ok = makeButton(QStringLiteral("确定"), "btnOK", this);
-    auto *cancel = makeButton(QStringLiteral("取消"), "btnCancel", this);
+    auto *remove = makeLevelButton(QStringLiteral("删除"), "btnDelete", this);
+    auto *removeAll = makeLevelButton(QStringLiteral("全删"), "btnDeleteAll", this);
+    auto *ok = makeLevelButton(QStringLiteral("确定"), "btnOK", this);
+    auto *cancel = makeLevelButton(QStringLiteral("取消"), "btnCancel", this);
 
     connect(unitAuto, &QPushButton::clicked, this, [this] {
         if (m_rows.unitAuto(selectedRow()))

@@ -14,7 +14,7 @@ namespace velmora {
 
 namespace {
 
-QPushButton *makeButton(const QString &caption, const char *name, QWidget *parent)
+QPushButton *makeOverPriceButton(const QString &caption, const char *name, QWidget *parent)
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
@@ -71,10 +71,10 @@ TfrmOverPrice::TfrmOverPrice(OverPriceTable &table,
     inputs->addWidget(new QLabel(QStringLiteral("适用范围"), this), 1, 2);
     inputs->addWidget(m_range, 1, 3);
 
-    QPushButton *submit = makeButton(QStringLiteral("提交(&S)"), "btnSubmit", this);
-    QPushButton *remove = makeButton(QStringLiteral("删除(&D)"), "btnDelete", this);
-    QPushButton *ok = makeButton(QStringLiteral("确定(&O)"), "btnOK", this);
-    QPushButton *cancel = makeButton(QStringLiteral("取消(&C)"), "btnCancel", this);
+    QPushButton *submit = makeOverPriceButton(QStringLiteral("提交(&S)"), "btnSubmit", this);
+    QPushButton *remove = makeOverPriceButton(QStringLiteral("删除(&D)"), "btnDelete", this);
+    QPushButton *ok = makeOverPriceButton(QStringLiteral("确定(&O)"), "btnOK", this);
+    QPushButton *cancel = makeOverPriceButton(QStringLiteral("取消(&C)"), "btnCancel", this);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(submit);
     buttons->addWidget(remove);

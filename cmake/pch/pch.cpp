@@ -1,0 +1,1 @@
+// The unit a precompiled header is made from; the header itself comes in with -include.
