@@ -57,6 +57,8 @@ function(velmora_add_bench)
     cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
     add_executable(${ARG_NAME} EXCLUDE_FROM_ALL ${ARG_SOURCES})
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} benchmark::benchmark Threads::Threads)
+    # benchmarks share the tests' stand-ins and rigs
+    target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     add_dependencies(benchmarks ${ARG_NAME})
 endfunction()
 
