@@ -2,6 +2,7 @@
 
 #include "config/ConfigLog.h"
 #include "config/IniFile.h"
+#include "config/Settings.h"
 #include "config/SettingsFiles.h"
 
 #include <stdexcept>

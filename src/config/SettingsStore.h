@@ -2,7 +2,6 @@
 
 #include "config/HomeFolder.h"
 #include "config/IniFile.h"
-#include "config/Settings.h"
 #include "config/SettingsStep.h"
 
 #include <QHash>
@@ -13,6 +12,8 @@
 #include <map>
 
 namespace velmora {
+
+struct Settings;
 
 // Loads the settings at start-up and writes them back at shutdown, file by file in fixed
 // orders. Every step is guarded: a step that throws or fails is logged and skipped, and the

@@ -1,3 +1,4 @@
+#include "config/Settings.h"
 #include "config/ColumnLayoutFile.h"
 #include "config/GroupSectionFile.h"
 #include "config/IniFile.h"

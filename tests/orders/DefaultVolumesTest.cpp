@@ -1,4 +1,5 @@
 #include "config/IniFile.h"
+#include "config/Settings.h"
 #include "config/SettingsStore.h"
 #include "gateway/GbkText.h"
 #include "market/TEleInstrument.h"
