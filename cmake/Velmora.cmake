@@ -275,9 +275,16 @@ function(velmora_add_pch_targets)
         # ccache hashes this small file instead of the header (over 100 MB with gcc); every
         # unit that uses the header waits for it
         set(pch ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.dir/cmake_pch.hxx.${suffix})
+        string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+        set(key "${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION} ${CMAKE_BUILD_TYPE}"
+                " ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}} Qt ${Qt6_VERSION}"
+                " GTest ${GTest_VERSION} ${VELMORA_SANITIZE} ${VELMORA_TSAN} ${VELMORA_FUZZ}")
+        string(REPLACE ";" "" key "${key}")
+        set(headers ${dir}/CorePch.h ${dir}/GuiPch.h ${dir}/TestPch.h ${dir}/TestCorePch.h)
         add_custom_command(OUTPUT ${pch}.sum
-            COMMAND ${CMAKE_COMMAND} -DPCH=${pch} -P ${PROJECT_SOURCE_DIR}/cmake/PchSum.cmake
-            DEPENDS ${pch} VERBATIM)
+            COMMAND ${CMAKE_COMMAND} -DPCH=${pch} "-DKEY=${key}" "-DHEADERS=${headers}"
+                    -P ${PROJECT_SOURCE_DIR}/cmake/PchSum.cmake
+            DEPENDS ${pch} ${headers} ${PROJECT_SOURCE_DIR}/cmake/PchSum.cmake VERBATIM)
         add_custom_target(${target}_sum DEPENDS ${pch}.sum)
         add_dependencies(${target}_sum ${target})
     endforeach()
