@@ -646,6 +646,12 @@ void MainWindowAssembly::attachMainMenu()
                              m_parts->accounts, *m_engine, *m_quotes, m_parts->funds},
                             m_parts);
     m_parts->menuActions->attach();
+    // Plug-ins add their items to the funds grid's menu; the host outlives the window.
+    m_services.setAdditionMenus([window = QPointer<TfrmMain>(w)](int selector) -> QMenu * {
+        if (selector != 0 || !window)
+            return nullptr;
+        return window->popupMenu(GridPopupMenus::Menu::Funds);
+    });
 }
 
 // The hot keys and the quick orders of a double click on the quote and position grids.

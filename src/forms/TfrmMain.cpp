@@ -729,14 +729,6 @@ void TfrmMain::onFirstShow()
         setTopMost(true);
     if (m_context.showQuoteGroup)
         ignoringFailures([this] { m_context.showQuoteGroup(m_informationTabs->ActiveGroupTab()); });
-    if (m_context.accounts && m_context.setMessageHandle) {
-        for (const ConnectionState::AccountState &account : m_context.accounts()) {
-            if (account.active)
-                ignoringFailures([&] {
-                    m_context.setMessageHandle(account.accountId, static_cast<void *>(this));
-                });
-        }
-    }
     emit firstShown();
 }
 

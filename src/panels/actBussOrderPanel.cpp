@@ -318,17 +318,6 @@ void actBussOrderPanel::OnPositionClick(const QString &account, const QString &i
     if (m_context.quoteBoard)
         m_context.quoteBoard->LocateInstrument(code);
     FillFromPosition(account, instrument, hedgeCode, group, price, codeText(direction));
-
-    if (m_context.filterPendingOrders) {
-        QStringList accounts{account};
-        if (const TUserGroupItem *item =
-                group.isEmpty() ? nullptr : m_context.groups->FindGroup(group)) {
-            accounts.clear();
-            for (const TUserGroupItem::Member &member : item->members)
-                accounts.append(member.account);
-        }
-        m_context.filterPendingOrders(accounts, code);
-    }
 }
 
 void actBussOrderPanel::OnInstrumentListClick(const QString &instrument)

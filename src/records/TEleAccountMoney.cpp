@@ -26,21 +26,11 @@ void TEleAccountMoney::bindModel(RecordTableModel *funds)
     m_funds.bind(funds);
 }
 
-void TEleAccountMoney::firstReplyStep(const MessageEnvelope *envelope, const QString &account)
-{
-    if (!EnvelopeReader::isLast(envelope) || m_firstReplyDone)
-        return;
-    m_firstReplyDone = true;
-    if (m_context.hooks().fundsFirstReply)
-        m_context.hooks().fundsFirstReply(account);
-}
-
 void TEleAccountMoney::OnTradingAccount(const MessageEnvelope *envelope, const QString &account)
 {
     try {
         const auto *record = EnvelopeReader::record<CThostFtdcTradingAccountField>(envelope);
         if (record == nullptr) {
-            firstReplyStep(envelope, account);
             const QString error = EnvelopeReader::errorText(envelope);
             if (!error.isEmpty() && m_context.hooks().showEventStatus)
                 m_context.hooks().showEventStatus(QStringLiteral("用户资金查询失败: ") + error,
@@ -86,7 +76,6 @@ void TEleAccountMoney::OnTradingAccount(const MessageEnvelope *envelope, const Q
                     m_funds.insert(std::move(entry));
             }
         }
-        firstReplyStep(envelope, account);
     } catch (...) {
         qCWarning(lcFunds) << "funds record of" << account << "dropped";
     }

@@ -53,12 +53,9 @@ signals:
     void detailsReady(const QString &account, const velmora::CThostFtdcTradingAccountField &record);
 
 private:
-    void firstReplyStep(const MessageEnvelope *envelope, const QString &account);
-
     RecordContext &m_context;
     KeyedGridStage m_funds;
     std::set<QString> m_requested;
-    bool m_firstReplyDone = false;
 };
 
 } // namespace velmora

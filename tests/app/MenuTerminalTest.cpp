@@ -1,12 +1,14 @@
 // The main menu and the grids' own menu items of the running terminal, used with the mouse.
 #include "support/TerminalFixture.h"
 
+#include "addition/AdditionCommands.h"
 #include "app/MainMenuActions.h"
 #include "config/Settings.h"
 #include "forms/GridExport.h"
 #include "forms/GridPopupMenus.h"
 #include "forms/TfrmMain.h"
 #include "forms/TfrmMnuMain.h"
+#include "gateway/GbkText.h"
 #include "market/grid/GridCatalog.h"
 #include "market/grid/RecordTableModel.h"
 #include "session/SessionContext.h"
@@ -299,6 +301,32 @@ TEST_F(MenuTerminalTest, TheColumnChooserMovesAndHidesColumnsOfItsGrid)
     EXPECT_LT(header->visualIndex(direction), header->visualIndex(number));
     EXPECT_TRUE(view(GridId::WeiTuo)->isColumnHidden(number));
     EXPECT_FALSE(view(GridId::WeiTuo)->isColumnHidden(direction));
+}
+
+std::int32_t g_pluginItemTag = 0;
+
+void onPluginMenuItem(std::int32_t tag)
+{
+    g_pluginItemTag = tag;
+}
+
+TEST_F(MenuTerminalTest, APlugInItemJoinsTheFundsMenuAndItsClickReachesThePlugIn)
+{
+    ASSERT_TRUE(logIn());
+    const std::string caption = GbkText::encode(QStringLiteral("风险报告"));
+    VelmoraAdditionMenuItem item{};
+    item.kind = 0;
+    item.menu = 0;
+    item.caption = caption.c_str();
+    item.tag = 7;
+    item.onClick = &onPluginMenuItem;
+    item.position = -1;
+    item.visible = 1;
+    EXPECT_EQ(velmoraAdditionCommand(AdditionAddMenuItem, &item), 1);
+
+    g_pluginItemTag = 0;
+    clickGridMenuItem(GridId::Money, QStringLiteral("风险报告"));
+    EXPECT_TRUE(waitFor([] { return g_pluginItemTag == 7; }, 5000));
 }
 
 // Receives what the terminal hands to the desktop's URL handler.

@@ -80,8 +80,7 @@ protected:
 
     void SetUp() override
     {
-        if (const QString why = SimTradingRig::unavailableReason(); !why.isEmpty())
-            GTEST_SKIP() << why.toStdString();
+        ASSERT_TRUE(SimTradingRig::simulatedLibrary());
         std::lock_guard lock(g_spyLock);
         g_clearCalls.clear();
         g_confirmedKeys.clear();

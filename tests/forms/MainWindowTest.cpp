@@ -271,16 +271,11 @@ TEST_F(MainWindowTest, EventLineLooksAndLogging)
     EXPECT_EQ(window.statusPanel()->eventText(), QStringLiteral("网络已断开"));
 }
 
-TEST_F(MainWindowTest, FirstShowReleasesTheWorkerAndHandsTheWindowToEveryActiveAccount)
+TEST_F(MainWindowTest, FirstShowReleasesTheWorkerAndShowsTheActiveQuoteGroup)
 {
     settings.base.windowsTop = true;
-    QStringList handles;
     QStringList groups;
     MainWindowContext c = context();
-    c.setMessageHandle = [&](const QString &id, void *handle) {
-        EXPECT_TRUE(handle);
-        handles << id;
-    };
     c.showQuoteGroup = [&](const QString &group) { groups << group; };
     TfrmMain window(c);
     window.informationTabs()->SetGroupTabs({"自选", "上期所"});
@@ -290,7 +285,6 @@ TEST_F(MainWindowTest, FirstShowReleasesTheWorkerAndHandsTheWindowToEveryActiveA
     window.show();
     EXPECT_TRUE(flags.mainWindowShown.load());
     EXPECT_TRUE(window.hasShown());
-    EXPECT_EQ(handles, (QStringList{"8001", "8002"})); // once, inactive 8003 left out
     EXPECT_EQ(groups.last(), QStringLiteral("自选"));
     EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(window.findChild<QTabWidget *>("pgcChengJiao")->currentIndex(), 0);

@@ -76,10 +76,6 @@ protected:
             return ids;
         };
         c.ctrlHeld = [this] { return ctrl; };
-        c.filterPendingOrders = [this](const QStringList &accounts, const QString &instrument) {
-            filtered = accounts;
-            filtered << instrument;
-        };
         return c;
     }
 
@@ -103,7 +99,6 @@ protected:
     actBussOrderPanel buss;
     TOrderPanel panel;
     bool ctrl = false;
-    QStringList filtered;
 };
 
 TEST_F(OrderPanelTest, ClosingOffsetsShowTheCloseAllBoxAndOpeningHidesAndUnticksIt)
@@ -297,7 +292,6 @@ TEST_F(OrderPanelTest, PositionClickOfAReferAccountFillsItsGroup)
     EXPECT_EQ(fields.PanelVolume(), 6);
     EXPECT_EQ(rig.fake.calls(QStringLiteral("getPriceFromMarketData")).at(0).arguments.at(1),
               QStringLiteral("1"));
-    EXPECT_EQ(filtered, (QStringList{"A", "B", "rb2410"}));
 
     // Ctrl with isAllowGetUserByCtrl keeps the account alone.
     rig.settings.base.isAllowGetUserByCtrl = true;

@@ -50,7 +50,6 @@ protected:
             queries.append(a);
             return 0;
         };
-        context.hooks().fundsFirstReply = [this](const QString &) { ++firstReplies; };
         context.hooks().showEventStatus = [this](const QString &t, bool error, bool) {
             EXPECT_FALSE(error);
             lines.append(t);
@@ -81,7 +80,6 @@ protected:
     TEleAccountMoney store;
     QStringList queries;
     QStringList lines;
-    int firstReplies = 0;
 };
 
 TEST_F(FundsStoreTest, OneRowPerAccountAndFundValues)
@@ -99,7 +97,6 @@ TEST_F(FundsStoreTest, OneRowPerAccountAndFundValues)
     EXPECT_EQ(store.FundValue(QStringLiteral("8001"), QStringLiteral("1")), 1400.0);
     EXPECT_EQ(store.FundValue(QStringLiteral("8001"), QStringLiteral("2")), 750.0);
     EXPECT_EQ(store.FundValue(QStringLiteral("7777")), 0.0);
-    EXPECT_EQ(firstReplies, 1);
 }
 
 TEST_F(FundsStoreTest, FailedQueryReportsTheLibraryText)
@@ -107,7 +104,6 @@ TEST_F(FundsStoreTest, FailedQueryReportsTheLibraryText)
     MessageEnvelope failed = test::errorEnvelope("查询太频繁");
     store.OnTradingAccount(&failed, QStringLiteral("8001"));
     EXPECT_EQ(lines, QStringList{QStringLiteral("用户资金查询失败: 查询太频繁")});
-    EXPECT_EQ(firstReplies, 1);
     EXPECT_EQ(funds.rowCount(), 0);
 }
 

@@ -56,8 +56,9 @@ protected:
 
     void SetUp() override
     {
-        if (!s_loader->isLoaded())
-            GTEST_SKIP() << "simulated library not loadable: " << s_error.toStdString();
+        // The build puts the library beside the tests: a missing one is a failure.
+        ASSERT_TRUE(s_loader->isLoaded())
+            << "simulated library not loadable: " << s_error.toStdString();
     }
 
     // One login attempt with a fresh gateway, as a restarted terminal makes it. Returns whether

@@ -50,6 +50,13 @@ QString SimTradingRig::unavailableReason()
     return {};
 }
 
+::testing::AssertionResult SimTradingRig::simulatedLibrary()
+{
+    if (const QString why = unavailableReason(); !why.isEmpty())
+        return ::testing::AssertionFailure() << why.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
 bool SimTradingRig::waitFor(const std::function<bool()> &condition, int milliseconds)
 {
     return test::waitFor(condition, milliseconds);

@@ -42,9 +42,12 @@ namespace velmora::test {
 class SimTradingRig
 {
 public:
-    // Empty when the simulated library is loadable, else why not (the test should skip). The
-    // library is loaded once per process: VELMORA_TRADERAPI, else beside the test binary.
+    // Empty when the simulated library is loadable, else why not. The library is loaded once
+    // per process: VELMORA_TRADERAPI, else beside the test binary.
     static QString unavailableReason();
+    // Success when the simulated library is loadable. The build puts it beside the tests, so a
+    // missing one fails a test instead of skipping it: ASSERT_TRUE(simulatedLibrary()).
+    static ::testing::AssertionResult simulatedLibrary();
     // A control function of the simulated library (SimControl.h), or null.
     template<class Fn>
     static Fn sim(const char *name)
