@@ -151,7 +151,7 @@ bool Application::prepare()
         if (LibraryLoader::SetDataDirectoryFn setDirectory = m_loader->setDataDirectory())
             setDirectory(QFile::encodeName(m_home.root()).constData());
     }
-    m_gateway = std::make_unique<Gateway>(table);
+    m_gateway = std::make_unique<Gateway>(table, m_taps);
 
     m_session = std::make_unique<SessionContext>(m_home, m_settings, m_store.get());
     const QString shipped =

@@ -5,6 +5,7 @@
 #include "app/ShutdownSequence.h"
 #include "config/HomeFolder.h"
 #include "config/Settings.h"
+#include "gateway/DeliveryTaps.h"
 #include "gateway/TraderApi.h"
 #include "session/worker/ExchangeClocks.h"
 
@@ -153,6 +154,7 @@ private:
     Prompter *m_prompterOverride = nullptr;
     std::unique_ptr<LibraryLoader> m_loader;
     const TraderApiTable *m_tableOverride = nullptr;
+    DeliveryTaps m_taps;
     std::unique_ptr<Gateway> m_gateway;
     std::unique_ptr<SessionContext> m_session;
     std::unique_ptr<LoginSequence> m_sequence;

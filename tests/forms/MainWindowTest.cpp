@@ -153,7 +153,9 @@ TEST_F(MainWindowTest, LostConnectionsShowOneOfflineWindowUntilEverythingIsBack)
     FakeTraderApi api;
     DeliveryQueues queues;
     TThostControl control(api.table(), flags);
-    GatewayCallback callback(control, flags, queues);
+    ArrivalClock arrivals;
+    DeliveryTaps taps;
+    GatewayCallback callback(control, flags, queues, arrivals, taps);
     callback.install();
     control.setMsgCallBack(GatewayCallback::entryPoint());
 

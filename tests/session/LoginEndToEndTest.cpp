@@ -65,7 +65,8 @@ protected:
     // the confirmation window was shown.
     bool loginOnce(const QStringList &ids)
     {
-        Gateway gateway(s_loader->table());
+        DeliveryTaps taps;
+        Gateway gateway(s_loader->table(), taps);
         Settings settings;
         SessionContext context(HomeFolder(m_home.path()), settings);
         context.setAccountKey("e2e key");

@@ -87,7 +87,7 @@ SimTradingRig::SimTradingRig(const QStringList &accountIds)
         return;
 
     m_api = *loader().table();
-    m_gateway = std::make_unique<Gateway>(&m_api);
+    m_gateway = std::make_unique<Gateway>(&m_api, m_taps);
     sim<void (*)()>("simReset")();
     loader().setDataDirectory()(QFile::encodeName(m_data.path()).constData());
     sim<void (*)(int)>("simSetManualClock")(1);

@@ -132,6 +132,7 @@ private:
     QStringList m_ids;
     QTemporaryDir m_data;
     TraderApiTable m_api{};
+    DeliveryTaps m_taps;
     std::unique_ptr<Gateway> m_gateway;
     QObject m_guiContext;
     std::unique_ptr<ThdAccount> m_worker;

@@ -907,7 +907,7 @@ class Terminal
 {
 public:
     Terminal(Process &process, FuzzedDataProvider &in)
-        : m_process(process), m_gateway(&process.table),
+        : m_process(process), m_gateway(&process.table, m_taps),
           m_session(HomeFolder(process.home.path()), process.settings),
           m_login(m_session, m_gateway), m_accounts(m_session.accounts()),
           m_connection(
@@ -1393,6 +1393,7 @@ private:
     // The GUI-thread context of the worker and of every post; posts still pending when the
     // terminal goes are dropped with it.
     QObject m_gui;
+    DeliveryTaps m_taps;
     Gateway m_gateway;
     SessionContext m_session;
     LoginSequence m_login;
