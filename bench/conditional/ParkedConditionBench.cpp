@@ -26,7 +26,7 @@ constexpr double kPrice = 3500.0;
 struct Fixture
 {
     OrderTestRig rig;
-    actOrder engine{rig.context()};
+    actOrder engine{rig.context(), rig.road};
     RecordTableModel grid{GridCatalog::columns(GridId::ParkedOrder)};
     std::unique_ptr<TEleParkedCondition> store;
     int volume = 0;

@@ -5,11 +5,14 @@
 #include "app/MainWindowFactory.h"
 #include "config/SettingsFiles.h"
 #include "config/SettingsStore.h"
+#include "core/road/RequestRoad.h"
 #include "gateway/Gateway.h"
 #include "gateway/LibraryLoader.h"
 #include "market/TEleInstrument.h"
 #include "orders/TReOrderManager.h"
 #include "orders/ui/OrderPrompter.h"
+#include "risk/AuditTrail.h"
+#include "risk/RiskGate.h"
 #include "session/LoginSequence.h"
 #include "session/SessionContext.h"
 #include "session/TFrmLogin.h"
@@ -117,10 +120,6 @@ bool Application::startAdditionHost()
     services.activeAccountIds = [this] {
         return m_session ? m_session->accounts().activeAccountIds() : QStringList();
     };
-    services.clearPosition = [this](const QString &accountId, int flag, int priceMode, int value) {
-        return m_gateway ? m_gateway->control().ClearPosition(accountId, flag, priceMode, value)
-                         : 0;
-    };
     const QString folder = QDir(QCoreApplication::applicationDirPath()).absolutePath();
     if (!TAdditionManager::start(std::move(host), QString::fromLatin1(Version), folder)) {
         prompter().error(QStringLiteral("插件管理器初始化失败"), QStringLiteral("插件管理问题"));
@@ -151,7 +150,20 @@ bool Application::prepare()
         if (LibraryLoader::SetDataDirectoryFn setDirectory = m_loader->setDataDirectory())
             setDirectory(QFile::encodeName(m_home.root()).constData());
     }
-    m_gateway = std::make_unique<Gateway>(table, m_taps);
+    // The trail's writer runs from here to the end: order records and trades are tapped as
+    // they arrive, during the login too.
+    m_audit = std::make_unique<AuditTrail>(m_home.logDir());
+    m_audit->start();
+    m_gateway = std::make_unique<Gateway>(table, *m_audit);
+    m_risk = std::make_unique<RiskGate>();
+    m_road = std::make_unique<RequestRoad>(m_gateway->control(), *m_risk, m_lock,
+                                           TEleInstrument::instance(), *m_audit,
+                                           m_gateway->arrivals(), m_events);
+    // The plug-in host (started before) reaches the library along the road from now on.
+    if (TAdditionManager *manager = TAdditionManager::instance()) {
+        if (auto *host = dynamic_cast<TadditionImpl *>(manager->host()))
+            host->services().road = m_road.get();
+    }
 
     m_session = std::make_unique<SessionContext>(m_home, m_settings, m_store.get());
     const QString shipped =
@@ -258,16 +270,17 @@ void Application::postToMainWindow(std::uint16_t message, const QString &account
 
 void Application::createMainWindow()
 {
-    m_services = std::unique_ptr<Services>(new Services{
-        *m_session, *m_gateway, m_settings, *m_store, prompter(), m_shutdown, m_clocks,
-        *m_connection, [this](DeliveryConsumers *consumers) { m_consumers.setTarget(consumers); },
-        [this](MessageHandler handler) { m_messageHandler = std::move(handler); },
-        [](std::function<QMenu *(int)> menus) {
-            if (TAdditionManager *manager = TAdditionManager::instance()) {
-                if (auto *host = dynamic_cast<TadditionImpl *>(manager->host()))
-                    host->services().menu = std::move(menus);
-            }
-        }});
+    m_services = std::unique_ptr<Services>(
+        new Services{*m_session, *m_gateway, m_settings, *m_store, prompter(), m_shutdown, m_clocks,
+                     *m_connection, *m_road, m_lock, *m_risk, m_events,
+                     [this](DeliveryConsumers *consumers) { m_consumers.setTarget(consumers); },
+                     [this](MessageHandler handler) { m_messageHandler = std::move(handler); },
+                     [](std::function<QMenu *(int)> menus) {
+                         if (TAdditionManager *manager = TAdditionManager::instance()) {
+                             if (auto *host = dynamic_cast<TadditionImpl *>(manager->host()))
+                                 host->services().menu = std::move(menus);
+                         }
+                     }});
     m_mainWindow = m_mainWindowFactory(*m_services);
     m_mainWindow->setWindowTitle(m_settings.caption.sysCaption);
     m_mainWindow->installEventFilter(this);
@@ -283,6 +296,8 @@ void Application::fillShutdownSteps()
                          [this] { m_gateway->control().destroyAndQuit(); });
     m_shutdown.addToStep(ShutdownSequence::StopWorker, [this] { stopWorker(m_worker); });
     m_shutdown.addToStep(ShutdownSequence::FreeAdditionHost, [] { TAdditionManager::free(); });
+    // after the worker and the library: nothing is delivered or sent any more
+    m_shutdown.addToStep(ShutdownSequence::FreeObjects, [this] { m_audit->stop(); });
 }
 
 void Application::reportWiringGaps(const QStringList &gaps)

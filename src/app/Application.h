@@ -5,7 +5,8 @@
 #include "app/ShutdownSequence.h"
 #include "config/HomeFolder.h"
 #include "config/Settings.h"
-#include "gateway/DeliveryTaps.h"
+#include "core/road/EventSink.h"
+#include "core/road/LockState.h"
 #include "gateway/TraderApi.h"
 #include "session/worker/ExchangeClocks.h"
 
@@ -23,11 +24,14 @@ class QMenu;
 
 namespace velmora {
 
+class AuditTrail;
 class ConnectionState;
 class Gateway;
 class LibraryLoader;
 class LoginSequence;
 class Prompter;
+class RequestRoad;
+class RiskGate;
 class SessionContext;
 class SettingsStore;
 class TFrmLogin;
@@ -66,6 +70,12 @@ public:
         ShutdownSequence &shutdown;
         ExchangeClocks &clocks;
         ConnectionState &connection;
+        // Every request to the library goes along the road: the lock flag it reads (the screen
+        // lock writes it), the pre-trade limits and the event line the window attaches.
+        RequestRoad &road;
+        LockState &lock;
+        RiskGate &risk;
+        EventLineRelay &events;
         // The stores the session worker hands its records to.
         std::function<void(DeliveryConsumers *consumers)> setConsumers;
         // The receiver of the main window's messages (1155, 1157, 1247, 1248, 1825-1829).
@@ -133,6 +143,8 @@ public:
     QMainWindow *mainWindow() const { return m_mainWindow.get(); }
     SessionContext *session() const { return m_session.get(); }
     Gateway *gateway() const { return m_gateway.get(); }
+    RequestRoad *road() const { return m_road.get(); }
+    AuditTrail *audit() const { return m_audit.get(); }
     ShutdownSequence &shutdownSequence() { return m_shutdown; }
     ThdAccount *worker() const { return m_worker.get(); }
 
@@ -154,8 +166,13 @@ private:
     Prompter *m_prompterOverride = nullptr;
     std::unique_ptr<LibraryLoader> m_loader;
     const TraderApiTable *m_tableOverride = nullptr;
-    DeliveryTaps m_taps;
+    // The audit trail taps the gateway's deliveries; the road writes to both.
+    std::unique_ptr<AuditTrail> m_audit;
     std::unique_ptr<Gateway> m_gateway;
+    LockState m_lock;
+    std::unique_ptr<RiskGate> m_risk;
+    EventLineRelay m_events;
+    std::unique_ptr<RequestRoad> m_road;
     std::unique_ptr<SessionContext> m_session;
     std::unique_ptr<LoginSequence> m_sequence;
     std::unique_ptr<TFrmLogin> m_login;

@@ -6,6 +6,7 @@
 #include "conditional/ThdParked.h"
 #include "conditional/ui/TfrmCondition.h"
 #include "config/Settings.h"
+#include "core/road/RequestRoad.h"
 #include "forms/GridPopupMenus.h"
 #include "forms/TfrmMain.h"
 #include "gateway/Gateway.h"
@@ -51,7 +52,6 @@ char firstChar(const QString &text)
 ConditionalWiring::ConditionalWiring(Application::Services &services, Parts parts)
     : QObject(parts.window), m_services(services), m_parts(std::move(parts))
 {
-    TThostControl &control = services.gateway.control();
     ExchangeClocks &clocks = services.clocks;
     ConnectionState &connection = services.connection;
     const TAccountlist &accounts = services.session.accounts();
@@ -73,12 +73,14 @@ ConditionalWiring::ConditionalWiring(Application::Services &services, Parts part
     context.exchangeStatus = [&connection](int exchange) {
         return connection.exchangeStatusOf(exchange);
     };
-    context.removeParkedOrder = [&control](const QString &account, const QString &number) {
-        return control.ReqRemoveParkedOrder(account, number);
+    // 删除 and 全删 of the grid: the operator's, refused while the screen is locked.
+    RequestRoad &road = services.road;
+    context.removeParkedOrder = [&road](const QString &account, const QString &number) {
+        return road.removeParked(account, number, {RequestOrigin::ParkedGrid});
     };
-    context.cancelOrder = [&control](const QString &account, const QString &sysId,
-                                     const QString &exchange) {
-        return control.ReqCancelOrderAction(account, sysId, exchange);
+    context.cancelOrder = [&road](const QString &account, const QString &sysId,
+                                  const QString &exchange) {
+        return road.cancel({account, sysId, exchange, QString()}, {RequestOrigin::ParkedGrid});
     };
     context.knownTarget = [&accounts, groups](const QString &target) {
         const TAccount *account = accounts.find(target);
@@ -155,13 +157,22 @@ void ConditionalWiring::attachGrid()
 {
     TfrmMain *window = m_parts.window;
     TEleParkedCondition *store = m_store.get();
+    RequestRoad &road = m_services.road;
+    // Nothing of the grid acts while the screen is locked, before any question.
+    const auto unlocked = [&road](std::function<void()> action) {
+        return [&road, action = std::move(action)] {
+            if (!road.refuses(RequestOrigin::ParkedGrid))
+                action();
+        };
+    };
     const auto onButton = [this, window](const char *name, std::function<void()> action) {
         if (auto *button = window->findChild<QPushButton *>(QLatin1String(name)))
             connect(button, &QPushButton::clicked, this, std::move(action));
     };
-    onButton("btnParkedDelete", [this, store] { store->DeleteSelected(selectedRecord()); });
-    onButton("btnParkedDeleteAll", [store] { store->DeleteAll(); });
-    onButton("btnParkedSendNow", [this, store] { store->SendNow(selectedRecord()); });
+    onButton("btnParkedDelete",
+             unlocked([this, store] { store->DeleteSelected(selectedRecord()); }));
+    onButton("btnParkedDeleteAll", unlocked([store] { store->DeleteAll(); }));
+    onButton("btnParkedSendNow", unlocked([this, store] { store->SendNow(selectedRecord()); }));
 
     const auto onItem = [this](QMenu *menu, const QString &caption, std::function<void()> action) {
         if (!menu)
@@ -173,8 +184,9 @@ void ConditionalWiring::attachGrid()
     };
     QMenu *parked = window->popupMenu(GridPopupMenus::Menu::ParkedOrders);
     QMenu *actions = window->popupMenu(GridPopupMenus::Menu::ParkedActions);
-    const auto deleteSelected = [this, store] { store->DeleteSelected(selectedRecord()); };
-    const auto deleteAll = [store] { store->DeleteAll(); };
+    const auto deleteSelected =
+        unlocked([this, store] { store->DeleteSelected(selectedRecord()); });
+    const auto deleteAll = unlocked([store] { store->DeleteAll(); });
     onItem(parked, QStringLiteral("删除(选中)(&C)"), deleteSelected);
     onItem(parked, QStringLiteral("全删(&D)"), deleteAll);
     onItem(actions, QStringLiteral("删除(选中)(&Q)"), deleteSelected);

@@ -68,11 +68,11 @@ void LadderWiring::attach()
         if (orders.size() == 1) {
             grids.pendingSelected = orders;
             actions.cancel().CancelAction(TCancelOrder::Button::PendingCancel,
-                                          TCancelOrder::ModeButton, grids);
+                                          TCancelOrder::ModeButton, grids, RequestOrigin::Ladder);
         } else {
             grids.pendingShown = orders;
             actions.cancel().CancelAction(TCancelOrder::Button::ShowCancel,
-                                          TCancelOrder::ModeButton, grids);
+                                          TCancelOrder::ModeButton, grids, RequestOrigin::Ladder);
         }
     };
     m_logic = new PriceLadderLogic(std::move(services), this);

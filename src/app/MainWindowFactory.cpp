@@ -1,6 +1,5 @@
 #include "app/MainWindowFactory.h"
 
-#include "app/AuditWiring.h"
 #include "app/BatchWiring.h"
 #include "app/ConditionalWiring.h"
 #include "app/HotKeyWiring.h"
@@ -17,6 +16,7 @@
 #include "config/Settings.h"
 #include "config/SettingsStore.h"
 #include "controls/PriceOverwrite.h"
+#include "core/road/RequestRoad.h"
 #include "forms/AppEventFilter.h"
 #include "forms/LayoutTemplates.h"
 #include "forms/MainWindowContext.h"
@@ -216,7 +216,6 @@ public:
         attachServices();
         attachLadder();
         hookRecords();
-        attachAuditTrail();
         loadSettings();
         addShutdownSteps();
         m_application.reportWiringGaps(wiringGaps());
@@ -240,7 +239,6 @@ private:
     void attachServices();
     void attachLadder();
     void hookRecords();
-    void attachAuditTrail();
     void loadSettings();
     void addShutdownSteps();
     QStringList wiringGaps() const;
@@ -272,8 +270,9 @@ private:
     bool m_fastKeys = false;
     ReorderWiring *m_reorder = nullptr;
     BatchWiring *m_batch = nullptr;
-    // The lock state, asked by the order engine and the hot keys from their creation on.
-    std::shared_ptr<ScreenLock> m_screenLock = std::make_shared<ScreenLock>();
+    // The screen lock, keeping its flag in the application's one lock flag (the request road
+    // and the hot keys read it).
+    std::shared_ptr<ScreenLock> m_screenLock = std::make_shared<ScreenLock>(m_services.lock);
     // Timer1's idle check, filled once the lock is wired.
     std::shared_ptr<std::function<void()>> m_idleCheck = std::make_shared<std::function<void()>>();
     SmallWindowsWiring *m_smallWindows = nullptr;
@@ -281,9 +280,6 @@ private:
     QuoteStyleWiring *m_quoteStyles = nullptr;
     ServicesWiring *m_accountServices = nullptr;
     LadderWiring *m_ladder = nullptr;
-    // The pre-trade limits (the engine and the re-entries share them) and the audit trail.
-    std::shared_ptr<RiskGate> m_risk = std::make_shared<RiskGate>();
-    std::shared_ptr<AuditTrail> m_audit;
     QString m_groupFile;
     QStringList m_startGroupLines;
 };
@@ -382,6 +378,10 @@ void MainWindowAssembly::buildWindow()
     m_parts->setParent(w);
     *noticeParent = w;
     *sound = new NoticeSound(session.home().soundsDir(), w);
+    // The road's event line is this window's while it lives.
+    EventLineRelay &events = m_services.events;
+    events.attach(w->eventLine());
+    QObject::connect(w, &QObject::destroyed, [&events] { events.detach(); });
 }
 
 // The quote board and the relay that hands it each tick on the GUI thread.
@@ -481,22 +481,14 @@ void MainWindowAssembly::buildOrderEntry()
     engineContext.showEventStatus = [window](const QString &text, bool error, bool log) {
         window->ShowEventStatus(text, error, log);
     };
-    TThostControl &control = m_control;
-    m_risk->setMarket(
-        [&control](const QString &code) {
-            const CThostFtdcDepthMarketDataField *quote = control.getOneMarketData(code);
-            return quote ? quote->LastPrice : 0.0;
-        },
-        [](const QString &code) { return TEleInstrument::instance().PriceTick(code); });
-    engineContext.risk = m_risk;
-    m_reorder = new ReorderWiring(m_control, accountList, m_services.store, *prompter,
-                                  w->eventLine(), w, m_risk);
+    RequestRoad &road = m_services.road;
+    m_reorder = new ReorderWiring(m_control, road, accountList, m_services.store, *prompter,
+                                  w->eventLine(), w);
     m_reorder->fillEngine(engineContext);
-    m_batch = new BatchWiring(*w, m_control, m_settings, *prompter, w, m_risk);
+    m_batch = new BatchWiring(*w, m_control, road, m_settings, *prompter, w);
     m_batch->fillEngine(engineContext);
-    auto *engine = new actOrder(engineContext, w);
+    auto *engine = new actOrder(engineContext, road, w);
     m_engine = engine;
-    engine->setScreenLocked([lock = m_screenLock] { return lock->isLocked(); });
     RegisterDefaultVolumeSteps(m_services.store, *engine);
 
     OrderPanelContext &panelContext = m_panelContext;
@@ -634,7 +626,7 @@ void MainWindowAssembly::attachGridActions()
     SettingsStore &store = m_services.store;
     cancelContext.settingsChanged = [&store] { store.runSaver(SettingsStep::BaseConfig); };
     m_parts->orderActions = std::make_unique<OrderGridActions>(
-        w, std::move(cancelContext), m_settings, m_parts->groups, m_parts);
+        w, std::move(cancelContext), m_services.road, m_settings, m_parts->groups, m_parts);
     m_parts->orderActions->attach();
 }
 
@@ -662,8 +654,7 @@ void MainWindowAssembly::attachHotKeys()
     services.engine = m_panelContext.engine;
     services.control = &m_control;
     services.prompter = &m_services.prompter;
-    services.screenLocked = [lock = m_screenLock] { return lock->isLocked(); };
-    m_hotKeys = new HotKeyWiring(w, std::move(services), m_quotes, m_parts->fields,
+    m_hotKeys = new HotKeyWiring(w, std::move(services), m_services.lock, m_quotes, m_parts->fields,
                                  *m_parts->orderActions, m_engineContext.accountListed);
     m_hotKeys->attachProductHotKeys(m_services.store);
     m_hotKeys->attachInstrumentPicker(m_panel, m_panelLogic);
@@ -684,8 +675,8 @@ void MainWindowAssembly::attachSettingsDialog()
     actBussFastOrder *fast = m_fastOrder;
     Settings &settings = m_settings;
     parts->menuActions->attachSettingsDialog(
-        [parts, window, hotKeys, panel, fast, &settings, risk = m_risk] {
-            risk->setLimits(settings.risk);
+        [parts, window, hotKeys, panel, fast, &settings, &risk = m_services.risk] {
+            risk.setLimits(settings.risk);
             hotKeys->applyPanelCaptions();
             parts->noticeSwitches.refresh(settings.messageTypes);
             window->refreshSettings();
@@ -784,13 +775,6 @@ void MainWindowAssembly::hookRecords()
     });
 }
 
-// The audit trail of every request sent and every order status and trade received.
-void MainWindowAssembly::attachAuditTrail()
-{
-    m_audit = AuditWiring::attach(m_session.home().logDir(), m_control, m_parts->consumers,
-                                  m_services.shutdown);
-}
-
 // The settings files (the default volume tables and account groups among them), then what
 // depends on them: the panel's layout, the quote styles and the quote groups.
 void MainWindowAssembly::loadSettings()
@@ -807,7 +791,7 @@ void MainWindowAssembly::loadSettings()
     store.setSaver(SettingsStep::UserGroup,
                    [parts, userGroupFile] { UserGroupFile::save(userGroupFile, parts->groups); });
     store.loadAll();
-    m_risk->setLimits(m_settings.risk);
+    m_services.risk.setLimits(m_settings.risk);
     parts->menuActions->menu()->applyShownItems(m_settings.base.showMenu,
                                                 m_settings.other.showMenuSettQuery,
                                                 m_settings.other.showMenuMarginMonitor);
@@ -880,7 +864,6 @@ QStringList MainWindowAssembly::wiringGaps() const
     need(bool(window.showNotice), "main window: login notice");
     need(m_parts->menuActions->hasSettingGuide() && m_application.hasFirstRunAction(),
          "setting guide");
-    need(m_engine && m_engine->hasScreenLockGuard(), "order engine: screen lock");
     need(m_listStyles != nullptr, "list styles");
     need(m_quoteStyles && m_quoteStyles->isWired(), "quote grid styles");
     need(m_ladder && m_ladder->isWired(), "price ladder");
@@ -895,8 +878,7 @@ QStringList MainWindowAssembly::wiringGaps() const
     need(bool(engine.clearBatch) && bool(engine.trackBatchOrder), "order engine: batch window");
     need(bool(engine.recordChaseOrder) && ReorderWiring::managerRunning(),
          "order engine: re-order manager");
-    need(engine.risk && engine.risk->hasMarket(), "order engine: risk limits");
-    need(AuditWiring::isWired(m_audit.get(), m_control, m_parts->consumers), "audit trail");
+    need(m_application.audit() && m_application.audit()->running(), "audit trail");
 
     const OrderPanelContext &panel = m_panelContext;
     need(panel.engine && panel.control && panel.settings && panel.quoteBoard && panel.prompter &&

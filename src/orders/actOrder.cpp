@@ -8,7 +8,6 @@
 #include "orders/OrderListText.h"
 #include "orders/OrderPanelAccess.h"
 #include "records/TEUserGroupMng.h"
-#include "risk/RiskGate.h"
 #include "session/Prompter.h"
 #include "session/worker/GuiHandOver.h"
 
@@ -50,8 +49,8 @@ bool isOneOf(const QString &text, std::initializer_list<const char *> codes)
 
 } // namespace
 
-actOrder::actOrder(OrderEngineContext context, QObject *parent)
-    : QObject(parent), m_context(std::move(context))
+actOrder::actOrder(OrderEngineContext context, RequestRoad &road, QObject *parent)
+    : QObject(parent), m_context(std::move(context)), m_road(road)
 {}
 
 // --- helpers ---
@@ -319,54 +318,85 @@ QString actOrder::SendOrderList(const TOrderList &list, bool trackBatch)
     return send(list, trackBatch, CallScope{});
 }
 
-std::vector<bool>
-actOrder::screen(const TOrderList &list, const CallScope &scope,
+OrderRequest actOrder::requestOf(const TOrderItem &item)
+{
+    OrderRequest request;
+    using K = OrderRequest::Kind;
+    if (item.isParked)
+        request.kind = item.isMarket ? K::ParkedMarket : K::Parked;
+    else if (item.isConditional)
+        request.kind = K::Conditional;
+    else if (item.isMarket)
+        request.kind = K::Market;
+    else
+        request.kind = K::Limit;
+    request.account = item.account;
+    request.instrument = item.instrument;
+    request.offset = item.offset;
+    request.hedge = item.hedge;
+    request.direction = item.direction;
+    request.priceType = item.priceType;
+    request.condition = item.condition;
+    request.volume = item.volume;
+    request.overTicks = item.overTicks;
+    request.price = item.price;
+    request.stopPrice = item.stopPrice;
+    return request;
+}
+
+actOrder::Admitted
+actOrder::screen(const TOrderList &list, const CallScope &scope, bool &locked,
                  const std::function<void(const QString &, const QString &)> &refused)
 {
-    std::vector<bool> go(list.size(), true);
-    RiskGate *risk = m_context.risk.get();
-    if (!risk)
-        return go;
-    const std::uint64_t submission = risk->newSubmission();
-    const auto orderOf = [](const TOrderItem &item) {
-        RiskOrder order;
-        order.account = item.account;
-        order.instrument = item.instrument;
-        order.direction = item.direction;
-        order.price = item.price;
-        order.volume = item.volume;
-        order.limitPrice = !item.isMarket && item.priceType != '1';
-        return order;
-    };
+    using Verdict = RequestRoad::Admission::Verdict;
+    Admitted go(list.size());
+    locked = false;
+    const RequestTag tag{scope.origin, m_road.newSubmission(), false};
     const bool canAsk = !scope.unattended && !scope.postBoxes && m_context.prompter;
     std::vector<std::size_t> asked;
     QStringList questions;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (list[i].volume <= 0)
             continue;
-        const RiskVerdict verdict = risk->admit(orderOf(list[i]), submission);
-        if (verdict.kind == RiskVerdict::Pass)
+        RequestRoad::Admission admitted = m_road.admit(requestOf(list[i]), tag);
+        switch (admitted.verdict()) {
+        case Verdict::Go:
+            go[i].emplace(std::move(admitted));
             continue;
-        go[i] = false;
-        if (verdict.kind == RiskVerdict::Ask && canAsk) {
-            asked.push_back(i);
-            if (!questions.contains(verdict.question))
-                questions.append(verdict.question);
-            continue;
+        case Verdict::Locked:
+            // locked since the submission began: none of it goes
+            locked = true;
+            return Admitted(list.size());
+        case Verdict::Ask:
+            if (canAsk) {
+                asked.push_back(i);
+                if (!questions.contains(admitted.question()))
+                    questions.append(admitted.question());
+                continue;
+            }
+            break;
+        case Verdict::Refused:
+            break;
         }
-        refused(list[i].account, verdict.refusal());
+        refused(list[i].account, admitted.refusal());
     }
     if (asked.empty() || !m_context.prompter->okCancel(questions.join(QLatin1Char('\n')),
                                                        QStringLiteral("风控提示")))
         return go;
     // The operator's yes covers the asking limits only; the counting ones still hold.
+    RequestTag answered = tag;
+    answered.asksAnswered = true;
     for (const std::size_t i : asked) {
-        const RiskVerdict verdict = risk->admit(orderOf(list[i]), submission, true);
-        if (verdict.kind == RiskVerdict::Pass)
-            go[i] = true;
+        RequestRoad::Admission admitted = m_road.admit(requestOf(list[i]), answered);
+        if (admitted.verdict() == Verdict::Go)
+            go[i].emplace(std::move(admitted));
+        else if (admitted.verdict() == Verdict::Locked)
+            locked = true;
         else
-            refused(list[i].account, verdict.refusal());
+            refused(list[i].account, admitted.refusal());
     }
+    if (locked)
+        return Admitted(list.size());
     return go;
 }
 
@@ -374,8 +404,6 @@ QString actOrder::send(const TOrderList &list, bool trackBatch, const CallScope 
 {
     if (m_context.clearBatch)
         m_context.clearBatch();
-    TThostControl &control = *m_context.control;
-    const TThostControl::PathScope path(originText(scope.origin));
     const bool handOverBatch = trackBatch && m_context.settings->oper.orderBatchActive;
     QStringList failed;
     QString firstFailure;
@@ -384,12 +412,16 @@ QString actOrder::send(const TOrderList &list, bool trackBatch, const CallScope 
         if (firstFailure.isEmpty())
             firstFailure = text;
     };
-    const std::vector<bool> go =
-        screen(list, scope, [&](const QString &account, const QString &limit) {
-            const QString text = QStringLiteral(": 下单失败,") + limit;
-            fail(account, text);
-            status(QStringLiteral("账户 ") + account + text);
-        });
+    bool locked = false;
+    Admitted go = screen(list, scope, locked, [&](const QString &account, const QString &limit) {
+        const QString text = QStringLiteral(": 下单失败,") + limit;
+        fail(account, text);
+        status(QStringLiteral("账户 ") + account + text);
+    });
+    if (locked) {
+        status(QString::fromUtf8(ScreenLockedText));
+        return {};
+    }
 
     for (std::size_t i = 0; i < list.size(); ++i) {
         const TOrderItem &item = list[i];
@@ -401,29 +433,8 @@ QString actOrder::send(const TOrderList &list, bool trackBatch, const CallScope 
                 fail(item.account, QStringLiteral(": 下单失败,账户不在账户列表中"));
                 continue;
             }
-            const char direction = item.direction;
-            int result = 0;
-            bool normal = false;
-            if (item.isParked && item.isMarket) {
-                result = control.ReqParkedMarketOrderInsert(
-                    item.account, item.instrument, direction, item.offset, item.volume, item.hedge);
-            } else if (item.isParked) {
-                result = control.ReqParkedNormalOrderInsert(item.account, item.instrument,
-                                                            direction, item.offset, item.volume,
-                                                            item.price, item.hedge);
-            } else if (item.isConditional) {
-                result = control.ReqFilterOrderInsert(item.account, item.instrument, direction,
-                                                      item.offset, item.volume, item.price,
-                                                      item.hedge, item.condition, item.stopPrice);
-            } else if (item.isMarket) {
-                result = control.ReqMarketOrderInsert(item.account, item.instrument, direction,
-                                                      item.offset, item.volume, item.hedge);
-            } else {
-                normal = true;
-                result = control.ReqNormalOrderInsert(item.account, item.instrument, direction,
-                                                      item.offset, item.volume, item.price,
-                                                      item.hedge, item.priceType, item.overTicks);
-            }
+            const bool normal = !item.isParked && !item.isConditional && !item.isMarket;
+            const int result = m_road.send(std::move(*go[i]));
 
             if (result == TRADERAPI_NO_MARKET_DATA) {
                 status(QStringLiteral("账户 ") + item.account +
@@ -462,10 +473,9 @@ actOrder::Result actOrder::SubmitOrder(const OrderIntent &intent, std::stop_toke
 {
     Result result;
     const bool elsewhere = QThread::currentThread() != thread();
-    if (!elsewhere && screenLocked()) {
-        status(QString::fromUtf8(ScreenLockedText));
+    // no question about an order the lock would refuse
+    if (m_road.refuses(intent.origin))
         return {QString::fromUtf8(ScreenLockedText), ScreenLocked};
-    }
     const auto work = [&] {
         result = submit(intent, CallScope{nullptr, elsewhere, intent.origin, false});
     };
@@ -636,8 +646,7 @@ actOrder::Result actOrder::SubmitChaseOrder(const ChaseIntent &intent, std::stop
     const bool elsewhere = QThread::currentThread() != thread();
     // A local conditional order fires by itself: nobody is there to answer a question.
     const auto work = [&] {
-        result =
-            chase(intent, CallScope{nullptr, elsewhere, OrderIntent::Origin::Conditional, true});
+        result = chase(intent, CallScope{nullptr, elsewhere, RequestOrigin::ConditionalFire, true});
     };
     if (!GuiHandOver::run(this, work, std::move(stop)))
         result.code = Abandoned;
@@ -693,7 +702,7 @@ actOrder::Result actOrder::chase(const ChaseIntent &in, const CallScope &scope)
     order.isMarket = in.isMarket;
     order.confirmMode = in.confirmMode;
     order.fromPanel = in.fromPanel;
-    order.origin = OrderIntent::Origin::Conditional;
+    order.origin = RequestOrigin::ConditionalFire;
     return submit(order, callScope);
 }
 
@@ -703,14 +712,11 @@ void actOrder::SubmitQuickOrder(const QString &accountOrGroup, const QString &in
                                 const QString &direction, const QString &offsetOrEmpty, int source,
                                 bool confirm, double price)
 {
-    if (screenLocked()) {
-        status(QString::fromUtf8(ScreenLockedText));
-        return;
-    }
-    const Settings &settings = *m_context.settings;
     CallScope scope;
-    scope.origin =
-        source == HotKey ? OrderIntent::Origin::HotKey : OrderIntent::Origin::DoubleClick;
+    scope.origin = source == HotKey ? RequestOrigin::HotKey : RequestOrigin::QuoteDoubleClick;
+    if (m_road.refuses(scope.origin))
+        return;
+    const Settings &settings = *m_context.settings;
     OrderPanelAccess *panel = m_context.panel;
     const bool isGroup = panel && panel->PanelIsBatch();
     const QString hedge = panelHedge();
@@ -863,10 +869,10 @@ void actOrder::SubmitQuickClose(const QString &account, const QString &instrumen
                                 const QString &direction, const QString &offset, int source,
                                 bool confirm, double price, const QString &hedge)
 {
-    if (screenLocked()) {
-        status(QString::fromUtf8(ScreenLockedText));
+    CallScope scope;
+    scope.origin = RequestOrigin::PositionDoubleClick;
+    if (m_road.refuses(scope.origin))
         return;
-    }
     if (!listed(account))
         return;
     const QString stored = instruments().InstrumentCode(instrument.trimmed());
@@ -886,17 +892,16 @@ void actOrder::SubmitQuickClose(const QString &account, const QString &instrumen
     if (hedge.isEmpty())
         return;
     item.hedge = hedge;
-    CallScope scope;
-    scope.origin = OrderIntent::Origin::DoubleClick;
-    const std::vector<bool> go = screen({item}, scope, [&](const QString &, const QString &limit) {
+    bool locked = false;
+    Admitted go = screen({item}, scope, locked, [&](const QString &, const QString &limit) {
         // the double click's own way: no box, a line on the event line
         status(QStringLiteral("账户 ") + account + QStringLiteral(": 下单失败,") + limit);
     });
+    if (locked)
+        status(QString::fromUtf8(ScreenLockedText));
     if (!go.front())
         return;
-    const TThostControl::PathScope path(originText(scope.origin));
-    const int result = m_context.control->ReqNormalOrderInsert(
-        account, code, item.direction, offset, item.volume, price, hedge, '0', 0);
+    const int result = m_road.send(std::move(*go.front()));
     // No box for a double click, but a refused order is never passed over in silence.
     if (result < 0)
         status(QStringLiteral("账户 ") + account +

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/road/RequestRoad.h"
 #include "orders/ChaseIntent.h"
 #include "orders/GroupVolumeList.h"
 #include "orders/OrderEngineContext.h"
@@ -11,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <stop_token>
@@ -20,10 +22,11 @@ namespace velmora {
 class TEleInstrument;
 class TUserGroupItem;
 
-// The order engine: the one road by which a new order leaves the terminal. It validates an
-// order intention field by field, fans a group order out into one request per member account,
-// asks for confirmation, splits when configured and sends every request through
-// TThostControl, gathering the per-account failures into one information box.
+// The order engine: where a new order of the panels, hot keys, double clicks, the ladder and
+// the conditional orders is made. It validates an order intention field by field, fans a group
+// order out into one request per member account, asks for confirmation, splits when configured
+// and sends every request along the request road (lock, limits, pieces, library, audit),
+// gathering the per-account failures into one information box.
 //
 // Owns the default volume tables (product and group). Lives on the GUI thread; a submission
 // started on another thread (the conditional-order watcher) runs on the GUI thread while the
@@ -60,7 +63,8 @@ public:
         // Not a validation code: a call from another thread whose stop was requested before
         // the GUI thread took it (or whose application was gone). Nothing was sent.
         Abandoned = -1,
-        // Not a validation code: the screen is locked. Nothing was sent.
+        // Not a validation code: the screen is locked and the operator started it. Nothing was
+        // sent.
         ScreenLocked = -2,
     };
     // Callers of the quick entries (also their confirmation dialog modes).
@@ -82,17 +86,14 @@ public:
         int code = NoError;
     };
 
-    explicit actOrder(OrderEngineContext context, QObject *parent = nullptr);
+    actOrder(OrderEngineContext context, RequestRoad &road, QObject *parent = nullptr);
 
     OrderEngineContext &context() { return m_context; }
+    RequestRoad &road() { return m_road; }
 
-    // While this answers true (the screen lock), the operator's own orders are refused:
-    // SubmitOrder from the GUI thread and the quick orders. Orders armed before the lock
-    // (conditional orders firing from their watcher, SubmitChaseOrder) still go.
-    void setScreenLocked(std::function<bool()> locked) { m_screenLocked = std::move(locked); }
-    bool screenLocked() const { return m_screenLocked && m_screenLocked(); }
-    bool hasScreenLockGuard() const { return bool(m_screenLocked); }
-    static constexpr const char *ScreenLockedText = "系统已锁定,请先解锁";
+    // While the screen is locked the operator's own orders are refused (before any question);
+    // orders armed before the lock (SubmitChaseOrder) still go.
+    static constexpr const char *ScreenLockedText = RequestRoad::LockedText;
     ProductVolumeTable &productVolumes() { return m_productVolumes; }
     const ProductVolumeTable &productVolumes() const { return m_productVolumes; }
     GroupVolumeList &groupVolumes() { return m_groupVolumes; }
@@ -159,7 +160,7 @@ private:
     {
         const ChaseTemplate *chase = nullptr; // the submission's own chase template
         bool postBoxes = false;               // the caller is not the GUI thread
-        OrderIntent::Origin origin = OrderIntent::Origin::Panel;
+        RequestOrigin origin = RequestOrigin::Panel;
         // Nobody is at the screen for this order (a conditional order firing): a limit that
         // would ask refuses it instead.
         bool unattended = false;
@@ -174,11 +175,14 @@ private:
     Result submit(const OrderIntent &intent, const CallScope &scope);
     Result chase(const ChaseIntent &intent, const CallScope &scope);
     QString send(const TOrderList &list, bool trackBatch, const CallScope &scope);
-    // The pre-trade limits of every request of a list, each for its own account: which may go
-    // out. A refused request is reported through `refused` (account, text); the asking limits
-    // ask the operator once for the whole list.
-    std::vector<bool> screen(const TOrderList &list, const CallScope &scope,
-                             const std::function<void(const QString &, const QString &)> &refused);
+    using Admitted = std::vector<std::optional<RequestRoad::Admission>>;
+    // Every request of a list through the lock and the limits, each for its own account: those
+    // that may go out. A refused request is reported through `refused` (account, text); the
+    // asking limits ask the operator once for the whole list. Nothing goes when the lock
+    // refuses the submission (`locked`).
+    Admitted screen(const TOrderList &list, const CallScope &scope, bool &locked,
+                    const std::function<void(const QString &, const QString &)> &refused);
+    static OrderRequest requestOf(const TOrderItem &item);
     void showFailures(const QString &summary, const CallScope &scope);
     void status(const QString &text);
     Result refuse(int code, const char *text);
@@ -195,10 +199,10 @@ private:
     void information(const QString &text, const CallScope &scope);
 
     OrderEngineContext m_context;
+    RequestRoad &m_road;
     ProductVolumeTable m_productVolumes;
     GroupVolumeList m_groupVolumes;
     int m_lastOrderError = NoError;
-    std::function<bool()> m_screenLocked;
 };
 
 } // namespace velmora

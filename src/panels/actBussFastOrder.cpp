@@ -61,7 +61,8 @@ actBussFastOrder::actBussFastOrder(OrderPanelContext context, uiCtrlOrderPanel &
             [this] { EnableFastFields(!m_fast->isFast()); });
     connect(fast, &TfrmJSDOrder::accountChanged, this, &actBussFastOrder::ShowMaxVolume);
     connect(fast, &TfrmJSDOrder::fieldsWritten, this, &actBussFastOrder::ShowMaxVolume);
-    connect(fast, &TfrmJSDOrder::orderClicked, &m_buss, &actBussOrderPanel::SubmitFastWindowOrder);
+    connect(fast, &TfrmJSDOrder::orderClicked, &m_buss,
+            [this] { m_buss.SubmitFastWindowOrder(m_isFloating); });
     connect(fast, &TfrmJSDOrder::cancelClicked, &m_buss, &actBussOrderPanel::CancelClicked);
     connect(fast, &TfrmJSDOrder::parkedClicked, this, [this] {
         if (m_context.openConditionalWindow)

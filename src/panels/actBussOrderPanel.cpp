@@ -470,15 +470,15 @@ void actBussOrderPanel::CancelClicked()
 
 void actBussOrderPanel::SubmitPanelOrder()
 {
-    submitFrom(OrderIntent::Origin::Panel);
+    submitFrom(RequestOrigin::Panel);
 }
 
-void actBussOrderPanel::SubmitFastWindowOrder()
+void actBussOrderPanel::SubmitFastWindowOrder(bool floating)
 {
-    submitFrom(OrderIntent::Origin::FastWindow);
+    submitFrom(floating ? RequestOrigin::FloatingWindow : RequestOrigin::FastWindow);
 }
 
-void actBussOrderPanel::submitFrom(OrderIntent::Origin origin)
+void actBussOrderPanel::submitFrom(RequestOrigin origin)
 {
     const int mode = m_fields.PanelPriceMode();
     double price = 0.0;

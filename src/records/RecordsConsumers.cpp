@@ -66,10 +66,6 @@ void RecordsConsumers::takeFunds(const DeliveryItem &delivery)
 
 void RecordsConsumers::takeOrder(const DeliveryItem &delivery)
 {
-    if (m_orderObserver) {
-        if (const auto *order = EnvelopeReader::record<CThostFtdcOrderField>(delivery.envelope))
-            m_orderObserver(delivery.account(), *order);
-    }
     m_orders.OnOrder(delivery.envelope, delivery.account());
 }
 
@@ -115,10 +111,6 @@ void RecordsConsumers::takeParkedOrder(const DeliveryItem &delivery)
 
 void RecordsConsumers::takeTrade(const DeliveryItem &delivery)
 {
-    if (m_tradeObserver) {
-        if (const auto *trade = EnvelopeReader::record<CThostFtdcTradeField>(delivery.envelope))
-            m_tradeObserver(delivery.account(), *trade);
-    }
     m_trades.OnTrade(delivery.envelope, delivery.account());
 }
 

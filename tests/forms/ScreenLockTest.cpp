@@ -30,7 +30,8 @@ namespace {
 TEST(ScreenLock, LocksAfterTheIdleMinutesOnlyWithALimitAboveZero)
 {
     QDateTime now(QDate(2025, 1, 6), QTime(10, 0, 0));
-    ScreenLock lock([&now] { return now; });
+    LockState flag;
+    ScreenLock lock(flag, [&now] { return now; });
     const struct
     {
         int idleSeconds;
@@ -105,7 +106,8 @@ protected:
     QMainWindow main;
     QWidget floating{nullptr, Qt::Window};
     QDateTime clock = QDateTime::currentDateTime();
-    ScreenLock state{[this] { return clock; }};
+    LockState flag;
+    ScreenLock state{flag, [this] { return clock; }};
     ScriptedPrompter prompter;
     QStringList checked;
     int minutes = 30;

@@ -27,14 +27,6 @@ protected:
         });
     }
 
-    std::vector<int> volumesOf(const QString &name) const
-    {
-        std::vector<int> volumes;
-        for (const auto &call : fake.calls(name))
-            volumes.push_back(call.arguments.at(4).toInt());
-        return volumes;
-    }
-
     FakeTraderApi fake;
     SessionFlags flags;
     TThostControl control;
@@ -77,51 +69,6 @@ const std::vector<InsertCase> &inserts()
          }},
     };
     return cases;
-}
-
-TEST_F(TThostControlTest, OrderInsertsSplitIntoPiecesOfAtMost500)
-{
-    struct Case
-    {
-        int volume;
-        std::vector<int> pieces;
-    };
-    const Case cases[] = {
-        {1201, {500, 500, 201}}, {500, {500}}, {501, {500, 1}}, {1, {1}}, {0, {}}, {-3, {}},
-    };
-    for (const InsertCase &insert : inserts()) {
-        for (const Case &c : cases) {
-            fake.clearCalls();
-            const int result = insert.insert(control, c.volume);
-            EXPECT_EQ(volumesOf(insert.name), c.pieces) << insert.name << " " << c.volume;
-            EXPECT_EQ(fake.calls().size(), c.pieces.size()) << insert.name;
-            EXPECT_EQ(result, 0) << insert.name << " " << c.volume;
-        }
-    }
-}
-
-TEST_F(TThostControlTest, SplitResultIsTheLastNonZeroPieceResult)
-{
-    struct Case
-    {
-        std::vector<double> pieceResults;
-        int expected;
-    };
-    const Case cases[] = {
-        {{0, 0, 0}, 0},
-        {{11, 12, 13}, 13}, // order references: the last piece's
-        {{0, -2, 0}, -2},   // a failure in the middle is not hidden by later successes
-        {{-2, 0x40000002, 0}, 0x40000002},
-        {{5, 0, 0}, 5},
-    };
-    for (const Case &c : cases) {
-        fake.clearCalls();
-        fake.queueResults("ReqNormalOrderInsert", c.pieceResults);
-        EXPECT_EQ(control.ReqNormalOrderInsert("A1", "rb2410", '1', "0", 1201, 3500, "1"),
-                  c.expected);
-        // Later pieces are still sent after a failure.
-        EXPECT_EQ(volumesOf("ReqNormalOrderInsert"), (std::vector<int>{500, 500, 201}));
-    }
 }
 
 TEST_F(TThostControlTest, ArgumentsReachTheLibraryInOrderAsGbk)

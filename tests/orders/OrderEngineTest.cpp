@@ -39,7 +39,7 @@ public:
 class OrderEngineTest : public ::testing::Test
 {
 protected:
-    OrderEngineTest() : engine(makeContext()) {}
+    OrderEngineTest() : engine(makeContext(), rig.road) {}
 
     OrderEngineContext makeContext()
     {
@@ -315,8 +315,7 @@ TEST_F(OrderEngineTest, ALockedScreenRefusesTheOperatorsOrdersButNotAnArmedChase
 {
     rig.accounts.insert(QStringLiteral("A"));
     rig.fake.setResult(QStringLiteral("getPriceFromMarketData"), 3501);
-    bool locked = true;
-    engine.setScreenLocked([&locked] { return locked; });
+    rig.parts.lock.setLocked(true);
 
     const actOrder::Result panelOrder = engine.SubmitOrder(order(QStringLiteral("A"), 1));
     EXPECT_EQ(panelOrder.code, actOrder::ScreenLocked);
@@ -327,7 +326,7 @@ TEST_F(OrderEngineTest, ALockedScreenRefusesTheOperatorsOrdersButNotAnArmedChase
                             QStringLiteral("1"), actOrder::PositionDoubleClick, false, 3500,
                             QStringLiteral("1"));
     EXPECT_EQ(rig.fake.callCount(QStringLiteral("ReqNormalOrderInsert")), 0);
-    EXPECT_TRUE(rig.statusLines.contains(QString::fromUtf8(actOrder::ScreenLockedText)));
+    EXPECT_EQ(rig.parts.events.lines().count(QString::fromUtf8(actOrder::ScreenLockedText)), 3);
 
     // a conditional order armed before the lock still fires
     ChaseIntent chase;
@@ -341,7 +340,7 @@ TEST_F(OrderEngineTest, ALockedScreenRefusesTheOperatorsOrdersButNotAnArmedChase
     EXPECT_TRUE(engine.SubmitChaseOrder(chase).message.isEmpty());
     EXPECT_EQ(rig.fake.callCount(QStringLiteral("ReqNormalOrderInsert")), 1);
 
-    locked = false;
+    rig.parts.lock.setLocked(false);
     EXPECT_TRUE(engine.SubmitOrder(order(QStringLiteral("A"), 1)).message.isEmpty());
     EXPECT_EQ(rig.fake.callCount(QStringLiteral("ReqNormalOrderInsert")), 2);
 }

@@ -209,7 +209,7 @@ class FastOrderTest : public ::testing::Test
 {
 protected:
     FastOrderTest()
-        : fields(rig.settings), engine(engineContext()), board(rig.instruments),
+        : fields(rig.settings), engine(engineContext(), rig.road), board(rig.instruments),
           buss(panelContext(), fields)
     {
         rig.accounts.insert(QStringLiteral("A"));

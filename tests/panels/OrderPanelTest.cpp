@@ -43,7 +43,7 @@ class OrderPanelTest : public ::testing::Test
 {
 protected:
     OrderPanelTest()
-        : fields(rig.settings), engine(engineContext()), board(rig.instruments),
+        : fields(rig.settings), engine(engineContext(), rig.road), board(rig.instruments),
           buss(panelContext(), fields)
     {
         rig.addGroup(QStringLiteral("G"), {{"A", 1}, {"B", 2}});

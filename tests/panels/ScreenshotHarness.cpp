@@ -92,7 +92,7 @@ int main(int argc, char **argv)
     uiCtrlOrderPanel fields(rig.settings);
     OrderEngineContext engineContext = rig.context();
     engineContext.panel = &fields;
-    actOrder engine(engineContext);
+    actOrder engine(engineContext, rig.road);
 
     if (mode == QLatin1String("notice")) {
         MessageTypes tips;

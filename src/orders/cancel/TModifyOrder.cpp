@@ -10,7 +10,9 @@
 
 namespace velmora {
 
-TModifyOrder::TModifyOrder(CancelContext &context) : m_context(context) {}
+TModifyOrder::TModifyOrder(CancelContext &context, RequestRoad &road)
+    : m_context(context), m_road(road)
+{}
 
 double TModifyOrder::PriceStep(double priceTick)
 {
@@ -56,6 +58,8 @@ TModifyOrder::Result TModifyOrder::ModifyOrder(const Request &request)
 {
     if (m_context.isKnownAccount && !m_context.isKnownAccount(request.account))
         return Result::Ignored;
+    if (m_road.refuses(RequestOrigin::ModifyEditor))
+        return Result::Refused;
     BaseConfig &settings = *m_context.settings;
     auto refuse = [this](const char *text) {
         if (m_context.prompter)
@@ -90,9 +94,9 @@ TModifyOrder::Result TModifyOrder::ModifyOrder(const Request &request)
         std::lock_guard guard(m_lock);
         m_waiting.insert(key, request);
     }
-    const TThostControl::PathScope path(QStringLiteral("改单"));
-    const int result = m_context.control->ReqCancelOrderAction(request.account, request.orderNumber,
-                                                               request.exchangeCode);
+    const int result =
+        m_road.cancel({request.account, request.orderNumber, request.exchangeCode, QString()},
+                      {RequestOrigin::ModifyEditor});
     if (result != 0) {
         bool stillWaiting = false;
         {
@@ -119,11 +123,21 @@ void TModifyOrder::OnCancelConfirmed(const QString &cancelKey)
         request = it.value();
         m_waiting.erase(it);
     }
-    const TThostControl::PathScope path(QStringLiteral("改单"));
-    const int result = m_context.control->ReqNormalOrderInsert(
-        request.account, request.instrument.trimmed(), request.direction, request.offset,
-        request.volume, request.price, request.hedge, '0', 0);
-    if (result < 0)
+    OrderRequest order;
+    order.account = request.account;
+    order.instrument = request.instrument.trimmed();
+    order.direction = request.direction;
+    order.offset = request.offset;
+    order.hedge = request.hedge;
+    order.volume = request.volume;
+    order.price = request.price;
+    QString refusal;
+    const int result = m_road.insert(order, {RequestOrigin::ModifyNewOrder}, &refusal);
+    if (result == RequestRoad::RefusedResult)
+        event(QStringLiteral("改单: 账户[%1] 原报单[%2]已撤, 新报单未发出, %3")
+                  .arg(request.account, request.orderNumber.trimmed(), refusal),
+              true);
+    else if (result < 0)
         event(QStringLiteral("改单: 账户[%1] 原报单[%2]已撤, 新报单发送失败(%3)")
                   .arg(request.account, request.orderNumber.trimmed(), QString::number(result)),
               true);
