@@ -22,6 +22,7 @@
 #include "session/worker/ThdAccount.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -96,21 +97,34 @@ TFrmLogin *Application::loginWindow() const
 
 int Application::run()
 {
+    return start() ? QCoreApplication::exec() : 1;
+}
+
+bool Application::start()
+{
     startAdditionHost();
     if (!prepare()) {
         TAdditionManager::free();
-        return 1;
+        return false;
     }
-    if (!login()) {
+    connect(m_login.get(), &QDialog::finished, this, &Application::loginFinished);
+    m_login->open();
+    return true;
+}
+
+void Application::loginFinished(int result)
+{
+    if (result != QDialog::Accepted) {
         endLoginPhase();
-        return 0;
+        QCoreApplication::exit(0);
+        return;
     }
     createMainWindow();
-    m_login.reset();
+    // this runs inside the login window's own signal
+    m_login.release()->deleteLater();
     m_mainWindow->show();
     if (m_firstRun && m_firstRunAction)
         QTimer::singleShot(0, this, m_firstRunAction);
-    return QCoreApplication::exec();
 }
 
 bool Application::startAdditionHost()
@@ -217,19 +231,6 @@ bool Application::prepare()
     if (auto *widgetPrompter = dynamic_cast<WidgetPrompter *>(&prompter()))
         widgetPrompter->setOwner(m_login.get());
     return true;
-}
-
-bool Application::login()
-{
-    int result = QDialog::Rejected;
-    try {
-        result = m_login->exec();
-    } catch (...) {
-        // never on to the trading phase without a finished login
-        prompter().error(QStringLiteral("登录窗口出错,系统将退出"));
-        result = QDialog::Rejected;
-    }
-    return result == QDialog::Accepted;
 }
 
 void Application::endLoginPhase()

@@ -39,10 +39,12 @@ class ThdAccount;
 
 // The process phases: preparation and login, trading, shutdown.
 //
-// run() performs start-up in order: the plug-in host, the program-wide objects (home folder,
-// settings, trading library, address book, account list), the login window shown modally,
-// then the main window and the message loop. Closing the main window asks the exit question
-// and runs the shutdown, which ends the process at once.
+// start() performs start-up in order: the plug-in host, the program-wide objects (home folder,
+// settings, trading library, address book, account list), then opens the login window
+// (modal, without an event loop of its own). When the login closes with OK the main window
+// is made and shown, and on a first run the setting guide opens over it; a cancelled login
+// ends the message loop. run() is start() and the message loop. Closing the main window asks
+// the exit question and runs the shutdown, which ends the process at once.
 class Application : public QObject
 {
     Q_OBJECT
@@ -118,14 +120,15 @@ public:
 
     // All phases; returns the exit code when the process is not ended by the shutdown.
     int run();
+    // Everything run() does before the message loop: false (after an error box) when the
+    // trading library cannot be loaded. The rest happens as the login window closes.
+    bool start();
 
-    // The phases one by one (run() calls them in order).
+    // The phases one by one (start() calls them in order).
     bool startAdditionHost();
     // The login window's preparation; false (after an error box) when the trading library
     // cannot be loaded.
     bool prepare();
-    // Shows the login window modally; true when it closed with OK.
-    bool login();
     void createMainWindow();
     // Closing the main window: the exit question, then the shutdown. False when the operator
     // answered no.
@@ -153,6 +156,7 @@ protected:
 
 private:
     bool createWorker();
+    void loginFinished(int result);
     void postToMainWindow(std::uint16_t message, const QString &accountId);
     void mainWindowFirstShown();
     void fillShutdownSteps();

@@ -20,17 +20,28 @@ using velmora::test::TerminalFixture;
 
 namespace {
 
-class GuideTerminalTest : public TerminalFixture
-{
-protected:
-    GuideTerminalTest() : TerminalFixture({QStringLiteral("g6001")}) {}
-};
-
 void clickBox(QWidget *box)
 {
     ASSERT_NE(box, nullptr);
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
 }
+
+class GuideTerminalTest : public TerminalFixture
+{
+protected:
+    GuideTerminalTest() : TerminalFixture({QStringLiteral("g6001")}) {}
+
+    // The guide's pages with clicks: the classical style, its second layout, 完成.
+    static void chooseClassicalLayoutTwo(QDialog *dialog)
+    {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("快速设置向导"));
+        QTest::mouseClick(button(dialog, QStringLiteral("下一步")), Qt::LeftButton);
+        clickBox(dialog->findChild<QRadioButton *>(QStringLiteral("rbStyleClassical")));
+        QTest::mouseClick(button(dialog, QStringLiteral("下一步")), Qt::LeftButton);
+        clickBox(dialog->findChild<QRadioButton *>(QStringLiteral("tsStyleClassicalLayout2")));
+        QTest::mouseClick(button(dialog, QStringLiteral("完成")), Qt::LeftButton);
+    }
+};
 
 TEST_F(GuideTerminalTest, ClassicalLayoutTwoFromTheMenuMovesTheOrderBoardAndTheFastOrderWindow)
 {
@@ -45,12 +56,7 @@ TEST_F(GuideTerminalTest, ClassicalLayoutTwoFromTheMenuMovesTheOrderBoardAndTheF
 
     bool finished = false;
     onNextDialog([&](QDialog *dialog) {
-        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("快速设置向导"));
-        QTest::mouseClick(button(dialog, QStringLiteral("下一步")), Qt::LeftButton);
-        clickBox(dialog->findChild<QRadioButton *>(QStringLiteral("rbStyleClassical")));
-        QTest::mouseClick(button(dialog, QStringLiteral("下一步")), Qt::LeftButton);
-        clickBox(dialog->findChild<QRadioButton *>(QStringLiteral("tsStyleClassicalLayout2")));
-        QTest::mouseClick(button(dialog, QStringLiteral("完成")), Qt::LeftButton);
+        chooseClassicalLayoutTwo(dialog);
         finished = true;
     });
     clickMainMenuItem(QStringLiteral("系统设置(&O)"), QStringLiteral("frmSysSettingGuide"));
@@ -72,10 +78,21 @@ TEST_F(GuideTerminalTest, ClassicalLayoutTwoFromTheMenuMovesTheOrderBoardAndTheF
     EXPECT_EQ(settings.hotKeys.mouseDbPosOrder.isSupportMouseDbPosOrder, 0);
 }
 
+// No settings yet: the guide opens over the main window as the login finishes, and what it
+// chose is in force.
 TEST_F(GuideTerminalTest, AFreshHomeIsAFirstRunThatOpensTheGuide)
 {
-    ASSERT_TRUE(logIn()); // no settings yet
+    bool answered = false;
+    answerSettingGuide([&](QDialog *dialog) {
+        EXPECT_TRUE(app->mainWindow() && app->mainWindow()->isVisible());
+        chooseClassicalLayoutTwo(dialog);
+        answered = true;
+    });
+    ASSERT_TRUE(logIn());
     EXPECT_TRUE(app->isFirstRun());
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(app->session()->settings().orderPanelSeq.defStyle, 1);
+    EXPECT_TRUE(window()->fastOrderPlace()->isVisible());
 }
 
 TEST_F(GuideTerminalTest, SavedSettingsAreNoFirstRun)

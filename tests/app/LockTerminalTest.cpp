@@ -195,7 +195,7 @@ TEST_F(LockTerminalTest, LockedFromTheMenuRefusesAPanelOrderAndOpensOnlyWithTheP
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << logFile.toStdString();
     EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QStringLiteral("解锁系统失败")));
     EXPECT_EQ(filesHolding(wrong), QStringList{});
-    app.reset();
+    ASSERT_TRUE(exitTerminal());
     EXPECT_EQ(filesHolding(wrong), QStringList{});
 }
 

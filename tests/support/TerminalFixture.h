@@ -6,9 +6,11 @@
 #include "session/testing/ScriptedPrompter.h"
 #include "support/SimTradingRig.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -38,8 +40,11 @@ namespace velmora::test {
 // The broker starts afresh in the home folder with its clock stopped at 2025-01-06 10:00:00
 // (SHFE trading) and no random ticks. A test fails, not skips, when the library is missing.
 //
-// Life: construct with the account ids; write settings files with writeIni(); logIn(); drive
-// the window; the destructor shuts the terminal and the broker down.
+// Life: construct with the account ids; write settings files with writeIni(); logIn() (the
+// terminal's own start(): on a fresh home the setting guide opens and is answered); drive the
+// window. Every terminal that came up leaves through the operator's exit (the main window
+// closed, the exit question answered yes, the shutdown ending with code 0), checked in
+// TearDown; the destructor takes the broker down.
 class TerminalFixture : public ::testing::Test
 {
 protected:
@@ -51,16 +56,27 @@ protected:
     ~TerminalFixture() override;
 
     void SetUp() override;
+    void TearDown() override;
 
     // A settings file of the home folder's "ini", written before logIn().
     void writeIni(const QString &fileName, const QByteArray &text);
 
-    // Types the operator password into the login window and presses 登录.
+    // Starts the terminal (Application::start()) unless its login window is up, types the
+    // operator password into the login window and presses 登录.
     void pressLogin(const QString &password = QStringLiteral("531642"));
-    // pressLogin, confirms the settlement statements, shows the main window and waits until
-    // every account has its funds row and the instruments are listed. Fails when start-up left
-    // a collaborator the running terminal needs unwired.
+    // pressLogin, confirms the settlement statements, waits for the main window the login
+    // opens (and, on a first run, for the setting guide, answered as answerSettingGuide()
+    // says) and until every account has its funds row and the instruments are listed. Fails
+    // when start-up left a collaborator the running terminal needs unwired.
     ::testing::AssertionResult logIn();
+    // How the setting guide of a first run is answered; by default with 取消.
+    void answerSettingGuide(std::function<void(QDialog *)> answer)
+    {
+        m_guideAnswer = std::move(answer);
+    }
+    // Closes the main window as the operator does and answers the exit question yes: the
+    // shutdown must end the terminal with code 0.
+    ::testing::AssertionResult exitTerminal();
 
     TfrmMain *window() const;
     RecordTableModel *model(GridId grid) const;
@@ -142,10 +158,15 @@ protected:
     std::unique_ptr<Application> app;
 
 private:
+    ::testing::AssertionResult completeLogin(bool confirmationExpected);
+
     QTemporaryDir m_home;
     QStringList m_accounts;
     QStringList m_withoutPassword;
     int m_endedWith = -1;
+    std::function<void(QDialog *)> m_guideAnswer;
+    bool m_guideAnswered = false;
+    QPointer<QTimer> m_guidePoll;
 };
 
 } // namespace velmora::test
