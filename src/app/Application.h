@@ -32,6 +32,7 @@ class LoginSequence;
 class Prompter;
 class RequestRoad;
 class RiskGate;
+class ServiceRequests;
 class SessionContext;
 class SettingsStore;
 class TFrmLogin;
@@ -78,6 +79,8 @@ public:
         LockState &lock;
         RiskGate &risk;
         EventLineRelay &events;
+        // Transfers, password changes and the account queries, repeated off the GUI thread.
+        ServiceRequests &requests;
         // The stores the session worker hands its records to.
         std::function<void(DeliveryConsumers *consumers)> setConsumers;
         // The receiver of the main window's messages (1155, 1157, 1247, 1248, 1825-1829).
@@ -177,6 +180,7 @@ private:
     std::unique_ptr<RiskGate> m_risk;
     EventLineRelay m_events;
     std::unique_ptr<RequestRoad> m_road;
+    std::unique_ptr<ServiceRequests> m_requests;
     std::unique_ptr<SessionContext> m_session;
     std::unique_ptr<LoginSequence> m_sequence;
     std::unique_ptr<TFrmLogin> m_login;

@@ -17,6 +17,7 @@
 #include "config/SettingsStore.h"
 #include "controls/PriceOverwrite.h"
 #include "core/road/RequestRoad.h"
+#include "core/road/ServiceRequests.h"
 #include "forms/AppEventFilter.h"
 #include "forms/LayoutTemplates.h"
 #include "forms/MainWindowContext.h"
@@ -727,10 +728,11 @@ void MainWindowAssembly::attachQuoteStyles()
 // their menu items and the broker's answers.
 void MainWindowAssembly::attachServices()
 {
-    m_accountServices = new ServicesWiring(
-        {*w, *m_parts->menuActions->menu(), m_settings, m_session, m_services.prompter, m_control,
-         m_services.gateway.callback(), m_services.gateway.flags(), m_parts->consumers},
-        m_parts);
+    m_accountServices = new ServicesWiring({*w, *m_parts->menuActions->menu(), m_settings,
+                                            m_session, m_services.prompter, m_control,
+                                            m_services.requests, m_services.gateway.callback(),
+                                            m_services.gateway.flags(), m_parts->consumers},
+                                           m_parts);
     m_accountServices->attach();
 }
 
@@ -749,7 +751,6 @@ void MainWindowAssembly::attachLadder()
 void MainWindowAssembly::hookRecords()
 {
     TradingParts *parts = m_parts;
-    TThostControl &control = m_control;
     RecordHooks &hooks = parts->records.hooks();
     hooks.showEventStatus = w->eventLine();
     hooks.noticeWanted = [parts](EventNoticeQueue::Kind kind) {
@@ -761,8 +762,14 @@ void MainWindowAssembly::hookRecords()
     hooks.postDrainNotices = [post = w->poster()] { post(MsgEventNotices, QString()); };
     teleHangQing *quotes = m_quotes;
     hooks.subscribeAll = [quotes] { quotes->SubscribeAll(); };
-    hooks.reqQryTradingAccount = [&control](const QString &account) {
-        return control.ReqQryTradingAccount(account);
+    // Asked off the GUI thread; the answer comes as a funds record of its own.
+    hooks.reqQryTradingAccount = [&requests = m_services.requests, funds = &parts->funds,
+                                  line = w->eventLine()](const QString &account) {
+        requests.queryTradingAccount(account, funds, [line, account](int result) {
+            if (result != 0)
+                line(QStringLiteral("用户资金查询失败: ") + account, true, true);
+        });
+        return 0;
     };
     parts->orderActions->hookInto(hooks);
     m_reorder->hookInto(hooks);

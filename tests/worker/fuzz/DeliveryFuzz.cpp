@@ -930,7 +930,6 @@ public:
     {
         TThostControl &control = m_gateway.control();
         control.setSleeper([](int) {});
-        control.setMessagePump([] {});
 
         for (const char *id : kAccounts) {
             TAccount account;
