@@ -16,6 +16,8 @@
 #include "config/Settings.h"
 #include "config/SettingsStore.h"
 #include "controls/PriceOverwrite.h"
+#include "core/MarketBook.h"
+#include "core/MarketSubscriptions.h"
 #include "core/road/RequestRoad.h"
 #include "forms/AppEventFilter.h"
 #include "forms/LayoutTemplates.h"
@@ -326,9 +328,9 @@ void MainWindowAssembly::buildWindow()
         if (*board)
             (*board)->ShowGroup(group);
     };
-    context.resubscribeQuotes = [board] {
-        if (*board)
-            (*board)->SubscribeAll();
+    // after the market-data connection came back: everything anybody holds
+    context.resubscribeQuotes = [&subscriptions = m_services.subscriptions] {
+        subscriptions.resubscribeAll();
     };
     m_boardSlot = board;
 
@@ -384,19 +386,14 @@ void MainWindowAssembly::buildWindow()
     QObject::connect(w, &QObject::destroyed, [&events] { events.detach(); });
 }
 
-// The quote board and the relay that hands it each tick on the GUI thread.
+// The quote board and the relay that hands it each tick on the GUI thread; every tick is
+// copied into the market book first.
 void MainWindowAssembly::buildQuotes()
 {
     TThostControl &control = m_control;
-    m_quotes = new teleHangQing(TEleInstrument::instance(), w);
+    m_quotes = new teleHangQing(TEleInstrument::instance(), m_services.subscriptions,
+                                m_services.market, w);
     *m_boardSlot = m_quotes;
-    QuoteFeed feed;
-    feed.subscribe = [&control](const QStringList &codes) { control.SubscribeMarketData(codes); };
-    feed.unsubscribe = [&control](const QStringList &codes) {
-        control.UnSubscribeMarketData(codes);
-    };
-    feed.lastRecord = [&control](const QString &code) { return control.getOneMarketData(code); };
-    m_quotes->setFeed(std::move(feed));
     m_quotes->setGroupTabs(w->informationTabs());
     w->setGridModel(GridId::Info, m_quotes->model(), QuoteBoardModel::ColumnNameRole);
 
@@ -406,8 +403,11 @@ void MainWindowAssembly::buildQuotes()
         quotes->ApplyMarketData(record);
     });
     MarketDataRelay *relay = m_relay;
-    m_services.gateway.callback().updateHooks([relay](DeliveryHooks &hooks) {
-        hooks.marketData = [relay](const CThostFtdcDepthMarketDataField *record, const QString &) {
+    MarketBook *market = &m_services.market;
+    m_services.gateway.callback().updateHooks([relay, market](DeliveryHooks &hooks) {
+        hooks.marketData = [relay, market](const CThostFtdcDepthMarketDataField *record,
+                                           const QString &) {
+            market->update(*record);
             relay->Deliver(record);
         };
     });
@@ -738,10 +738,10 @@ void MainWindowAssembly::attachServices()
 // the conditional orders and the pending grid's rows; made before the docking layout is read.
 void MainWindowAssembly::attachLadder()
 {
-    m_ladder =
-        new LadderWiring({*w, m_parts->fields, *m_engine, *m_parts->orderActions, *m_relay,
-                          *m_quotes, m_control, m_parts->groups, m_settings, m_services.prompter},
-                         m_parts);
+    m_ladder = new LadderWiring({*w, m_parts->fields, *m_engine, *m_parts->orderActions, *m_relay,
+                                 m_services.subscriptions, m_control, m_parts->groups, m_settings,
+                                 m_services.prompter},
+                                m_parts);
     m_ladder->attach();
 }
 
@@ -759,8 +759,6 @@ void MainWindowAssembly::hookRecords()
         parts->notices.push(entry);
     };
     hooks.postDrainNotices = [post = w->poster()] { post(MsgEventNotices, QString()); };
-    teleHangQing *quotes = m_quotes;
-    hooks.subscribeAll = [quotes] { quotes->SubscribeAll(); };
     hooks.reqQryTradingAccount = [&control](const QString &account) {
         return control.ReqQryTradingAccount(account);
     };
@@ -896,7 +894,6 @@ QStringList MainWindowAssembly::wiringGaps() const
     need(bool(hooks.clearPositionCancelConfirmed) && bool(hooks.backhandCancelConfirmed) &&
              bool(hooks.modifyCancelConfirmed) && bool(hooks.cancelRefused),
          "records: cancel confirmations");
-    need(bool(hooks.subscribeAll), "records: quote subscriptions");
     need(bool(hooks.reqQryTradingAccount), "records: funds query");
     need(bool(hooks.chaseOrderStatus), "records: re-order manager");
     need(bool(hooks.batchWindowInUse) && bool(hooks.batchWindowOrder) &&

@@ -44,6 +44,7 @@
 #include "session/worker/EventNoticeQueue.h"
 #include "session/worker/ExchangeClocks.h"
 #include "session/worker/ThdAccount.h"
+#include "support/QuoteSources.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -926,7 +927,7 @@ public:
           m_consumers(m_orders, m_trades, m_positions, m_combinations, m_funds),
           m_instrumentList(m_instrumentGrid,
                            [this](const QString &, const QString &) { ++m_pickerRows; }),
-          m_board(m_instruments)
+          m_board(m_instruments, m_quoteSources.subscriptions, m_quoteSources.market)
     {
         TThostControl &control = m_gateway.control();
         control.setSleeper([](int) {});
@@ -1060,7 +1061,6 @@ private:
                 [this] { m_notices.drain([this](const EventNoticeQueue::Entry &) { ++m_shown; }); },
                 Qt::QueuedConnection);
         };
-        hooks.subscribeAll = [this] { m_board.SubscribeAll(); };
         hooks.reqQryTradingAccount = [this](const QString &account) {
             return m_gateway.control().ReqQryTradingAccount(account);
         };
@@ -1151,14 +1151,6 @@ private:
 
     void wireBoard()
     {
-        QuoteFeed feed;
-        feed.subscribe = [](const QStringList &) {};
-        feed.unsubscribe = [](const QStringList &) {};
-        feed.lastRecord = [](const QString &) -> const CThostFtdcDepthMarketDataField * {
-            return nullptr;
-        };
-        feed.positionInstruments = [] { return QStringList(); };
-        m_board.setFeed(feed);
         m_board.setGroupLines({QStringLiteral("[main]rb2505;rb|IF2501;IF|cu2506;cu|")});
         m_board.BuildGroupTabs();
         m_board.ShowGroup(QStringLiteral("main"));
@@ -1421,6 +1413,7 @@ private:
     InstrumentListConsumer m_instrumentList;
     std::unique_ptr<TEleParkedCondition> m_parked;
     std::unique_ptr<ParkedConditionConsumer> m_parkedConsumer;
+    velmora::test::QuoteSources m_quoteSources;
     teleHangQing m_board;
     MarketDataRelay m_relay;
     EventNoticeQueue m_notices;
