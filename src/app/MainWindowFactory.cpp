@@ -478,8 +478,10 @@ void MainWindowAssembly::buildOrderEntry()
     engineContext.fundValue = [parts](const QString &id, const QString &kind) {
         return parts->funds.FundValue(id, kind);
     };
-    engineContext.showEventStatus = [window](const QString &text, bool error, bool log) {
-        window->ShowEventStatus(text, error, log);
+    // any thread: an armed order fires where its trigger is
+    engineContext.showEventStatus = [&events = m_services.events](const QString &text, bool error,
+                                                                  bool log) {
+        events.show(text, error, log);
     };
     RequestRoad &road = m_services.road;
     m_reorder = new ReorderWiring(m_control, road, accountList, m_services.store, *prompter,
@@ -674,9 +676,11 @@ void MainWindowAssembly::attachSettingsDialog()
     actBussOrderPanel *panel = m_panelLogic;
     actBussFastOrder *fast = m_fastOrder;
     Settings &settings = m_settings;
+    actOrder *engine = m_engine;
     parts->menuActions->attachSettingsDialog(
-        [parts, window, hotKeys, panel, fast, &settings, &risk = m_services.risk] {
+        [parts, window, hotKeys, panel, fast, engine, &settings, &risk = m_services.risk] {
             risk.setLimits(settings.risk);
+            engine->publishFacts();
             hotKeys->applyPanelCaptions();
             parts->noticeSwitches.refresh(settings.messageTypes);
             window->refreshSettings();
@@ -686,13 +690,15 @@ void MainWindowAssembly::attachSettingsDialog()
         });
     // The setting guide: the chosen layout template replaces the docking layout and the order
     // panel style follows it (layout 1 the horizontal panel, 2 and 3 the fast order window).
-    parts->menuActions->attachSettingGuide([window, fast, &settings](const SettingGuide &guide) {
-        if (const auto layout = LayoutTemplates::load(guide.templateName()))
-            LayoutTemplates::apply(*window, *layout);
-        settings.orderPanelSeq.defStyle = guide.panelStyle();
-        fast->ApplyPanelStyle(guide.panelStyle());
-        window->refreshSettings();
-    });
+    parts->menuActions->attachSettingGuide(
+        [window, fast, engine, &settings](const SettingGuide &guide) {
+            if (const auto layout = LayoutTemplates::load(guide.templateName()))
+                LayoutTemplates::apply(*window, *layout);
+            engine->publishFacts();
+            settings.orderPanelSeq.defStyle = guide.panelStyle();
+            fast->ApplyPanelStyle(guide.panelStyle());
+            window->refreshSettings();
+        });
 }
 
 // The screen lock, the event log, the about box and the stop-loss and take-profit levels
@@ -790,6 +796,7 @@ void MainWindowAssembly::loadSettings()
                    [parts, userGroupFile] { UserGroupFile::save(userGroupFile, parts->groups); });
     store.loadAll();
     m_services.risk.setLimits(m_settings.risk);
+    m_engine->publishFacts(); // the settings and groups an order firing elsewhere reads
     parts->menuActions->menu()->applyShownItems(m_settings.base.showMenu,
                                                 m_settings.other.showMenuSettQuery,
                                                 m_settings.other.showMenuMarginMonitor);
