@@ -13,6 +13,7 @@
 // freed at once, so a later read is a use after free).
 #include "app/InstrumentListConsumer.h"
 #include "conditional/ParkedConditionConsumer.h"
+#include "conditional/ParkedGridView.h"
 #include "conditional/TEleParkedCondition.h"
 #include "config/HomeFolder.h"
 #include "config/Settings.h"
@@ -1113,16 +1114,15 @@ private:
         context.knownTarget = [](const QString &) { return true; };
         context.ownSession = [this] { return m_records.ownSession(); };
         context.confirm = [](const QString &) { return true; };
-        context.postToGui = [this](std::function<void()> work) {
-            QMetaObject::invokeMethod(&m_gui, std::move(work), Qt::QueuedConnection);
-        };
-        m_parked = std::make_unique<TEleParkedCondition>(std::move(context));
-        m_parked->bindModel(&m_parkedGrid);
-        m_parkedConsumer = std::make_unique<ParkedConditionConsumer>(*m_parked, m_instrumentList);
+        m_parked =
+            std::make_unique<TEleParkedCondition>(std::move(context), m_quoteSources.subscriptions);
+        m_parkedView = std::make_unique<ParkedGridView>(*m_parked, m_parkedGrid);
+        m_parkedConsumer =
+            std::make_unique<ParkedConditionConsumer>(*m_parked, *m_parkedView, m_instrumentList);
         m_consumers.setOthers(m_parkedConsumer.get());
         m_records.hooks().serverConditionalOrder = [this](const QString &account,
                                                           const CThostFtdcOrderField &order) {
-            m_parked->OnServerConditionalOrder(account, order);
+            m_parkedView->OnServerConditionalOrder(account, order);
         };
 
         static const char *const kCodes[] = {"rb2505", "IF2501", "cu2506"};
@@ -1412,6 +1412,7 @@ private:
     RecordsConsumers m_consumers;
     InstrumentListConsumer m_instrumentList;
     std::unique_ptr<TEleParkedCondition> m_parked;
+    std::unique_ptr<ParkedGridView> m_parkedView;
     std::unique_ptr<ParkedConditionConsumer> m_parkedConsumer;
     velmora::test::QuoteSources m_quoteSources;
     teleHangQing m_board;
