@@ -5,6 +5,8 @@
 #include "app/MainWindowFactory.h"
 #include "config/SettingsFiles.h"
 #include "config/SettingsStore.h"
+#include "core/HeldInstruments.h"
+#include "core/MarketSubscriptions.h"
 #include "core/road/RequestRoad.h"
 #include "core/road/ServiceRequests.h"
 #include "gateway/Gateway.h"
@@ -182,6 +184,10 @@ bool Application::prepare()
         if (auto *host = dynamic_cast<TadditionImpl *>(manager->host()))
             host->services().road = m_road.get();
     }
+    // before the login: the start-up's position replies already own their quotes
+    m_marketLine = std::make_unique<LibraryMarketDataLine>(m_gateway->control());
+    m_subscriptions = std::make_unique<MarketSubscriptions>(*m_marketLine);
+    m_held = std::make_unique<HeldInstruments>(*m_subscriptions);
 
     m_session = std::make_unique<SessionContext>(m_home, m_settings, m_store.get());
     const QString shipped =
@@ -229,6 +235,10 @@ bool Application::prepare()
                                              const QString &) {
             TEleInstrument::instance().AddInstrument(&instrument);
         };
+        deliveryHooks.positionSummary =
+            [held = m_held.get()](const QString &accountId, const PositionSummaryField &position) {
+                held->take(accountId, position);
+            };
     });
 
     m_login = std::make_unique<TFrmLogin>(*m_session, *m_sequence, prompter());
@@ -278,6 +288,7 @@ void Application::createMainWindow()
     m_services = std::unique_ptr<Services>(
         new Services{*m_session, *m_gateway, m_settings, *m_store, prompter(), m_shutdown, m_clocks,
                      *m_connection, *m_road, m_lock, *m_risk, m_events, *m_requests,
+                     *m_subscriptions, m_market,
                      [this](DeliveryConsumers *consumers) { m_consumers.setTarget(consumers); },
                      [this](MessageHandler handler) { m_messageHandler = std::move(handler); },
                      [](std::function<QMenu *(int)> menus) {

@@ -5,6 +5,7 @@
 #include "app/ShutdownSequence.h"
 #include "config/HomeFolder.h"
 #include "config/Settings.h"
+#include "core/MarketBook.h"
 #include "core/road/EventSink.h"
 #include "core/road/LockState.h"
 #include "gateway/TraderApi.h"
@@ -27,6 +28,9 @@ namespace velmora {
 class AuditTrail;
 class ConnectionState;
 class Gateway;
+class HeldInstruments;
+class LibraryMarketDataLine;
+class MarketSubscriptions;
 class LibraryLoader;
 class LoginSequence;
 class Prompter;
@@ -81,6 +85,10 @@ public:
         EventLineRelay &events;
         // Transfers, password changes and the account queries, repeated off the GUI thread.
         ServiceRequests &requests;
+        // Who wants quotes of which instrument (the held instruments own theirs from the
+        // login on), and every instrument's latest tick.
+        MarketSubscriptions &subscriptions;
+        MarketBook &market;
         // The stores the session worker hands its records to.
         std::function<void(DeliveryConsumers *consumers)> setConsumers;
         // The receiver of the main window's messages (1155, 1157, 1247, 1248, 1825-1829).
@@ -151,6 +159,8 @@ public:
     Gateway *gateway() const { return m_gateway.get(); }
     RequestRoad *road() const { return m_road.get(); }
     AuditTrail *audit() const { return m_audit.get(); }
+    MarketSubscriptions *subscriptions() const { return m_subscriptions.get(); }
+    const MarketBook &market() const { return m_market; }
     ShutdownSequence &shutdownSequence() { return m_shutdown; }
     ThdAccount *worker() const { return m_worker.get(); }
 
@@ -181,6 +191,10 @@ private:
     EventLineRelay m_events;
     std::unique_ptr<RequestRoad> m_road;
     std::unique_ptr<ServiceRequests> m_requests;
+    std::unique_ptr<LibraryMarketDataLine> m_marketLine;
+    std::unique_ptr<MarketSubscriptions> m_subscriptions;
+    std::unique_ptr<HeldInstruments> m_held;
+    MarketBook m_market;
     std::unique_ptr<SessionContext> m_session;
     std::unique_ptr<LoginSequence> m_sequence;
     std::unique_ptr<TFrmLogin> m_login;

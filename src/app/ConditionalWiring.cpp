@@ -2,6 +2,7 @@
 
 #include "conditional/ConditionEntryPlan.h"
 #include "conditional/ParkedConditionConsumer.h"
+#include "conditional/ParkedGridView.h"
 #include "conditional/TEleParkedCondition.h"
 #include "conditional/ThdParked.h"
 #include "conditional/ui/TfrmCondition.h"
@@ -88,24 +89,21 @@ ConditionalWiring::ConditionalWiring(Application::Services &services, Parts part
     };
     context.ownSession = [records] { return records->ownSession(); };
     context.confirm = [prompter](const QString &text) { return prompter->okCancel(text); };
-    QPointer<QObject> receiver(this);
-    context.postToGui = [receiver](std::function<void()> work) {
-        if (receiver)
-            QMetaObject::invokeMethod(receiver.data(), std::move(work), Qt::QueuedConnection);
-    };
 
-    m_store = std::make_unique<TEleParkedCondition>(std::move(context));
-    m_store->bindModel(m_parts.window->model(GridId::ParkedOrder));
+    m_store = std::make_unique<TEleParkedCondition>(std::move(context), services.subscriptions);
+    m_view =
+        std::make_unique<ParkedGridView>(*m_store, *m_parts.window->model(GridId::ParkedOrder));
 
     // Ticks: after the quote board's sink, on the GUI thread.
     TEleParkedCondition *store = m_store.get();
     m_parts.relay->addSink(
         [store](const CThostFtdcDepthMarketDataField &record) { store->OnTick(record); });
-    m_parts.records->hooks().serverConditionalOrder = [store](const QString &account,
-                                                              const CThostFtdcOrderField &order) {
-        store->OnServerConditionalOrder(account, order);
+    ParkedGridView *view = m_view.get();
+    m_parts.records->hooks().serverConditionalOrder = [view](const QString &account,
+                                                             const CThostFtdcOrderField &order) {
+        view->OnServerConditionalOrder(account, order);
     };
-    m_consumer = std::make_unique<ParkedConditionConsumer>(*m_store, *m_parts.next);
+    m_consumer = std::make_unique<ParkedConditionConsumer>(*m_store, *m_view, *m_parts.next);
     m_parts.consumers->setOthers(m_consumer.get());
 
     attachGrid();
@@ -156,7 +154,7 @@ int ConditionalWiring::selectedRecord() const
 void ConditionalWiring::attachGrid()
 {
     TfrmMain *window = m_parts.window;
-    TEleParkedCondition *store = m_store.get();
+    ParkedGridView *view = m_view.get();
     RequestRoad &road = m_services.road;
     // Nothing of the grid acts while the screen is locked, before any question.
     const auto unlocked = [&road](std::function<void()> action) {
@@ -169,10 +167,9 @@ void ConditionalWiring::attachGrid()
         if (auto *button = window->findChild<QPushButton *>(QLatin1String(name)))
             connect(button, &QPushButton::clicked, this, std::move(action));
     };
-    onButton("btnParkedDelete",
-             unlocked([this, store] { store->DeleteSelected(selectedRecord()); }));
-    onButton("btnParkedDeleteAll", unlocked([store] { store->DeleteAll(); }));
-    onButton("btnParkedSendNow", unlocked([this, store] { store->SendNow(selectedRecord()); }));
+    onButton("btnParkedDelete", unlocked([this, view] { view->DeleteSelected(selectedRecord()); }));
+    onButton("btnParkedDeleteAll", unlocked([view] { view->DeleteAll(); }));
+    onButton("btnParkedSendNow", unlocked([this, view] { view->SendNow(selectedRecord()); }));
 
     const auto onItem = [this](QMenu *menu, const QString &caption, std::function<void()> action) {
         if (!menu)
@@ -184,9 +181,8 @@ void ConditionalWiring::attachGrid()
     };
     QMenu *parked = window->popupMenu(GridPopupMenus::Menu::ParkedOrders);
     QMenu *actions = window->popupMenu(GridPopupMenus::Menu::ParkedActions);
-    const auto deleteSelected =
-        unlocked([this, store] { store->DeleteSelected(selectedRecord()); });
-    const auto deleteAll = unlocked([store] { store->DeleteAll(); });
+    const auto deleteSelected = unlocked([this, view] { view->DeleteSelected(selectedRecord()); });
+    const auto deleteAll = unlocked([view] { view->DeleteAll(); });
     onItem(parked, QStringLiteral("删除(选中)(&C)"), deleteSelected);
     onItem(parked, QStringLiteral("全删(&D)"), deleteAll);
     onItem(actions, QStringLiteral("删除(选中)(&Q)"), deleteSelected);
@@ -261,10 +257,10 @@ QStringList ConditionalWiring::gaps() const
     const ParkedConditionContext &c = m_store->context();
     if (!m_engine || !m_fields)
         gaps.append(QStringLiteral("conditional orders: order engine"));
-    if (!m_store->model())
+    if (!m_view)
         gaps.append(QStringLiteral("conditional orders: grid"));
     if (!c.submitChase || !c.showEventStatus || !c.exchangeClock || !c.exchangeStatus ||
-        !c.removeParkedOrder || !c.cancelOrder || !c.knownTarget || !c.confirm || !c.postToGui)
+        !c.removeParkedOrder || !c.cancelOrder || !c.knownTarget || !c.confirm)
         gaps.append(QStringLiteral("conditional orders: services"));
     if (m_parts.consumers->others() != m_consumer.get())
         gaps.append(QStringLiteral("conditional orders: session worker"));

@@ -199,6 +199,7 @@ void MainMenuActions::editAccountGroups()
     if (editor.exec() != QDialog::Accepted)
         return;
     m_parts.groups = editor.groups();
+    m_parts.engine.publishFacts();
     // the default volumes of a deleted group go with it
     const QStringList deleted = editor.deletedGroups();
     GroupVolumeList &volumes = m_parts.engine.groupVolumes();

@@ -16,6 +16,8 @@
 #include "config/Settings.h"
 #include "config/SettingsStore.h"
 #include "controls/PriceOverwrite.h"
+#include "core/MarketBook.h"
+#include "core/MarketSubscriptions.h"
 #include "core/road/RequestRoad.h"
 #include "core/road/ServiceRequests.h"
 #include "forms/AppEventFilter.h"
@@ -327,9 +329,9 @@ void MainWindowAssembly::buildWindow()
         if (*board)
             (*board)->ShowGroup(group);
     };
-    context.resubscribeQuotes = [board] {
-        if (*board)
-            (*board)->SubscribeAll();
+    // after the market-data connection came back: everything anybody holds
+    context.resubscribeQuotes = [&subscriptions = m_services.subscriptions] {
+        subscriptions.resubscribeAll();
     };
     m_boardSlot = board;
 
@@ -385,19 +387,14 @@ void MainWindowAssembly::buildWindow()
     QObject::connect(w, &QObject::destroyed, [&events] { events.detach(); });
 }
 
-// The quote board and the relay that hands it each tick on the GUI thread.
+// The quote board and the relay that hands it each tick on the GUI thread; every tick is
+// copied into the market book first.
 void MainWindowAssembly::buildQuotes()
 {
     TThostControl &control = m_control;
-    m_quotes = new teleHangQing(TEleInstrument::instance(), w);
+    m_quotes = new teleHangQing(TEleInstrument::instance(), m_services.subscriptions,
+                                m_services.market, w);
     *m_boardSlot = m_quotes;
-    QuoteFeed feed;
-    feed.subscribe = [&control](const QStringList &codes) { control.SubscribeMarketData(codes); };
-    feed.unsubscribe = [&control](const QStringList &codes) {
-        control.UnSubscribeMarketData(codes);
-    };
-    feed.lastRecord = [&control](const QString &code) { return control.getOneMarketData(code); };
-    m_quotes->setFeed(std::move(feed));
     m_quotes->setGroupTabs(w->informationTabs());
     w->setGridModel(GridId::Info, m_quotes->model(), QuoteBoardModel::ColumnNameRole);
 
@@ -407,8 +404,11 @@ void MainWindowAssembly::buildQuotes()
         quotes->ApplyMarketData(record);
     });
     MarketDataRelay *relay = m_relay;
-    m_services.gateway.callback().updateHooks([relay](DeliveryHooks &hooks) {
-        hooks.marketData = [relay](const CThostFtdcDepthMarketDataField *record, const QString &) {
+    MarketBook *market = &m_services.market;
+    m_services.gateway.callback().updateHooks([relay, market](DeliveryHooks &hooks) {
+        hooks.marketData = [relay, market](const CThostFtdcDepthMarketDataField *record,
+                                           const QString &) {
+            market->update(*record);
             relay->Deliver(record);
         };
     });
@@ -479,8 +479,10 @@ void MainWindowAssembly::buildOrderEntry()
     engineContext.fundValue = [parts](const QString &id, const QString &kind) {
         return parts->funds.FundValue(id, kind);
     };
-    engineContext.showEventStatus = [window](const QString &text, bool error, bool log) {
-        window->ShowEventStatus(text, error, log);
+    // any thread: an armed order fires where its trigger is
+    engineContext.showEventStatus = [&events = m_services.events](const QString &text, bool error,
+                                                                  bool log) {
+        events.show(text, error, log);
     };
     RequestRoad &road = m_services.road;
     m_reorder = new ReorderWiring(m_control, road, accountList, m_services.store, *prompter,
@@ -675,9 +677,11 @@ void MainWindowAssembly::attachSettingsDialog()
     actBussOrderPanel *panel = m_panelLogic;
     actBussFastOrder *fast = m_fastOrder;
     Settings &settings = m_settings;
+    actOrder *engine = m_engine;
     parts->menuActions->attachSettingsDialog(
-        [parts, window, hotKeys, panel, fast, &settings, &risk = m_services.risk] {
+        [parts, window, hotKeys, panel, fast, engine, &settings, &risk = m_services.risk] {
             risk.setLimits(settings.risk);
+            engine->publishFacts();
             hotKeys->applyPanelCaptions();
             parts->noticeSwitches.refresh(settings.messageTypes);
             window->refreshSettings();
@@ -687,13 +691,15 @@ void MainWindowAssembly::attachSettingsDialog()
         });
     // The setting guide: the chosen layout template replaces the docking layout and the order
     // panel style follows it (layout 1 the horizontal panel, 2 and 3 the fast order window).
-    parts->menuActions->attachSettingGuide([window, fast, &settings](const SettingGuide &guide) {
-        if (const auto layout = LayoutTemplates::load(guide.templateName()))
-            LayoutTemplates::apply(*window, *layout);
-        settings.orderPanelSeq.defStyle = guide.panelStyle();
-        fast->ApplyPanelStyle(guide.panelStyle());
-        window->refreshSettings();
-    });
+    parts->menuActions->attachSettingGuide(
+        [window, fast, engine, &settings](const SettingGuide &guide) {
+            if (const auto layout = LayoutTemplates::load(guide.templateName()))
+                LayoutTemplates::apply(*window, *layout);
+            engine->publishFacts();
+            settings.orderPanelSeq.defStyle = guide.panelStyle();
+            fast->ApplyPanelStyle(guide.panelStyle());
+            window->refreshSettings();
+        });
 }
 
 // The screen lock, the event log, the about box and the stop-loss and take-profit levels
@@ -740,10 +746,10 @@ void MainWindowAssembly::attachServices()
 // the conditional orders and the pending grid's rows; made before the docking layout is read.
 void MainWindowAssembly::attachLadder()
 {
-    m_ladder =
-        new LadderWiring({*w, m_parts->fields, *m_engine, *m_parts->orderActions, *m_relay,
-                          *m_quotes, m_control, m_parts->groups, m_settings, m_services.prompter},
-                         m_parts);
+    m_ladder = new LadderWiring({*w, m_parts->fields, *m_engine, *m_parts->orderActions, *m_relay,
+                                 m_services.subscriptions, m_control, m_parts->groups, m_settings,
+                                 m_services.prompter},
+                                m_parts);
     m_ladder->attach();
 }
 
@@ -760,8 +766,6 @@ void MainWindowAssembly::hookRecords()
         parts->notices.push(entry);
     };
     hooks.postDrainNotices = [post = w->poster()] { post(MsgEventNotices, QString()); };
-    teleHangQing *quotes = m_quotes;
-    hooks.subscribeAll = [quotes] { quotes->SubscribeAll(); };
     // Asked off the GUI thread; the answer comes as a funds record of its own.
     hooks.reqQryTradingAccount = [&requests = m_services.requests, funds = &parts->funds,
                                   line = w->eventLine()](const QString &account) {
@@ -799,6 +803,7 @@ void MainWindowAssembly::loadSettings()
                    [parts, userGroupFile] { UserGroupFile::save(userGroupFile, parts->groups); });
     store.loadAll();
     m_services.risk.setLimits(m_settings.risk);
+    m_engine->publishFacts(); // the settings and groups an order firing elsewhere reads
     parts->menuActions->menu()->applyShownItems(m_settings.base.showMenu,
                                                 m_settings.other.showMenuSettQuery,
                                                 m_settings.other.showMenuMarginMonitor);
@@ -903,7 +908,6 @@ QStringList MainWindowAssembly::wiringGaps() const
     need(bool(hooks.clearPositionCancelConfirmed) && bool(hooks.backhandCancelConfirmed) &&
              bool(hooks.modifyCancelConfirmed) && bool(hooks.cancelRefused),
          "records: cancel confirmations");
-    need(bool(hooks.subscribeAll), "records: quote subscriptions");
     need(bool(hooks.reqQryTradingAccount), "records: funds query");
     need(bool(hooks.chaseOrderStatus), "records: re-order manager");
     need(bool(hooks.batchWindowInUse) && bool(hooks.batchWindowOrder) &&

@@ -48,18 +48,33 @@ void MarketSubscriptions::setOwned(SubscriptionOwner owner, const QStringList &c
     change(Change::Replace, owner, codes);
 }
 
-void MarketSubscriptions::change(Change kind, SubscriptionOwner owner, const QStringList &codes)
+void MarketSubscriptions::setOwned(SubscriptionOwner owner, const QStringList &codes,
+                                   std::uint64_t ticket)
+{
+    change(Change::Replace, owner, codes, ticket);
+}
+
+void MarketSubscriptions::change(Change kind, SubscriptionOwner owner, const QStringList &codes,
+                                 std::uint64_t ticket)
 {
     if (QThread::currentThread() == thread()) {
-        apply(kind, owner, codes);
+        apply(kind, owner, codes, ticket);
         return;
     }
     QMetaObject::invokeMethod(
-        this, [this, kind, owner, codes] { apply(kind, owner, codes); }, Qt::QueuedConnection);
+        this, [this, kind, owner, codes, ticket] { apply(kind, owner, codes, ticket); },
+        Qt::QueuedConnection);
 }
 
-void MarketSubscriptions::apply(Change kind, SubscriptionOwner owner, const QStringList &codes)
+void MarketSubscriptions::apply(Change kind, SubscriptionOwner owner, const QStringList &codes,
+                                std::uint64_t ticket)
 {
+    if (ticket != 0) {
+        std::uint64_t &applied = m_applied[unsigned(owner)];
+        if (ticket < applied)
+            return; // a newer set of this owner is in force already
+        applied = ticket;
+    }
     const std::uint8_t bit = bitOf(owner);
     QStringList gained;
     QStringList lost;

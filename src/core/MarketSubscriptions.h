@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -43,6 +44,11 @@ public:
     void release(SubscriptionOwner owner, const QStringList &codes);
     // The owner's instruments become exactly these.
     void setOwned(SubscriptionOwner owner, const QStringList &codes);
+    // For an owner whose set changes on several threads: take a ticket while reading the set
+    // under the owner's own lock, then pass both; a set older than one already applied for
+    // the owner is dropped, so the latest set wins whatever order the calls arrive in.
+    std::uint64_t ticket() { return m_tickets.fetch_add(1, std::memory_order_relaxed) + 1; }
+    void setOwned(SubscriptionOwner owner, const QStringList &codes, std::uint64_t ticket);
     // Subscribes everything again (after the market-data connection came back).
     void resubscribeAll();
 
@@ -60,13 +66,17 @@ private:
     };
     enum class Change { Add, Remove, Replace };
 
-    void change(Change kind, SubscriptionOwner owner, const QStringList &codes);
-    void apply(Change kind, SubscriptionOwner owner, const QStringList &codes);
+    void change(Change kind, SubscriptionOwner owner, const QStringList &codes,
+                std::uint64_t ticket = 0);
+    void apply(Change kind, SubscriptionOwner owner, const QStringList &codes,
+               std::uint64_t ticket);
     void resubscribe();
 
     MarketDataLine &m_line;
     mutable std::mutex m_lock;       // leaf: guards m_entries, never held across a library call
     QHash<QString, Entry> m_entries; // upper-case code -> owners (none: not kept)
+    std::atomic<std::uint64_t> m_tickets{0};
+    std::uint64_t m_applied[8] = {}; // per owner, the newest ticket applied (this thread only)
 };
 
 } // namespace velmora

@@ -186,10 +186,20 @@ void GatewayCallback::dispatch(std::uint16_t kind, void *message, const char *ac
         enqueue(DeliveryQueues::Instruments, item);
         return;
 
+    case KindPositionSummary:
+        // Hand over before queuing: once queued, the worker may release it at any time.
+        if (hooks.positionSummary) {
+            guarded([&] {
+                if (const auto *position = EnvelopeReader::record<PositionSummaryField>(envelope))
+                    hooks.positionSummary(item.account(), *position);
+            });
+        }
+        enqueue(DeliveryQueues::queueOf(kind), item);
+        return;
+
     case KindOrder:
     case KindTrade:
     case KindTradeSummary:
-    case KindPositionSummary:
     case KindOrderActionError:
     case KindTransferSerial:
         enqueue(DeliveryQueues::queueOf(kind), item);

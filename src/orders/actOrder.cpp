@@ -38,6 +38,19 @@ char firstChar(const QString &text)
     return text.isEmpty() ? ' ' : text.at(0).toLatin1();
 }
 
+OrderSettings orderSettingsOf(const Settings &settings)
+{
+    OrderSettings copy;
+    copy.volumeLimit = settings.base.volumeLimit;
+    copy.splitActive = settings.oper.splitActive;
+    copy.tSplit = settings.oper.tSplit;
+    copy.intTimes = settings.oper.intTimes;
+    copy.intVolume = settings.oper.intVolume;
+    copy.calcVolumeDecimal = settings.oper.calcVolumeDecimal;
+    copy.orderBatchActive = settings.oper.orderBatchActive;
+    return copy;
+}
+
 bool isOneOf(const QString &text, std::initializer_list<const char *> codes)
 {
     for (const char *code : codes) {
@@ -51,7 +64,36 @@ bool isOneOf(const QString &text, std::initializer_list<const char *> codes)
 
 actOrder::actOrder(OrderEngineContext context, RequestRoad &road, QObject *parent)
     : QObject(parent), m_context(std::move(context)), m_road(road)
-{}
+{
+    publishFacts();
+}
+
+void actOrder::publishFacts()
+{
+    auto facts = std::make_shared<Facts>();
+    if (m_context.settings)
+        facts->settings = orderSettingsOf(*m_context.settings);
+    if (m_context.groups)
+        facts->groups = *m_context.groups;
+    m_facts.store(std::move(facts));
+}
+
+actOrder::CallScope actOrder::liveScope(RequestOrigin origin, bool unattended) const
+{
+    CallScope scope;
+    scope.origin = origin;
+    scope.unattended = unattended;
+    scope.postBoxes = QThread::currentThread() != thread();
+    if (scope.postBoxes) {
+        scope.facts = m_facts.load();
+        scope.settings = scope.facts->settings;
+        scope.groups = &scope.facts->groups;
+    } else {
+        scope.settings = orderSettingsOf(*m_context.settings);
+        scope.groups = m_context.groups;
+    }
+    return scope;
+}
 
 // --- helpers ---
 
@@ -135,33 +177,42 @@ void actOrder::showFailures(const QString &summary, const CallScope &scope)
 
 actOrder::Result actOrder::refuse(int code, const char *text)
 {
-    m_lastOrderError = code;
+    m_lastOrderError.store(code, std::memory_order_relaxed);
     return {QString::fromUtf8(text), code};
 }
 
 // --- volumes ---
 
-int actOrder::RoundVolume(double x) const
+int actOrder::roundVolume(double x, const OrderSettings &settings)
 {
     if (!(x > 0.0))
         return 0;
     // Fund figures are decimals: 4 may arrive as 3.9999999997 and must stay 4.
     x += 1e-9 * std::max(1.0, x);
     double whole = std::floor(x);
-    if (m_context.settings->oper.calcVolumeDecimal == 1 && x - whole >= 0.5)
+    if (settings.calcVolumeDecimal == 1 && x - whole >= 0.5)
         whole += 1.0;
     return clampToInt(whole);
 }
 
-int actOrder::RoundRatio(qint64 numerator, qint64 denominator) const
+int actOrder::roundRatio(qint64 numerator, qint64 denominator, const OrderSettings &settings)
 {
     if (numerator <= 0 || denominator <= 0)
         return 0;
     qint64 whole = numerator / denominator;
-    if (m_context.settings->oper.calcVolumeDecimal == 1 &&
-        2 * (numerator % denominator) >= denominator)
+    if (settings.calcVolumeDecimal == 1 && 2 * (numerator % denominator) >= denominator)
         ++whole;
     return clampToInt(whole);
+}
+
+int actOrder::RoundVolume(double x) const
+{
+    return roundVolume(x, orderSettingsOf(*m_context.settings));
+}
+
+int actOrder::RoundRatio(qint64 numerator, qint64 denominator) const
+{
+    return roundRatio(numerator, denominator, orderSettingsOf(*m_context.settings));
 }
 
 int actOrder::DefaultVolume(const QString &instrument, const QString &group) const
@@ -304,18 +355,22 @@ TOrderList actOrder::SplitByCount(const TOrderList &list, int times)
     return result;
 }
 
+void actOrder::splitList(TOrderList &list, const OrderSettings &settings)
+{
+    if (settings.tSplit == 1)
+        list = SplitByCount(list, settings.intTimes);
+    else
+        list = SplitByVolume(list, settings.intVolume);
+}
+
 void actOrder::SplitOrderList(TOrderList &list) const
 {
-    const OperConfig &oper = m_context.settings->oper;
-    if (oper.tSplit == 1)
-        list = SplitByCount(list, oper.intTimes);
-    else
-        list = SplitByVolume(list, oper.intVolume);
+    splitList(list, orderSettingsOf(*m_context.settings));
 }
 
 QString actOrder::SendOrderList(const TOrderList &list, bool trackBatch)
 {
-    return send(list, trackBatch, CallScope{});
+    return send(list, trackBatch, liveScope(RequestOrigin::Panel, false));
 }
 
 OrderRequest actOrder::requestOf(const TOrderItem &item)
@@ -404,7 +459,7 @@ QString actOrder::send(const TOrderList &list, bool trackBatch, const CallScope 
 {
     if (m_context.clearBatch)
         m_context.clearBatch();
-    const bool handOverBatch = trackBatch && m_context.settings->oper.orderBatchActive;
+    const bool handOverBatch = trackBatch && scope.settings.orderBatchActive;
     QStringList failed;
     QString firstFailure;
     auto fail = [&](const QString &account, const QString &text) {
@@ -477,7 +532,9 @@ actOrder::Result actOrder::SubmitOrder(const OrderIntent &intent, std::stop_toke
     if (m_road.refuses(intent.origin))
         return {QString::fromUtf8(ScreenLockedText), ScreenLocked};
     const auto work = [&] {
-        result = submit(intent, CallScope{nullptr, elsewhere, intent.origin, false});
+        CallScope scope = liveScope(intent.origin, false);
+        scope.postBoxes = elsewhere; // the caller waits: it must not wait for the operator too
+        result = submit(intent, scope);
     };
     if (!GuiHandOver::run(this, work, std::move(stop)))
         result.code = Abandoned;
@@ -486,8 +543,8 @@ actOrder::Result actOrder::SubmitOrder(const OrderIntent &intent, std::stop_toke
 
 actOrder::Result actOrder::submit(const OrderIntent &in, const CallScope &scope)
 {
-    m_lastOrderError = NoError;
-    const Settings &settings = *m_context.settings;
+    m_lastOrderError.store(NoError, std::memory_order_relaxed);
+    const OrderSettings &settings = scope.settings;
     TThostControl &control = *m_context.control;
 
     // 1: account or group.
@@ -497,7 +554,7 @@ actOrder::Result actOrder::submit(const OrderIntent &in, const CallScope &scope)
     double referFund = 0.0;
     int referRatio = 0;
     if (in.isGroup) {
-        group = m_context.groups ? m_context.groups->FindGroup(in.accountOrGroup) : nullptr;
+        group = scope.groups ? scope.groups->FindGroup(in.accountOrGroup) : nullptr;
         if (!group)
             return refuse(GroupMissing, "当前输入的账户组不存在,请返回确认");
         fundMode = fundKind(*group, kind);
@@ -525,7 +582,7 @@ actOrder::Result actOrder::submit(const OrderIntent &in, const CallScope &scope)
     if (in.volume <= 0)
         return refuse(BadVolume, "委托数量输入有误, 请重新检查");
     const bool opening = in.offset == QLatin1String("0");
-    if (opening && in.volume > settings.base.volumeLimit)
+    if (opening && in.volume > settings.volumeLimit)
         return refuse(OverVolumeLimit, "下单手数大于最大下单数量, 请重新检查");
     const bool market = in.isMarket || in.priceMode == OrderIntent::MarketPrice;
     const bool follow = !market && in.priceMode == OrderIntent::FollowPrice;
@@ -609,14 +666,14 @@ actOrder::Result actOrder::submit(const OrderIntent &in, const CallScope &scope)
                 const double memberFund = fund(member.account, kind);
                 if (!(memberFund > 0.0))
                     continue;
-                volume = RoundVolume(memberFund * in.volume / referFund);
+                volume = roundVolume(memberFund * in.volume / referFund, settings);
             } else {
                 if (member.ratio <= 0)
                     continue;
-                volume = RoundRatio(qint64(member.ratio) * in.volume, referRatio);
+                volume = roundRatio(qint64(member.ratio) * in.volume, referRatio, settings);
             }
             if (opening) {
-                volume = std::min(volume, settings.base.volumeLimit);
+                volume = std::min(volume, settings.volumeLimit);
             } else if (volume > 0) {
                 const Figures f =
                     figures(member.account, in.hedge, in.direction, instrument, in.price);
@@ -628,8 +685,8 @@ actOrder::Result actOrder::submit(const OrderIntent &in, const CallScope &scope)
 
     if (in.confirmMode >= 0 && !ConfirmOrderList(list, in.confirmMode))
         return {};
-    if (in.isGroup && settings.oper.splitActive && !in.isParked && !in.isConditional)
-        SplitOrderList(list);
+    if (in.isGroup && settings.splitActive && !in.isParked && !in.isConditional)
+        splitList(list, settings);
 
     const QString failures = send(list, true, scope);
     showFailures(failures, scope);
@@ -640,17 +697,11 @@ actOrder::Result actOrder::submit(const OrderIntent &in, const CallScope &scope)
 
 // --- SubmitChaseOrder ---
 
-actOrder::Result actOrder::SubmitChaseOrder(const ChaseIntent &intent, std::stop_token stop)
+actOrder::Result actOrder::SubmitChaseOrder(const ChaseIntent &intent)
 {
-    Result result;
-    const bool elsewhere = QThread::currentThread() != thread();
-    // A local conditional order fires by itself: nobody is there to answer a question.
-    const auto work = [&] {
-        result = chase(intent, CallScope{nullptr, elsewhere, RequestOrigin::ConditionalFire, true});
-    };
-    if (!GuiHandOver::run(this, work, std::move(stop)))
-        result.code = Abandoned;
-    return result;
+    // A local conditional order fires by itself: nobody is there to answer a question, and
+    // it goes on the thread it fired on.
+    return chase(intent, liveScope(RequestOrigin::ConditionalFire, true));
 }
 
 actOrder::Result actOrder::chase(const ChaseIntent &in, const CallScope &scope)
@@ -712,8 +763,8 @@ void actOrder::SubmitQuickOrder(const QString &accountOrGroup, const QString &in
                                 const QString &direction, const QString &offsetOrEmpty, int source,
                                 bool confirm, double price)
 {
-    CallScope scope;
-    scope.origin = source == HotKey ? RequestOrigin::HotKey : RequestOrigin::QuoteDoubleClick;
+    CallScope scope = liveScope(
+        source == HotKey ? RequestOrigin::HotKey : RequestOrigin::QuoteDoubleClick, false);
     if (m_road.refuses(scope.origin))
         return;
     const Settings &settings = *m_context.settings;
@@ -869,8 +920,7 @@ void actOrder::SubmitQuickClose(const QString &account, const QString &instrumen
                                 const QString &direction, const QString &offset, int source,
                                 bool confirm, double price, const QString &hedge)
 {
-    CallScope scope;
-    scope.origin = RequestOrigin::PositionDoubleClick;
+    CallScope scope = liveScope(RequestOrigin::PositionDoubleClick, false);
     if (m_road.refuses(scope.origin))
         return;
     if (!listed(account))

@@ -5,13 +5,17 @@
 #include "orders/GroupVolumeList.h"
 #include "orders/OrderEngineContext.h"
 #include "orders/OrderIntent.h"
+#include "orders/OrderSettings.h"
 #include "orders/ProductVolumeTable.h"
 #include "orders/TOrderItem.h"
+#include "records/TEUserGroupMng.h"
 
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -28,13 +32,12 @@ class TUserGroupItem;
 // and sends every request along the request road (lock, limits, pieces, library, audit),
 // gathering the per-account failures into one information box.
 //
-// Owns the default volume tables (product and group). Lives on the GUI thread; a submission
-// started on another thread (the conditional-order watcher) runs on the GUI thread while the
-// caller waits, because the groups, the funds and the panel are GUI-thread data. That wait is
-// abandoned when the caller's stop is requested first (GuiHandOver), so a GUI thread joining
-// the watcher never deadlocks with it. Its failure box is then posted, so the caller never
-// waits for the operator. Every call keeps its own request list and chase template; nothing is
-// shared between submissions but the last error.
+// Owns the default volume tables (product and group). Lives on the GUI thread. An order armed
+// before (a local conditional order firing, SubmitChaseOrder) runs on the thread it fires on
+// and never waits for the GUI thread: off the GUI thread it reads the order settings and the
+// account groups as the GUI thread last published them (publishFacts()), the funds from the
+// thread-safe fund source, and posts its failure box. Every call keeps its own request list
+// and chase template; nothing is shared between submissions but the last error.
 class actOrder : public QObject
 {
     Q_OBJECT
@@ -104,9 +107,13 @@ public:
     // are not returned: they are shown in one information box. From another thread, `stop` is
     // that thread's own stop request: see Abandoned.
     Result SubmitOrder(const OrderIntent &intent, std::stop_token stop = {});
-    // Local conditional orders: the price from the market at send time, then SubmitOrder;
-    // with armReorder the orders sent are handed to the re-order manager.
-    Result SubmitChaseOrder(const ChaseIntent &intent, std::stop_token stop = {});
+    // Local conditional orders: the price from the market at send time, then as SubmitOrder,
+    // unattended (a limit that would ask refuses); with armReorder the orders sent are handed
+    // to the re-order manager. Any thread; never waits for the GUI thread.
+    Result SubmitChaseOrder(const ChaseIntent &intent);
+    // GUI thread: what an order firing on another thread reads from now on (the settings and
+    // the account groups). Called after every change of either.
+    void publishFacts();
     // Hot key (source 4) and quote double click (10): default volumes and automatic offsets
     // per account; the panel's batch box says whether the text is a group. Problems are shown
     // in information boxes.
@@ -118,7 +125,7 @@ public:
                           const QString &direction, const QString &offset, int source, bool confirm,
                           double price, const QString &hedge);
     // The code of the last failed validation of SubmitOrder (0 after a clean pass).
-    int lastOrderError() const { return m_lastOrderError; }
+    int lastOrderError() const { return m_lastOrderError.load(std::memory_order_relaxed); }
 
     // --- Volumes ---
     // The default volume of an instrument: the group's entry, the product table, then
@@ -156,6 +163,12 @@ public:
     static char ConditionCode(int priceKind, int comparison);
 
 private:
+    // The settings and groups of an order fired off the GUI thread.
+    struct Facts
+    {
+        OrderSettings settings;
+        TEUserGroupMng groups;
+    };
     struct CallScope
     {
         const ChaseTemplate *chase = nullptr; // the submission's own chase template
@@ -164,6 +177,11 @@ private:
         // Nobody is at the screen for this order (a conditional order firing): a limit that
         // would ask refuses it instead.
         bool unattended = false;
+        // What the submission reads: the live settings and groups on the GUI thread, the
+        // published ones (kept alive by `facts`) elsewhere.
+        OrderSettings settings;
+        const TEUserGroupMng *groups = nullptr;
+        std::shared_ptr<const Facts> facts;
     };
     struct Figures
     {
@@ -172,6 +190,7 @@ private:
         int closable = 0;
     };
 
+    CallScope liveScope(RequestOrigin origin, bool unattended) const;
     Result submit(const OrderIntent &intent, const CallScope &scope);
     Result chase(const ChaseIntent &intent, const CallScope &scope);
     QString send(const TOrderList &list, bool trackBatch, const CallScope &scope);
@@ -184,6 +203,9 @@ private:
                     const std::function<void(const QString &, const QString &)> &refused);
     static OrderRequest requestOf(const TOrderItem &item);
     void showFailures(const QString &summary, const CallScope &scope);
+    static int roundVolume(double x, const OrderSettings &settings);
+    static int roundRatio(qint64 numerator, qint64 denominator, const OrderSettings &settings);
+    static void splitList(TOrderList &list, const OrderSettings &settings);
     void status(const QString &text);
     Result refuse(int code, const char *text);
 
@@ -202,7 +224,8 @@ private:
     RequestRoad &m_road;
     ProductVolumeTable m_productVolumes;
     GroupVolumeList m_groupVolumes;
-    int m_lastOrderError = NoError;
+    std::atomic<int> m_lastOrderError{NoError};
+    std::atomic<std::shared_ptr<const Facts>> m_facts;
 };
 
 } // namespace velmora

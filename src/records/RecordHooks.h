@@ -17,7 +17,7 @@ struct CThostFtdcOrderField;
 // Threads: the orders and trades stores call their slots on the session worker (status line,
 // notices, conditional orders, re-order manager, clear-position and backhand jobs, batch
 // window): those slots post to the GUI thread or take their own locks. The positions and funds
-// stores call theirs (subscribeAll, showEventStatus, reqQryTradingAccount) on
+// stores call theirs (showEventStatus, reqQryTradingAccount) on
 // the GUI thread.
 struct RecordHooks
 {
@@ -49,9 +49,6 @@ struct RecordHooks
                        bool firstRealStatus)>
         batchWindowOrder;
     std::function<void()> batchWindowRefresh;
-
-    // Quote board: subscribe every instrument it needs (after the first positions reply).
-    std::function<void()> subscribeAll;
 
     // Trading library: ask for an account's funds (the answer comes with QueryPurpose 1).
     std::function<int(const QString &account)> reqQryTradingAccount;

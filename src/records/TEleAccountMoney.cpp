@@ -70,6 +70,11 @@ void TEleAccountMoney::OnTradingAccount(const MessageEnvelope *envelope, const Q
                 entry.set(u"colMoneyDynamicFund", record->DynamicFund);
                 entry.set(u"colMoneyName", facts->investorName);
                 entry.set(u"colMoneyExchangeRiskRate", record->ExchangeRiskRate);
+                {
+                    std::lock_guard lock(m_figuresLock);
+                    m_figures.insert(code,
+                                     {record->DynamicFund, record->StaticFund, record->Available});
+                }
                 if (m_funds.hasRow(code))
                     m_funds.update(std::move(entry));
                 else
@@ -105,20 +110,20 @@ void TEleAccountMoney::ShowDetails(const QString &account,
 
 double TEleAccountMoney::FundValue(const QString &account, const QString &kind) const
 {
-    const RecordTableModel *model = m_funds.model();
-    if (model == nullptr)
-        return 0.0;
-    const int row = model->rowOfKey(account);
-    if (row < 0)
-        return 0.0;
-    QStringView column = u"colMoneyDynamicFund";
+    Figures figures;
+    {
+        std::lock_guard lock(m_figuresLock);
+        const auto it = m_figures.constFind(account);
+        if (it == m_figures.cend())
+            return 0.0;
+        figures = *it;
+    }
+    double value = figures.dynamic;
     if (kind == QLatin1String("1"))
-        column = u"colMoneyTotayStaticFund";
+        value = figures.staticFund;
     else if (kind == QLatin1String("2"))
-        column = u"colMoneyAvailable";
-    bool ok = false;
-    const double value = model->cell(row, model->columnOf(column)).toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+        value = figures.available;
+    return std::isfinite(value) ? value : 0.0;
 }
 
 QString TEleAccountMoney::FormatAmount(double amount)

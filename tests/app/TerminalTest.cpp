@@ -2,11 +2,15 @@
 // mouse clicks on the login window, the grids, the order panel and the buttons under the grids.
 #include "support/TerminalFixture.h"
 
+#include "core/MarketBook.h"
 #include "forms/TfrmMain.h"
 #include "gateway/Gateway.h"
+#include "market/InstrumentGroupFile.h"
 #include "market/grid/RecordTableModel.h"
 #include "orders/ui/TFrmAckMsg.h"
 #include "panels/TOrderPanel.h"
+#include "panels/ladder/PriceLadderLogic.h"
+#include "panels/ladder/PriceLadderView.h"
 #include "session/TFrmLogin.h"
 
 #include <QAbstractButton>
@@ -220,6 +224,55 @@ TEST_F(GroupTerminalTest, GroupOrderFromThePanelReachesEachMemberWithItsRatio)
         EXPECT_EQ(shownText(GridId::WeiTuo, row, u"colWeiTuoNumber"), QString::fromLatin1(volume))
             << account;
     }
+}
+
+// A held instrument that no quote group lists keeps its quotes when the order panel moves on,
+// and gets them again after a restart: its ticks arrive while the board does not show it, and
+// typing it into the panel shows the latest one at once.
+TEST_F(TerminalTest, AHeldInstrumentOutsideEveryGroupKeepsItsQuotesAlsoAfterARestart)
+{
+    const QString rb = simInstrument("rb");
+    const QString cu = simInstrument("cu");
+    const QString al = simInstrument("al");
+    ASSERT_TRUE(
+        InstrumentGroupFile::Save(home() + QStringLiteral("/ini/InstrumentGroup.ini"),
+                                  {QStringLiteral("[mine]") + rb + QStringLiteral(";螺纹|")}));
+    writeIni(QStringLiteral("BaseConfig.ini"), "[BaseConfig]\nConfirmBeforeOrder=0\n");
+    ASSERT_TRUE(logIn());
+    ASSERT_TRUE(simSetQuote(cu, 75000, 74990, 50, 75010, 50));
+    // a position of one lot: the panel's side sells into the bid, or buys at the ask
+    sendPanelOrder(QStringLiteral("t1001"), cu, QStringLiteral("74000"), QStringLiteral("1"));
+    ASSERT_TRUE(waitFor([&] {
+        return model(GridId::GuaDan)->rowCount() == 1 ||
+               model(GridId::ChiCangCollect)->rowCount() == 1;
+    })) << prompter.texts().join(QLatin1Char('|')).toStdString();
+    if (model(GridId::ChiCangCollect)->rowCount() == 0)
+        sendPanelOrder(QStringLiteral("t1001"), cu, QStringLiteral("75010"), QStringLiteral("1"));
+    ASSERT_TRUE(waitFor([&] { return model(GridId::ChiCangCollect)->rowCount() == 1; }));
+
+    const auto quotesKeepComing = [&](double last) -> ::testing::AssertionResult {
+        auto *code = panel()->findChild<QWidget *>(QStringLiteral("txtEnHeYueCode"));
+        // the extra row and the price ladder move on to another instrument
+        typeInto(code, al);
+        auto *ladder = window()->findChild<PriceLadderPanel *>();
+        if (!waitFor([&] { return ladder->logic().instrument() == al; }, 5000))
+            return ::testing::AssertionFailure() << "the ladder did not follow the panel";
+        if (boardPrice(cu) != QString())
+            return ::testing::AssertionFailure() << "the board still shows " << cu.toStdString();
+        if (!simSetQuote(cu, last, last - 10, 50, last + 10, 50))
+            return ::testing::AssertionFailure() << "no quote set";
+        if (!waitFor([&] { return app->market().lastPrice(cu) == last; }, 5000))
+            return ::testing::AssertionFailure() << "no tick of the held instrument arrived";
+        // shown from the latest tick as the row appears, before any event is handled
+        typeInto(code, cu);
+        if (boardPrice(cu) != QString::number(last))
+            return ::testing::AssertionFailure()
+                   << "the board shows " << boardPrice(cu).toStdString();
+        return ::testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(quotesKeepComing(75200));
+    ASSERT_TRUE(restart());
+    EXPECT_TRUE(quotesKeepComing(75300));
 }
 
 class NoAccountTerminalTest : public TerminalFixture

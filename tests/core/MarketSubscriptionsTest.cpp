@@ -153,3 +153,16 @@ TEST(MarketSubscriptions, AChangeFromAnotherThreadIsAppliedOnTheObjectsThread)
     ASSERT_TRUE(velmora::test::waitFor([&] { return line.calls.size() == 3; }));
     EXPECT_EQ(line.calls, (QStringList{"+cu2407", "-cu2407", "+al2407"}));
 }
+
+// Sets read on several threads arrive in any order: the one read last wins.
+TEST(MarketSubscriptions, AnOlderTicketedSetIsDropped)
+{
+    RecordingLine line;
+    MarketSubscriptions subscriptions(line);
+    const std::uint64_t older = subscriptions.ticket();
+    const std::uint64_t newer = subscriptions.ticket();
+    subscriptions.setOwned(Owner::Armed, {"al2407"}, newer);
+    subscriptions.setOwned(Owner::Armed, {"cu2407"}, older);
+    EXPECT_EQ(subscriptions.ownedBy(Owner::Armed), QStringList{"al2407"});
+    EXPECT_EQ(line.calls, QStringList{"+al2407"});
+}

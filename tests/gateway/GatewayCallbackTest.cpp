@@ -42,6 +42,14 @@ QByteArray investorRecord(const QString &name)
     return bytesOf(investor);
 }
 
+QByteArray positionRecord(const char *id, int volume)
+{
+    PositionSummaryField position{};
+    GbkText::write(position.InstrumentID, QString::fromLatin1(id));
+    position.TotalPosition = volume;
+    return bytesOf(position);
+}
+
 QByteArray bankRecord(const QString &name)
 {
     CThostFtdcContractBankField bank{};
@@ -162,6 +170,12 @@ protected:
         h.marketData = [this](const CThostFtdcDepthMarketDataField *r, const QString &account) {
             add("marketData " + GbkText::read(r->InstrumentID) + " " + account);
         };
+        h.positionSummary = [this](const QString &account, const PositionSummaryField &p) {
+            add(QStringLiteral("position %1 %2 %3")
+                    .arg(GbkText::read(p.InstrumentID))
+                    .arg(p.TotalPosition)
+                    .arg(account));
+        };
         return h;
     }
 
@@ -187,6 +201,7 @@ protected:
         h.exchangeStatus = fail;
         h.bankAnswer = fail;
         h.marketData = fail;
+        h.positionSummary = fail;
         return h;
     }
 
@@ -245,7 +260,7 @@ std::vector<DispatchCase> startupCases()
         {1126, kPlainRecord, 2, {}},
         {1132, kPlainRecord, 3, {}},
         {1133, kPlainRecord, 4, {}},
-        {1131, kPlainRecord, 6, {}},
+        {1131, positionRecord("cu2407", 3), 6, {"position cu2407 3 A1"}},
         {1142, kPlainRecord, 13, {}},
         {1170, kPlainRecord, 11, {}},
         {1130, kPlainRecord, 5, {"progress 1130 A1"}},

@@ -13,6 +13,7 @@
 #include "panels/actBussFastOrder.h"
 #include "panels/actBussOrderPanel.h"
 #include "panels/uiCtrlOrderPanel.h"
+#include "support/QuoteSources.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -209,7 +210,8 @@ class FastOrderTest : public ::testing::Test
 {
 protected:
     FastOrderTest()
-        : fields(rig.settings), engine(engineContext(), rig.road), board(rig.instruments),
+        : fields(rig.settings), engine(engineContext(), rig.road),
+          board(rig.instruments, quoteSources.subscriptions, quoteSources.market),
           buss(panelContext(), fields)
     {
         rig.accounts.insert(QStringLiteral("A"));
@@ -277,6 +279,7 @@ protected:
     }
 
     OrderTestRig rig;
+    test::QuoteSources quoteSources;
     uiCtrlOrderPanel fields;
     actOrder engine;
     teleHangQing board;

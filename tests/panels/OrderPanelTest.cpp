@@ -6,6 +6,7 @@
 #include "panels/TOrderPanel.h"
 #include "panels/actBussOrderPanel.h"
 #include "panels/uiCtrlOrderPanel.h"
+#include "support/QuoteSources.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -43,7 +44,8 @@ class OrderPanelTest : public ::testing::Test
 {
 protected:
     OrderPanelTest()
-        : fields(rig.settings), engine(engineContext(), rig.road), board(rig.instruments),
+        : fields(rig.settings), engine(engineContext(), rig.road),
+          board(rig.instruments, quoteSources.subscriptions, quoteSources.market),
           buss(panelContext(), fields)
     {
         rig.addGroup(QStringLiteral("G"), {{"A", 1}, {"B", 2}});
@@ -93,6 +95,7 @@ protected:
     }
 
     OrderTestRig rig;
+    test::QuoteSources quoteSources;
     uiCtrlOrderPanel fields;
     actOrder engine;
     teleHangQing board;

@@ -15,6 +15,7 @@
 #include "panels/TfrmOrderIndex.h"
 #include "panels/actBussOrderPanel.h"
 #include "panels/uiCtrlOrderPanel.h"
+#include "support/QuoteSources.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -146,7 +147,8 @@ int main(int argc, char **argv)
     view.resizeColumnsToContents();
     view.selectRow(0);
 
-    teleHangQing board(rig.instruments);
+    test::QuoteSources quoteSources;
+    teleHangQing board(rig.instruments, quoteSources.subscriptions, quoteSources.market);
     OrderPanelContext context;
     context.engine = &engine;
     context.control = &rig.control;

@@ -9,6 +9,7 @@
 #include "forms/TfrmMnuMain.h"
 #include "forms/TfrmSettingGiude.h"
 #include "gateway/Gateway.h"
+#include "market/QuoteBoardModel.h"
 #include "market/TEleInstrument.h"
 #include "market/grid/GridBinding.h"
 #include "market/grid/RecordTableModel.h"
@@ -354,6 +355,24 @@ QString TerminalFixture::boardInstrument(const char *exchange) const
             const QString text = board->index(row, column).data().toString().trimmed();
             if (!text.isEmpty() && TEleInstrument::instance().ExchangeOf(text) == exchange)
                 return text;
+        }
+    }
+    return {};
+}
+
+QString TerminalFixture::boardPrice(const QString &code) const
+{
+    const QAbstractItemModel *board = view(GridId::Info)->model();
+    int priceColumn = -1;
+    for (int column = 0; column < board->columnCount(); ++column) {
+        if (board->headerData(column, Qt::Horizontal, QuoteBoardModel::ColumnNameRole) ==
+            QStringLiteral("colInfoNewPrice"))
+            priceColumn = column;
+    }
+    for (int row = 0; row < board->rowCount(); ++row) {
+        for (int column = 0; column < board->columnCount(); ++column) {
+            if (board->index(row, column).data().toString().trimmed() == code)
+                return board->index(row, priceColumn).data().toString().trimmed();
         }
     }
     return {};

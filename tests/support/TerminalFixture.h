@@ -101,6 +101,9 @@ protected:
     // An instrument of the quote board on this exchange (so its ticks reach the terminal);
     // empty when the board shows none.
     QString boardInstrument(const char *exchange = "SHFE") const;
+    // The last price the quote board shows for an instrument, as text; empty when no row
+    // shows it.
+    QString boardPrice(const QString &code) const;
     // Clicks the quote board cell that shows the instrument code; false when none does.
     bool clickQuote(const QString &code);
     // Clicks the tab of a tabified dock panel.
