@@ -142,7 +142,7 @@ const QList<SettingsForm::CheckBox> &SettingsForm::checkBoxes()
          &V::fundFilter},
         {"chkbxIschangeOrder", "是否支持改单", Page::General, &V::changeOrder},
         {"chckbxCheckVersion", "自动升级", Page::General, &V::checkVersion},
-        {"chckbxWrirtLogFile", "写入Log文件", Page::General, &V::writeLog},
+        {"chckbxWrirtLogFile", "写入日志文件", Page::General, &V::writeLog},
         {"chkLockOrderWhenFast", "快速下单时，锁定下单板。", Page::HotKeys, &V::lockOrderWhenFast},
         {"chbReferHighLight", "资金及持仓汇总中高亮显示参照户", Page::Advanced, &V::referHighLight},
         {"chbFillGroupByRefer", "持仓汇总中点参照户，下单板中填写对应组号", Page::Advanced,
