@@ -1,5 +1,6 @@
 #include "forms/QuoteStyleEditorPlan.h"
 
+#include "forms/StyleQuestions.h"
 #include "market/QuoteStyleSet.h"
 
 #include <array>
@@ -65,7 +66,7 @@ QStringList QuoteStyleEditorPlan::presetNames()
 
 QString QuoteStyleEditorPlan::fontCaption(const QFont &font)
 {
-    return QStringLiteral("字体 %1(%2)").arg(font.family()).arg(font.pointSize());
+    return StyleQuestions::fontCaption(font);
 }
 
 QString QuoteStyleEditorPlan::demoCaption(Part part, const QFont &font)
