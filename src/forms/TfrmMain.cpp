@@ -1036,11 +1036,24 @@ bool TfrmMain::hasRowFilter(GridId id) const
 void TfrmMain::sortShownRows(GridId id)
 {
     Grid &g = grid(id);
-    // Orders, trades and positions show the newest record on top; funds rows keep their
-    // arrival order (a new account at the bottom) and instruments the order of the reply.
+    // Orders, trades and positions show the newest record on top; funds rows follow the
+    // account list (the login order), whatever order the replies came in; instruments keep
+    // the order of the reply.
     if (g.records && id != GridId::Info && id != GridId::Money && id != GridId::HeYue) {
         g.shown->setSortRole(RecordTableModel::RecordIndexRole);
         g.shown->sort(0, Qt::DescendingOrder);
+    } else if (g.records && id == GridId::Money && m_context.accounts) {
+        QHash<QString, int> places;
+        for (const ConnectionState::AccountState &account : m_context.accounts())
+            places.insert(account.accountId, int(places.size()));
+        g.shown->setRowRank([places, column = -1](const RecordTableModel &records,
+                                                  int row) mutable {
+            if (column < 0)
+                column = records.columnOf(u"colMoneyID");
+            // an account not on the list goes after every listed one
+            return places.value(records.cell(row, column).toString().trimmed(), int(places.size()));
+        });
+        g.shown->sort(0, Qt::AscendingOrder);
     } else {
         g.shown->sort(-1); // the model's own order
     }
