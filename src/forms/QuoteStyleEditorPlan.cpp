@@ -3,6 +3,8 @@
 #include "forms/StyleQuestions.h"
 #include "market/QuoteStyleSet.h"
 
+#include <QFontInfo>
+
 #include <array>
 
 namespace velmora {
@@ -83,7 +85,9 @@ QString QuoteStyleEditorPlan::demoCaption(Part part, const QFont &font)
         prefix = QStringLiteral("合约 ");
         break;
     }
-    return prefix + QStringLiteral("%1 %2").arg(font.family()).arg(font.pointSize());
+    // the face drawn, as on the font button
+    const QFontInfo used(font);
+    return prefix + QStringLiteral("%1 %2").arg(used.family()).arg(font.pointSize());
 }
 
 int QuoteStyleEditorPlan::demoStyle(int column, int row)

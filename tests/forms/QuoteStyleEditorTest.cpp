@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
@@ -219,7 +220,9 @@ TEST_F(QuoteStyleWindowTest, ColourBoxesAndFontButtonsAskAndShowTheAnswer)
     QTest::mouseClick(font, Qt::LeftButton);
     EXPECT_TRUE(test::namesAnInstalledFace(font->text(), 15));
     EXPECT_EQ(font->accessibleName(), font->text());
-    EXPECT_EQ(child<QLabel>("pnlMarketDemo")->text(), QStringLiteral("内容 Courier 15"));
+    // the demo names the face it is drawn in
+    QLabel *demo = child<QLabel>("pnlMarketDemo");
+    EXPECT_EQ(demo->text(), QStringLiteral("内容 %1 15").arg(QFontInfo(demo->font()).family()));
     QTest::mouseClick(child("btnMarketBackColor"), Qt::LeftButton);
     EXPECT_EQ(dialog.plan().look(Plan::Part::Market).backColor, 0x563412);
 
