@@ -5,11 +5,14 @@
 
 #include "config/Settings.h"
 #include "forms/TfrmMain.h"
+#include "panels/TOrderPanel.h"
 #include "session/SessionContext.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDockWidget>
 #include <QRadioButton>
@@ -76,6 +79,57 @@ TEST_F(GuideTerminalTest, ClassicalLayoutTwoFromTheMenuMovesTheOrderBoardAndTheF
     EXPECT_TRUE(settings.base.mouseDoubleClickCancelOrder);
     EXPECT_FALSE(settings.base.changeOrder);
     EXPECT_EQ(settings.hotKeys.mouseDbPosOrder.isSupportMouseDbPosOrder, 0);
+}
+
+// The guide finished at once (professional layout one, the horizontal panel): the panel keeps
+// the direction and offset it showed, and a plain 下单 goes out as shown.
+TEST_F(GuideTerminalTest, FinishingTheGuideLeavesThePanelsChoicesAndAnOrderGoesOutAsShown)
+{
+    writeIni(QStringLiteral("BaseConfig.ini"), "[BaseConfig]\nConfirmBeforeOrder=0\n");
+    ASSERT_TRUE(logIn());
+    for (const bool operatorChose : {false, true}) {
+        SCOPED_TRACE(operatorChose ? "卖出/平仓 chosen" : "fresh panel");
+        if (operatorChose) { // by keyboard, as an operator does
+            for (const char *name : {"cmbEnSale", "cmbEnKaiPing"}) {
+                auto *choice = panel()->findChild<QComboBox *>(QLatin1String(name));
+                choice->setFocus();
+                QTest::keyClick(choice, Qt::Key_Down);
+            }
+        }
+        const QString direction = panel()->directionCode();
+        const QString offset = panel()->offsetCode();
+        EXPECT_EQ(direction, QLatin1String(operatorChose ? "1" : "0"));
+        bool finished = false;
+        onNextDialog([&](QDialog *dialog) {
+            QTest::mouseClick(button(dialog, QStringLiteral("完成")), Qt::LeftButton);
+            finished = true;
+        });
+        clickMainMenuItem(QStringLiteral("系统设置(&O)"), QStringLiteral("frmSysSettingGuide"));
+        ASSERT_TRUE(waitFor([&] { return finished && !QApplication::activeModalWidget(); }));
+        EXPECT_EQ(panel()->directionCode(), direction);
+        EXPECT_EQ(panel()->offsetCode(), offset);
+        saveShot(window()->orderPanelPlace(), QStringLiteral("panel-after-guide"));
+    }
+
+    // what is sent is what the panel shows, the account typed last (it fills the offset)
+    const QString rb = simInstrument("rb");
+    ASSERT_TRUE(simSetQuote(rb, 3300, 3299, 50, 3301, 50));
+    const auto sent = [] { return bookRecords<CThostFtdcOrderField>(kOrderKind).size(); };
+    const size_t before = sent();
+    TOrderPanel *orders = panel();
+    typeInto(orders->findChild<QWidget *>(QStringLiteral("txtEnHeYueCode")), rb);
+    typeInto(orders->findChild<QWidget *>(QStringLiteral("cmbUsergroup")), accountIds()[0]);
+    typeInto(orders->findChild<QWidget *>(QStringLiteral("EdtEnPrice")), QStringLiteral("3250"));
+    typeInto(orders->findChild<QWidget *>(QStringLiteral("edtEnNumber")), QStringLiteral("1"));
+    const QString shownDirection = orders->directionCode();
+    const QString shownOffset = orders->offsetCode();
+    QTest::mouseClick(orders->findChild<QAbstractButton *>(QStringLiteral("btnEnOrder")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return sent() == before + 1; }))
+        << prompter.texts().join(QLatin1Char('|')).toStdString();
+    const CThostFtdcOrderField order = bookRecords<CThostFtdcOrderField>(kOrderKind).back();
+    EXPECT_EQ(QString(QLatin1Char(order.Direction)), shownDirection);
+    EXPECT_EQ(QString(QLatin1Char(order.CombOffsetFlag[0])), shownOffset);
 }
 
 // No settings yet: the guide opens over the main window as the login finishes, and what it
