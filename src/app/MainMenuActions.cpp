@@ -5,6 +5,7 @@
 #include "config/SettingsStore.h"
 #include "forms/GridExport.h"
 #include "forms/GridPopupMenus.h"
+#include "forms/NoticeGate.h"
 #include "forms/TfrmColumnChooser.h"
 #include "forms/TfrmMain.h"
 #include "forms/TfrmMnuMain.h"
@@ -174,18 +175,23 @@ void MainMenuActions::editSettings()
     m_settingsApplied();
 }
 
-void MainMenuActions::attachSettingGuide(std::function<void(const SettingGuide &guide)> finished)
+void MainMenuActions::attachSettingGuide(std::function<void(const SettingGuide &guide)> finished,
+                                         QString welcomePicture, NoticeGate &notices)
 {
     m_guideFinished = std::move(finished);
+    m_welcomePicture = std::move(welcomePicture);
+    m_notices = &notices;
     bind("frmSysSettingGuide", [this] { runSettingGuide(); });
 }
 
 void MainMenuActions::runSettingGuide()
 {
-    const QString picture =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oem/guide.jpg"));
-    TfrmSettingGiude guide(picture, &m_parts.window);
-    if (guide.exec() != QDialog::Accepted)
+    TfrmSettingGiude guide(m_welcomePicture, &m_parts.window);
+    // the notice comes after the guide, not beside it
+    m_notices->hold();
+    const int answer = guide.exec();
+    m_notices->release();
+    if (answer != QDialog::Accepted)
         return;
     // in memory only: the files are written at the normal exit
     const SettingGuide chosen = guide.guide();

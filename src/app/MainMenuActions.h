@@ -13,6 +13,7 @@ class QTableView;
 namespace velmora {
 
 class AccountDirectory;
+class NoticeGate;
 class Prompter;
 class SettingGuide;
 class SettingsStore;
@@ -63,8 +64,11 @@ public:
     void attachSettingsDialog(std::function<void()> applied);
     bool hasSettingsDialog() const { return bool(m_settingsApplied); }
     // "快速设置向导": the setting guide; after its 完成 the four options are in the settings
-    // and `finished` applies the chosen layout template and panel style.
-    void attachSettingGuide(std::function<void(const SettingGuide &guide)> finished);
+    // and `finished` applies the chosen layout template and panel style. `welcomePicture`
+    // is the home folder's "oem/guide.jpg"; the login notice waits at `notices` while the
+    // guide is up.
+    void attachSettingGuide(std::function<void(const SettingGuide &guide)> finished,
+                            QString welcomePicture, NoticeGate &notices);
     bool hasSettingGuide() const { return bool(m_guideFinished); }
     void runSettingGuide();
 
@@ -94,6 +98,8 @@ private:
     SaveFileQuestion m_saveFile;
     std::function<void()> m_settingsApplied;
     std::function<void(const SettingGuide &guide)> m_guideFinished;
+    QString m_welcomePicture;
+    NoticeGate *m_notices = nullptr;
 };
 
 } // namespace velmora

@@ -20,6 +20,7 @@
 #include "forms/AppEventFilter.h"
 #include "forms/LayoutTemplates.h"
 #include "forms/MainWindowContext.h"
+#include "forms/NoticeGate.h"
 #include "forms/ScreenLock.h"
 #include "forms/SettingGuide.h"
 #include "forms/TfrmInformationTabs.h"
@@ -267,6 +268,7 @@ private:
     // The field order dialog opens from the main panel, made before the fast order logic.
     std::shared_ptr<QPointer<actBussFastOrder>> m_fastSlot =
         std::make_shared<QPointer<actBussFastOrder>>();
+    std::shared_ptr<NoticeGate> m_noticeGate;
     bool m_fastKeys = false;
     ReorderWiring *m_reorder = nullptr;
     BatchWiring *m_batch = nullptr;
@@ -341,13 +343,14 @@ void MainWindowAssembly::buildWindow()
     // worker reads the notice switches, never the settings the window's "下次不提示" changes.
     auto ackWindow = std::make_shared<QPointer<TFrmAckMsg>>();
     auto noticeParent = std::make_shared<QPointer<QWidget>>();
-    context.showNotice = [noticeParent](const QString &text) {
+    m_noticeGate = std::make_shared<NoticeGate>([noticeParent](const QString &text) {
         auto *notice = new TfrmNoticeShow(*noticeParent);
         notice->setAttribute(Qt::WA_DeleteOnClose);
         notice->showText(text);
         notice->centreOn(*noticeParent);
         notice->show();
-    };
+    });
+    context.showNotice = [gate = m_noticeGate](const QString &text) { gate->show(text); };
     NoticeSwitches *switches = &parts->noticeSwitches;
     context.showNoticeWindow = [ackWindow, noticeParent, switches,
                                 &settings](const EventNoticeQueue::Entry &entry) {
@@ -677,6 +680,8 @@ void MainWindowAssembly::attachSettingsDialog()
     parts->menuActions->attachSettingsDialog(
         [parts, window, hotKeys, panel, fast, &settings, &risk = m_services.risk] {
             risk.setLimits(settings.risk);
+            if (settings.orderPanelSeq.defStyle != fast->panelStyle())
+                fast->ApplyPanelStyle(settings.orderPanelSeq.defStyle);
             hotKeys->applyPanelCaptions();
             parts->noticeSwitches.refresh(settings.messageTypes);
             window->refreshSettings();
@@ -686,13 +691,15 @@ void MainWindowAssembly::attachSettingsDialog()
         });
     // The setting guide: the chosen layout template replaces the docking layout and the order
     // panel style follows it (layout 1 the horizontal panel, 2 and 3 the fast order window).
-    parts->menuActions->attachSettingGuide([window, fast, &settings](const SettingGuide &guide) {
-        if (const auto layout = LayoutTemplates::load(guide.templateName()))
-            LayoutTemplates::apply(*window, *layout);
-        settings.orderPanelSeq.defStyle = guide.panelStyle();
-        fast->ApplyPanelStyle(guide.panelStyle());
-        window->refreshSettings();
-    });
+    parts->menuActions->attachSettingGuide(
+        [window, fast, &settings](const SettingGuide &guide) {
+            if (const auto layout = LayoutTemplates::load(guide.templateName()))
+                LayoutTemplates::apply(*window, *layout);
+            settings.orderPanelSeq.defStyle = guide.panelStyle();
+            fast->ApplyPanelStyle(guide.panelStyle());
+            window->refreshSettings();
+        },
+        m_session.home().oemDir() + QStringLiteral("/guide.jpg"), *m_noticeGate);
 }
 
 // The screen lock, the event log, the about box and the stop-loss and take-profit levels
@@ -782,9 +789,15 @@ void MainWindowAssembly::loadSettings()
     TradingParts *parts = m_parts;
     SettingsStore &store = m_services.store;
     w->registerSettingsSteps(store);
-    // A first run (no settings yet) opens the setting guide once the window is up.
+    // A first run (no settings yet) opens the setting guide once the window is up; the login
+    // notice the window posts as it is made waits until the guide is closed.
     MainMenuActions *actions = parts->menuActions;
-    m_application.setFirstRunAction([actions] { actions->runSettingGuide(); });
+    if (m_application.isFirstRun())
+        m_noticeGate->hold();
+    m_application.setFirstRunAction([actions, gate = m_noticeGate] {
+        actions->runSettingGuide();
+        gate->release();
+    });
     const QString userGroupFile = m_session.home().iniFile(QStringLiteral("userGroup.ini"));
     store.setLoader(SettingsStep::UserGroup,
                     [parts, userGroupFile] { UserGroupFile::load(userGroupFile, parts->groups); });

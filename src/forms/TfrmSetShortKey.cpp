@@ -506,6 +506,7 @@ QWidget *TfrmSetShortKey::buildOther()
     splitGrid->addWidget(label(QStringLiteral("次下单"), "lblFrequency"), 2, 2);
     splitGrid->setColumnStretch(3, 1);
     page->addWidget(split);
+    page->addWidget(radios(&V::panelStyle, 3));
     page->addWidget(radios(&V::volumeRounding, 2));
     page->addWidget(check("chkpriceTick"));
     page->addWidget(check("chkmarketPrice"));

@@ -149,6 +149,11 @@ void actBussFastOrder::ApplyPanelStyle(int style, bool carryValues)
     }
 }
 
+int actBussFastOrder::panelStyle() const
+{
+    return m_fields.panelStyle();
+}
+
 // --- Floating ---
 
 void actBussFastOrder::ToggleFloating()

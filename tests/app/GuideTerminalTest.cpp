@@ -5,16 +5,19 @@
 
 #include "config/Settings.h"
 #include "forms/TfrmMain.h"
+#include "forms/TfrmNoticeShow.h"
 #include "panels/TOrderPanel.h"
 #include "session/SessionContext.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDockWidget>
+#include <QLabel>
 #include <QRadioButton>
 #include <QTest>
 
@@ -130,6 +133,85 @@ TEST_F(GuideTerminalTest, FinishingTheGuideLeavesThePanelsChoicesAndAnOrderGoesO
     const CThostFtdcOrderField order = bookRecords<CThostFtdcOrderField>(kOrderKind).back();
     EXPECT_EQ(QString(QLatin1Char(order.Direction)), shownDirection);
     EXPECT_EQ(QString(QLatin1Char(order.CombOffsetFlag[0])), shownOffset);
+}
+
+// The guide's layout proposes the order panel; the operator takes the fast order window with
+// the first professional layout. Its choices are radio buttons to assistive tools too.
+TEST_F(GuideTerminalTest, TheOrderPanelStyleIsChosenBesideTheLayout)
+{
+    ASSERT_TRUE(logIn());
+    Settings &settings = app->session()->settings();
+    bool finished = false;
+    onNextDialog([&](QDialog *dialog) {
+        QTest::mouseClick(button(dialog, QStringLiteral("下一步")), Qt::LeftButton);
+        auto *pro = dialog->findChild<QRadioButton *>(QStringLiteral("rbStylePro"));
+        auto *classical = dialog->findChild<QRadioButton *>(QStringLiteral("rbStyleClassical"));
+        clickBox(classical);
+        const auto role = [](QObject *object) {
+            return QAccessible::queryAccessibleInterface(object)->role();
+        };
+        EXPECT_EQ(role(pro), QAccessible::RadioButton);
+        EXPECT_EQ(role(classical), QAccessible::RadioButton);
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(pro)->state().checked);
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(classical)->state().checked);
+        clickBox(pro);
+        QTest::mouseClick(button(dialog, QStringLiteral("下一步")), Qt::LeftButton);
+        for (const char *name : {"tsStyleProLayout1", "tsStyleProLayout2", "tsStyleProLayout3",
+                                 "tsStyleProPanelStyle0", "tsStyleProPanelStyle1"})
+            EXPECT_EQ(role(dialog->findChild<QRadioButton *>(QLatin1String(name))),
+                      QAccessible::RadioButton)
+                << name;
+        // layout one proposes the horizontal panel; the operator takes 快速下单板
+        auto *horizontal =
+            dialog->findChild<QRadioButton *>(QStringLiteral("tsStyleProPanelStyle0"));
+        EXPECT_TRUE(horizontal->isChecked());
+        clickBox(dialog->findChild<QRadioButton *>(QStringLiteral("tsStyleProPanelStyle1")));
+        EXPECT_FALSE(horizontal->isChecked());
+        saveShot(dialog, QStringLiteral("guide-layout"));
+        QTest::mouseClick(button(dialog, QStringLiteral("完成")), Qt::LeftButton);
+        finished = true;
+    });
+    clickMainMenuItem(QStringLiteral("系统设置(&O)"), QStringLiteral("frmSysSettingGuide"));
+    ASSERT_TRUE(waitFor([&] { return finished && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(settings.orderPanelSeq.defStyle, 1);
+    EXPECT_TRUE(window()->orderPanelPlace()->isHidden());
+    EXPECT_TRUE(window()->fastOrderPlace()->isVisible());
+}
+
+// A first run: the guide opens by itself on a welcome page that says what comes; the login
+// notice waits until the guide is closed.
+TEST_F(GuideTerminalTest, AFirstRunShowsTheGuideAndThenTheNotice)
+{
+    bool answered = false;
+    answerSettingGuide([&](QDialog *guide) {
+        for (TfrmNoticeShow *notice : window()->findChildren<TfrmNoticeShow *>())
+            EXPECT_FALSE(notice->isVisible()) << "the notice beside the guide";
+        auto *welcome = guide->findChild<QLabel *>(QStringLiteral("imgWelcome"));
+        ASSERT_NE(welcome, nullptr);
+        EXPECT_TRUE(welcome->isVisible());
+        EXPECT_TRUE(!welcome->pixmap().isNull() || welcome->text().contains("快速设置向导"));
+        saveShot(guide, QStringLiteral("guide-welcome"));
+        for (int step = 0; step < 3; ++step)
+            QTest::mouseClick(button(guide, QStringLiteral("下一步")), Qt::LeftButton);
+        QStringList lines;
+        for (QLabel *label :
+             guide->findChild<QWidget *>(QStringLiteral("tsDoubleOrder"))->findChildren<QLabel *>())
+            lines << label->text();
+        const QString text = lines.join(QLatin1Char('\n'));
+        EXPECT_TRUE(text.contains(QStringLiteral("【高级配置】"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("【高级设置】")));
+        EXPECT_FALSE(text.contains(QStringLiteral("持仓持仓")));
+        QTest::mouseClick(button(guide, QStringLiteral("取消")), Qt::LeftButton);
+        answered = true;
+    });
+    ASSERT_TRUE(logIn()); // no settings yet: a first run
+    EXPECT_TRUE(answered);
+    TfrmNoticeShow *notice = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        notice = window()->findChild<TfrmNoticeShow *>();
+        return notice && notice->isVisible();
+    }));
+    saveShot(notice, QStringLiteral("notice"));
 }
 
 // No settings yet: the guide opens over the main window as the login finishes, and what it

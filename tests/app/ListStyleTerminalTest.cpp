@@ -174,8 +174,9 @@ TEST_F(ListStyleTerminalTest, FontButtonsNameTheFaceReallyUsed)
                 auto *font = dialog->findChild<QAbstractButton *>(QLatin1String(name));
                 ASSERT_NE(font, nullptr) << name;
                 EXPECT_TRUE(test::namesAnInstalledFace(font->text(), editor.size)) << name;
-                if (!storedInstalled)
+                if (!storedInstalled) {
                     EXPECT_FALSE(font->text().contains(QString::fromUtf8(editor.storedFace)));
+                }
             }
             if (auto *pages = dialog->findChild<QTabWidget *>()) { // the fonts' page in view
                 QTabBar *tabs = pages->tabBar();

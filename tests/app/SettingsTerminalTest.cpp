@@ -223,4 +223,34 @@ TEST_F(SettingsTerminalTest, TheGeneralPageShowsEveryFieldRowWholeInChinese)
     ASSERT_TRUE(waitFor([&] { return looked && !QApplication::activeModalWidget(); }));
 }
 
+// The order panel style from 参数设置 → 其他设置 → 下单板类型: 确定 moves to the chosen panel at
+// once, and back.
+TEST_F(SettingsTerminalTest, ThePanelStyleIsChosenOnTheOtherPage)
+{
+    ASSERT_TRUE(logIn());
+    const struct
+    {
+        const char *radio;
+        int style;
+    } choices[] = {{"rbPanelFastVertical", 2}, {"rbPanelHorizontal", 0}};
+    for (const auto &choice : choices) {
+        SCOPED_TRACE(choice.radio);
+        bool chosen = false;
+        onNextDialog([&](QDialog *dialog) {
+            showPage(dialog, QStringLiteral("其他设置"));
+            click(dialog, choice.radio);
+            if (choice.style == 2)
+                saveShot(dialog, QStringLiteral("settings-other"));
+            QTest::mouseClick(button(dialog, QStringLiteral("确定")), Qt::LeftButton);
+            chosen = true;
+        });
+        openSettingsFromTheMenu();
+        ASSERT_TRUE(waitFor([&] { return chosen && !QApplication::activeModalWidget(); }));
+        EXPECT_EQ(settings().orderPanelSeq.defStyle, choice.style);
+        const bool fast = choice.style != 0;
+        EXPECT_EQ(window()->orderPanelPlace()->isHidden(), fast);
+        EXPECT_EQ(window()->fastOrderPlace()->isVisible(), fast);
+    }
+}
+
 } // namespace
