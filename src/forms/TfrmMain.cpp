@@ -497,6 +497,12 @@ void TfrmMain::fitColumnsOnce(GridId id)
         g.fitPending = false;
 }
 
+void TfrmMain::fitColumns()
+{
+    for (GridId id : GridCatalog::allGrids())
+        GridViewLayout::widenToContents(*grid(id).view, MaxFittedColumnWidth);
+}
+
 void TfrmMain::buildPopupMenus()
 {
     for (int i = 0; i < GridPopupMenus::MenuCount; ++i)

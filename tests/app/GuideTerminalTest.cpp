@@ -3,9 +3,13 @@
 // panel style and the four options take effect at once.
 #include "support/TerminalFixture.h"
 
+#include "config/ColumnLayoutFile.h"
 #include "config/Settings.h"
 #include "forms/TfrmMain.h"
 #include "forms/TfrmNoticeShow.h"
+#include "market/QuoteBoardModel.h"
+#include "market/TEleInstrument.h"
+#include "market/grid/ColumnLayout.h"
 #include "panels/TOrderPanel.h"
 #include "session/SessionContext.h"
 
@@ -16,9 +20,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QDockWidget>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QRadioButton>
+#include <QStyle>
+#include <QTableView>
 #include <QTest>
 
 using namespace velmora;
@@ -176,6 +184,73 @@ TEST_F(GuideTerminalTest, TheOrderPanelStyleIsChosenBesideTheLayout)
     EXPECT_EQ(settings.orderPanelSeq.defStyle, 1);
     EXPECT_TRUE(window()->orderPanelPlace()->isHidden());
     EXPECT_TRUE(window()->fastOrderPlace()->isVisible());
+}
+
+// Narrow saved quote columns and wide figures: after a layout of the guide is applied every
+// cell of the quoted row shows whole.
+TEST_F(GuideTerminalTest, QuoteCellsShowWholeAfterALayoutIsApplied)
+{
+    const GridColumnSet &quoteColumns = GridCatalog::columns(GridId::Info);
+    ColumnLayout::Columns narrow = ColumnLayout::defaults(quoteColumns);
+    for (ColumnLayout::Column &column : narrow)
+        column.width = 20;
+    ASSERT_TRUE(ColumnLayoutFile(QDir(home()).filePath(QStringLiteral("ini/DataShowList.ini")))
+                    .save(quoteColumns.sectionName(), ColumnLayout::toSaved(quoteColumns, narrow)));
+    ASSERT_TRUE(logIn());
+    const QString code = boardInstrument();
+    ASSERT_FALSE(code.isEmpty());
+    const double tick = TEleInstrument::instance().PriceTick(code);
+    const double last = 388021 * tick;
+    ASSERT_TRUE(simSetQuote(code, last, last - tick, 2100000, last + tick, 2100000));
+    QTableView *board = view(GridId::Info);
+    const QAbstractItemModel *rows = board->model();
+    int row = -1;
+    ASSERT_TRUE(waitFor([&] {
+        for (row = 0; row < rows->rowCount(); ++row) {
+            if (rows->index(row, QuoteBoardModel::colInfoInstrument).data().toString().trimmed() ==
+                code)
+                return rows->index(row, QuoteBoardModel::colInfoBuyNumber)
+                    .data()
+                    .toString()
+                    .contains(QStringLiteral("2100000"));
+        }
+        return false;
+    }));
+
+    for (const char *layout : {"tsStyleProLayout2", "tsStyleClassicalLayout1"}) {
+        SCOPED_TRACE(layout);
+        bool finished = false;
+        onNextDialog([&](QDialog *dialog) {
+            QTest::mouseClick(button(dialog, QStringLiteral("下一步")), Qt::LeftButton);
+            clickBox(dialog->findChild<QRadioButton *>(
+                QLatin1String(layout).startsWith(QLatin1String("tsStylePro"))
+                    ? QStringLiteral("rbStylePro")
+                    : QStringLiteral("rbStyleClassical")));
+            QTest::mouseClick(button(dialog, QStringLiteral("下一步")), Qt::LeftButton);
+            clickBox(dialog->findChild<QRadioButton *>(QLatin1String(layout)));
+            QTest::mouseClick(button(dialog, QStringLiteral("完成")), Qt::LeftButton);
+            finished = true;
+        });
+        clickMainMenuItem(QStringLiteral("系统设置(&O)"), QStringLiteral("frmSysSettingGuide"));
+        ASSERT_TRUE(waitFor([&] { return finished && !QApplication::activeModalWidget(); }));
+        // the room a cell gives its text, as Qt's styles draw it (a text beyond it is elided)
+        const int textMargin =
+            board->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, board) + 1;
+        const QFontMetrics metrics(board->font());
+        for (int column = 0; column < rows->columnCount(); ++column) {
+            if (board->isColumnHidden(column))
+                continue;
+            const QString text = rows->index(row, column).data().toString();
+            QFontMetrics cellMetrics(metrics);
+            const QVariant font = rows->index(row, column).data(Qt::FontRole);
+            if (font.isValid())
+                cellMetrics = QFontMetrics(font.value<QFont>());
+            EXPECT_LE(cellMetrics.horizontalAdvance(text) + 2 * textMargin,
+                      board->columnWidth(column))
+                << "column " << column << " \"" << text.toStdString() << "\"";
+        }
+        saveShot(board, QStringLiteral("quotes-after-layout"));
+    }
 }
 
 // A first run: the guide opens by itself on a welcome page that says what comes; the login
