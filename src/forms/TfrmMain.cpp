@@ -4,6 +4,7 @@
 #include "config/Settings.h"
 #include "config/SettingsFiles.h"
 #include "config/SettingsStore.h"
+#include "forms/AccessiblePopups.h"
 #include "forms/AppEventFilter.h"
 #include "forms/DockLayoutFile.h"
 #include "forms/FrmDisConnect.h"
@@ -73,6 +74,13 @@ GridPopupMenus::Menu menuOf(GridId grid)
     return GridPopupMenus::menuOf(grid);
 }
 
+// "委托", "成交明细", "组合持仓": the panel and the page, as an operator names a grid.
+QString gridName(const GridColumnSet &columns)
+{
+    const QString page = QString(columns.pageCaption()).remove(QLatin1Char(' '));
+    return page.contains(columns.panelCaption()) ? page : columns.panelCaption() + page;
+}
+
 QPushButton *button(const QString &name, const QString &text, QWidget *parent)
 {
     auto *result = new QPushButton(text, parent);
@@ -129,6 +137,7 @@ TfrmMain::TfrmMain(MainWindowContext context, QWidget *parent)
     resize(DesignWidth, DesignHeight);
     setWindowTitle(m_context.settings->caption.sysCaption);
     setDockOptions(QMainWindow::AnimatedDocks);
+    AccessiblePopups::install(); // the grids' menus below
 
     buildTopBar();
     buildQuotePanel();
@@ -355,6 +364,9 @@ void TfrmMain::buildMainSite()
                          QStringLiteral("明 细  "));
     m_tradePages->addTab(buildGrid(GridId::ChengJiaoCollect, m_tradePages),
                          QStringLiteral("汇 总 "));
+    // the two groups both have "明 细": their tabs are told apart by the grids' names
+    for (int i = 0; i < m_tradePages->count(); ++i)
+        m_tradePages->tabBar()->setAccessibleTabName(i, m_tradePages->widget(i)->accessibleName());
     m_positionPages = new QTabWidget(site);
     m_positionPages->setObjectName(QStringLiteral("pgcChiCang"));
     m_positionPages->addTab(buildGrid(GridId::ChiCangCollect, m_positionPages),
@@ -363,6 +375,9 @@ void TfrmMain::buildMainSite()
                             QStringLiteral("明 细  "));
     m_positionPages->addTab(buildGrid(GridId::ChiCangGroup, m_positionPages),
                             QStringLiteral("组合持仓"));
+    for (int i = 0; i < m_positionPages->count(); ++i)
+        m_positionPages->tabBar()->setAccessibleTabName(
+            i, m_positionPages->widget(i)->accessibleName());
     m_fastOrderPlace = new QWidget(site);
     m_fastOrderPlace->setObjectName(QStringLiteral("pnlJSD"));
     m_fastOrderPlace->setLayout(new QVBoxLayout);
@@ -483,6 +498,8 @@ QWidget *TfrmMain::buildGrid(GridId id, QWidget *parent)
     }
     QWidget *container = stack(parent, parts, 0);
     container->setObjectName(columns.viewName() + QStringLiteral("Grid"));
+    g.view->setAccessibleName(gridName(columns));
+    container->setAccessibleName(g.view->accessibleName());
     return container;
 }
 
