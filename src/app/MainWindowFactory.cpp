@@ -636,10 +636,10 @@ void MainWindowAssembly::attachGridActions()
 // The main menu in the top bar and the grid menus' own items.
 void MainWindowAssembly::attachMainMenu()
 {
-    m_parts->menuActions =
-        new MainMenuActions({*w, m_settings, m_services.store, m_services.prompter, m_parts->groups,
-                             m_parts->accounts, *m_engine, *m_quotes, m_parts->funds},
-                            m_parts);
+    m_parts->menuActions = new MainMenuActions(
+        {*w, m_settings, m_services.store, m_services.prompter, m_parts->groups, m_parts->accounts,
+         *m_engine, *m_quotes, m_parts->funds, m_session.home().oemDir()},
+        m_parts);
     m_parts->menuActions->attach();
     // Plug-ins add their items to the funds grid's menu; the host outlives the window.
     m_services.setAdditionMenus([window = QPointer<TfrmMain>(w)](int selector) -> QMenu * {
@@ -699,17 +699,17 @@ void MainWindowAssembly::attachSettingsDialog()
             fast->ApplyPanelStyle(guide.panelStyle());
             window->refreshSettings();
         },
-        m_session.home().oemDir() + QStringLiteral("/guide.jpg"), *m_noticeGate);
+        *m_noticeGate);
 }
 
 // The screen lock, the event log, the about box and the stop-loss and take-profit levels
 // (their file joins the settings steps, so this comes before loadSettings).
 void MainWindowAssembly::attachSmallWindows()
 {
-    m_smallWindows =
-        new SmallWindowsWiring({*w, *m_parts->menuActions->menu(), m_settings, m_services.store,
-                                m_session, m_services.prompter, m_control, m_screenLock},
-                               m_parts);
+    m_smallWindows = new SmallWindowsWiring(
+        {*w, *m_parts->menuActions->menu(), m_settings, m_services.store, m_session,
+         m_services.prompter, m_control, m_screenLock, m_services.tradingLibraryPath},
+        m_parts);
     m_smallWindows->attach();
     *m_idleCheck = m_smallWindows->idleCheck();
 }
