@@ -296,7 +296,8 @@ void Application::createMainWindow()
                              if (auto *host = dynamic_cast<TadditionImpl *>(manager->host()))
                                  host->services().menu = std::move(menus);
                          }
-                     }});
+                     },
+                     m_loader ? m_loader->libraryPath() : QString()});
     m_mainWindow = m_mainWindowFactory(*m_services);
     m_mainWindow->setWindowTitle(m_settings.caption.sysCaption);
     m_mainWindow->installEventFilter(this);

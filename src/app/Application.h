@@ -95,6 +95,8 @@ public:
         std::function<void(MessageHandler handler)> setMessageHandler;
         // The menus plug-ins may add items to (selector 0: the funds grid's context menu).
         std::function<void(std::function<QMenu *(int selector)> menus)> setAdditionMenus;
+        // The trading library loaded (the about box); empty when none came from a file.
+        QString tradingLibraryPath;
     };
     // Makes the main window after the login. The window loads the settings files
     // (store.loadAll()) at the point of its creation where they belong, adds its own steps

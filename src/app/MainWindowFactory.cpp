@@ -23,6 +23,7 @@
 #include "forms/AppEventFilter.h"
 #include "forms/LayoutTemplates.h"
 #include "forms/MainWindowContext.h"
+#include "forms/NoticeGate.h"
 #include "forms/ScreenLock.h"
 #include "forms/SettingGuide.h"
 #include "forms/TfrmInformationTabs.h"
@@ -270,6 +271,7 @@ private:
     // The field order dialog opens from the main panel, made before the fast order logic.
     std::shared_ptr<QPointer<actBussFastOrder>> m_fastSlot =
         std::make_shared<QPointer<actBussFastOrder>>();
+    std::shared_ptr<NoticeGate> m_noticeGate;
     bool m_fastKeys = false;
     ReorderWiring *m_reorder = nullptr;
     BatchWiring *m_batch = nullptr;
@@ -344,13 +346,14 @@ void MainWindowAssembly::buildWindow()
     // worker reads the notice switches, never the settings the window's "下次不提示" changes.
     auto ackWindow = std::make_shared<QPointer<TFrmAckMsg>>();
     auto noticeParent = std::make_shared<QPointer<QWidget>>();
-    context.showNotice = [noticeParent](const QString &text) {
+    m_noticeGate = std::make_shared<NoticeGate>([noticeParent](const QString &text) {
         auto *notice = new TfrmNoticeShow(*noticeParent);
         notice->setAttribute(Qt::WA_DeleteOnClose);
         notice->showText(text);
         notice->centreOn(*noticeParent);
         notice->show();
-    };
+    });
+    context.showNotice = [gate = m_noticeGate](const QString &text) { gate->show(text); };
     NoticeSwitches *switches = &parts->noticeSwitches;
     context.showNoticeWindow = [ackWindow, noticeParent, switches,
                                 &settings](const EventNoticeQueue::Entry &entry) {
@@ -636,10 +639,10 @@ void MainWindowAssembly::attachGridActions()
 // The main menu in the top bar and the grid menus' own items.
 void MainWindowAssembly::attachMainMenu()
 {
-    m_parts->menuActions =
-        new MainMenuActions({*w, m_settings, m_services.store, m_services.prompter, m_parts->groups,
-                             m_parts->accounts, *m_engine, *m_quotes, m_parts->funds},
-                            m_parts);
+    m_parts->menuActions = new MainMenuActions(
+        {*w, m_settings, m_services.store, m_services.prompter, m_parts->groups, m_parts->accounts,
+         *m_engine, *m_quotes, m_parts->funds, m_session.home().oemDir()},
+        m_parts);
     m_parts->menuActions->attach();
     // Plug-ins add their items to the funds grid's menu; the host outlives the window.
     m_services.setAdditionMenus([window = QPointer<TfrmMain>(w)](int selector) -> QMenu * {
@@ -682,6 +685,8 @@ void MainWindowAssembly::attachSettingsDialog()
         [parts, window, hotKeys, panel, fast, engine, &settings, &risk = m_services.risk] {
             risk.setLimits(settings.risk);
             engine->publishFacts();
+            if (settings.orderPanelSeq.defStyle != fast->panelStyle())
+                fast->ApplyPanelStyle(settings.orderPanelSeq.defStyle);
             hotKeys->applyPanelCaptions();
             parts->noticeSwitches.refresh(settings.messageTypes);
             window->refreshSettings();
@@ -699,17 +704,18 @@ void MainWindowAssembly::attachSettingsDialog()
             settings.orderPanelSeq.defStyle = guide.panelStyle();
             fast->ApplyPanelStyle(guide.panelStyle());
             window->refreshSettings();
-        });
+        },
+        *m_noticeGate);
 }
 
 // The screen lock, the event log, the about box and the stop-loss and take-profit levels
 // (their file joins the settings steps, so this comes before loadSettings).
 void MainWindowAssembly::attachSmallWindows()
 {
-    m_smallWindows =
-        new SmallWindowsWiring({*w, *m_parts->menuActions->menu(), m_settings, m_services.store,
-                                m_session, m_services.prompter, m_control, m_screenLock},
-                               m_parts);
+    m_smallWindows = new SmallWindowsWiring(
+        {*w, *m_parts->menuActions->menu(), m_settings, m_services.store, m_session,
+         m_services.prompter, m_control, m_screenLock, m_services.tradingLibraryPath},
+        m_parts);
     m_smallWindows->attach();
     *m_idleCheck = m_smallWindows->idleCheck();
 }
@@ -793,9 +799,15 @@ void MainWindowAssembly::loadSettings()
     TradingParts *parts = m_parts;
     SettingsStore &store = m_services.store;
     w->registerSettingsSteps(store);
-    // A first run (no settings yet) opens the setting guide once the window is up.
+    // A first run (no settings yet) opens the setting guide once the window is up; the login
+    // notice the window posts as it is made waits until the guide is closed.
     MainMenuActions *actions = parts->menuActions;
-    m_application.setFirstRunAction([actions] { actions->runSettingGuide(); });
+    if (m_application.isFirstRun())
+        m_noticeGate->hold();
+    m_application.setFirstRunAction([actions, gate = m_noticeGate] {
+        actions->runSettingGuide();
+        gate->release();
+    });
     const QString userGroupFile = m_session.home().iniFile(QStringLiteral("userGroup.ini"));
     store.setLoader(SettingsStep::UserGroup,
                     [parts, userGroupFile] { UserGroupFile::load(userGroupFile, parts->groups); });
