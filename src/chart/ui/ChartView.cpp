@@ -9,11 +9,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStaticText>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace velmora {
 
@@ -21,6 +24,7 @@ namespace {
 
 const QColor Background(10, 10, 14);
 const QColor GridColour(48, 48, 56);
+const QColor GridLineColour(30, 30, 38);
 const QColor AxisText(190, 190, 190);
 const QColor UpColour(255, 64, 64);
 const QColor DownColour(48, 200, 200);
@@ -32,6 +36,37 @@ const QColor SellLine(60, 210, 110);
 const QColor LongAverage(255, 215, 0);
 const QColor ShortAverage(218, 112, 214);
 const QColor CrossColour(200, 200, 200);
+// Made once: a pen made per line costs an allocation.
+const QPen GridPen(GridLineColour, 1, Qt::SolidLine);
+const QPen BuyPen(BuyLine, 1, Qt::SolidLine);
+const QPen SellPen(SellLine, 1, Qt::SolidLine);
+const QPen LongPen(LongAverage, 1, Qt::DashDotLine);
+const QPen ShortPen(ShortAverage, 1, Qt::DashDotLine);
+const QPen UpperPen(UpperColour, 1, Qt::DashLine);
+const QPen LowerPen(LowerColour, 1, Qt::DashLine);
+const QPen SettlementPen(SettlementColour, 1, Qt::DotLine);
+const QPen CrossPen(CrossColour, 1, Qt::DotLine);
+const QPen DragPen(CrossColour, 1, Qt::DashLine);
+
+// The part of a horizontal line across the pane that `dirty` needs; none when it needs none.
+std::optional<QLine> paneSegment(const QRect &pane, int y, const QRect &dirty)
+{
+    if (y < dirty.top() || y > dirty.bottom())
+        return std::nullopt;
+    const int from = std::max(pane.left(), dirty.left());
+    const int to = std::min(pane.right(), dirty.right());
+    if (from > to)
+        return std::nullopt;
+    return QLine(from, y, to, y);
+}
+
+QStaticText staticText(const QString &text, const QFont &font)
+{
+    QStaticText made(text);
+    made.setTextFormat(Qt::PlainText);
+    made.prepare(QTransform(), font);
+    return made;
+}
 
 // A round step for about `count` grid lines over the range, a whole number of ticks.
 double gridStep(double range, int count, double tick)
@@ -50,6 +85,28 @@ double gridStep(double range, int count, double tick)
 QString volumeText(qint64 volume)
 {
     return QString::number(volume);
+}
+
+// A horizontal line across the pane, drawn only where `dirty` needs it: a dashed pen is
+// stroked dash by dash, so a long line costs even where it is clipped away. The dashes start at
+// the same places whatever part is drawn.
+void paneLine(QPainter &painter, const QRect &pane, int y, const QRect &dirty, const QPen &pen)
+{
+    if (y < dirty.top() || y > dirty.bottom())
+        return;
+    int from = std::max(pane.left(), dirty.left());
+    const int to = std::min(pane.right(), dirty.right());
+    if (from > to)
+        return;
+    if (pen.style() != Qt::SolidLine) {
+        qreal period = 0;
+        for (const qreal length : pen.dashPattern())
+            period += length;
+        const int step = std::max(1, int(period * std::max<qreal>(1, pen.widthF())));
+        from -= (from - pane.left()) % step;
+    }
+    painter.setPen(pen);
+    painter.drawLine(from, y, to, y);
 }
 
 } // namespace
@@ -173,19 +230,31 @@ void ChartView::onBarsChanged(int firstChanged)
     const int last = count - 1;
     const Bar &bar = m_logic.bars().back();
     const bool inView = last >= m_viewport.firstVisible() && last <= m_viewport.lastVisible();
-    if (inView && (bar.high > m_dataHigh || bar.low < m_dataLow || bar.volume > m_volumeMax)) {
+    if (inView &&
+        (!m_price.holds(bar.high) || !m_price.holds(bar.low) || bar.volume > m_volumeMax)) {
         invalidate();
         return;
     }
-    QRegion dirty = QRegion(m_lastLabel) | QRegion(lastPriceLabel());
+    // painted part by part: their bounding box would take in every text on the axis
+    QList<QRect> parts{m_lastLabel, lastPriceLabel()};
     if (inView) {
         const int x = int(xOfBar(last));
-        const int half = int(std::ceil(m_viewport.barWidth())) + 1;
+        const int half = int(std::ceil(m_viewport.barWidth() / 2)) + 1;
         const QRect price = pricePane();
-        dirty |= QRect(x - half, price.top(), 2 * half, volumePane().bottom() - price.top() + 1);
+        parts.append(
+            QRect(x - half, price.top(), 2 * half + 1, volumePane().bottom() - price.top() + 1));
     }
-    m_dirty |= dirty;
-    update(dirty | QRect(0, 0, width(), InfoHeight));
+    QRegion dirty;
+    for (const QRect &part : std::as_const(parts)) {
+        if (!part.isEmpty()) {
+            m_dirty.append(part);
+            dirty |= part;
+        }
+    }
+    // the line above names the bar under the pointer
+    if (crossBar() == last)
+        dirty |= QRect(0, 0, width(), InfoHeight);
+    update(dirty);
 }
 
 void ChartView::fitScales()
@@ -214,9 +283,8 @@ void ChartView::fitScales()
         include(average.price);
     if (high < low) // no bars yet: around the previous settlement
         include(m_logic.levels().preSettlement);
-    m_dataLow = low;
-    m_dataHigh = high;
-    m_volumeMax = volume;
+    // room for the last bar to grow before everything is painted again
+    m_volumeMax = volume + volume / 4;
     const QRect pane = pricePane();
     m_price = PriceScale::fit(low, high, pane.top() + 4, pane.bottom() - 4, m_logic.priceTick());
 }
@@ -225,25 +293,29 @@ void ChartView::paintEvent(QPaintEvent *event)
 {
     const qreal ratio = devicePixelRatioF();
     if (m_cache.size() != size() * ratio) {
-        m_cache = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        m_cache =
+            QImage(size() * ratio, QImage::Format_RGB32); // opaque: a plain copy to the screen
         m_cache.setDevicePixelRatio(ratio);
         m_cacheValid = false;
     }
     if (!m_cacheValid) {
         if (m_drag != Drag::Line) // the scale holds still under a dragged line
             fitScales();
+        layoutTexts();
         paintCache(rect());
         m_cacheValid = true;
-        m_dirty = QRegion();
+        m_dirty.clear();
     } else if (!m_dirty.isEmpty()) {
-        paintCache(m_dirty.boundingRect());
-        m_dirty = QRegion();
+        for (const QRect &part : std::as_const(m_dirty))
+            paintCache(part);
+        m_dirty.clear();
     }
     QPainter painter(this);
-    painter.drawImage(
-        event->rect(), m_cache,
-        QRectF(QPointF(event->rect().topLeft()) * ratio, QSizeF(event->rect().size()) * ratio));
-    paintInfo(painter);
+    for (const QRect &part : event->region())
+        painter.drawImage(part, m_cache,
+                          QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+    if (event->region().intersects(QRect(0, 0, width(), InfoHeight)))
+        paintInfo(painter);
     paintCross(painter);
 }
 
@@ -258,78 +330,77 @@ void ChartView::paintCache(const QRect &dirty)
     int last = m_viewport.lastVisible();
     if (first >= 0) {
         // only the bars whose column meets the dirty part
-        const int left = m_viewport.barAt(std::max(0, dirty.left() - pane.left()));
-        const int right = m_viewport.barAt(std::min(pane.width() - 1, dirty.right() - pane.left()));
-        if (left >= 0)
-            first = std::max(first, left - 1);
-        if (right >= 0)
-            last = std::min(last, right + 1);
+        const double from = dirty.left() - pane.left();
+        const double to = dirty.right() - pane.left();
+        const double plot = m_viewport.plotWidth();
+        if (from >= plot || to < 0) {
+            first = last + 1;
+        } else {
+            const int left = m_viewport.barAt(std::max(0.0, from));
+            const int right = m_viewport.barAt(std::min(plot - 1, to));
+            if (left >= 0)
+                first = std::max(first, left - 1);
+            if (right >= 0)
+                last = std::min(last, right + 1);
+        }
     }
-    paintGrid(painter);
-    paintLevels(painter);
-    painter.save();
-    painter.setClipRect(dirty & QRect(pane.left(), pane.top(), pane.width(),
-                                      volumePane().bottom() - pane.top() + 1));
-    if (first >= 0 && first <= last)
-        paintBars(painter, first, last);
-    paintOverlays(painter, m_viewport.firstVisible(), m_viewport.lastVisible());
-    painter.restore();
-    paintTimeAxis(painter, m_viewport.firstVisible(), m_viewport.lastVisible());
+    paintGrid(painter, dirty);
+    // a part on the axes alone (the last price's label) skips the panes
+    const QRect panes(pane.left(), pane.top(), pane.width(),
+                      volumePane().bottom() - pane.top() + 1);
+    if (dirty.intersects(panes)) {
+        paintLevels(painter, dirty);
+        painter.save();
+        painter.setClipRect(dirty & panes);
+        if (first >= 0 && first <= last)
+            paintBars(painter, first, last);
+        paintOverlays(painter, dirty, m_viewport.firstVisible(), m_viewport.lastVisible());
+        painter.restore();
+    }
+    paintTimeAxis(painter, dirty);
     m_lastLabel = lastPriceLabel();
-    if (!m_logic.bars().empty()) {
+    if (!m_logic.bars().empty() && dirty.intersects(m_lastLabel)) {
         const bool up = m_logic.bars().back().close >= m_logic.bars().back().open;
         paintAxisLabel(painter, m_logic.bars().back().close, up ? UpColour : DownColour, Qt::black);
     }
 }
 
-void ChartView::paintGrid(QPainter &painter) const
+// Text is laid out only where the part being painted needs it: shaping is the dearest part of
+// a small paint.
+void ChartView::paintGrid(QPainter &painter, const QRect &dirty) const
 {
     const QRect pane = pricePane();
     const QRect axis = priceAxis();
+    const QLine borders[] = {{axis.left(), InfoHeight, axis.left(), height()},
+                             {0, timeAxis().top(), width(), timeAxis().top()},
+                             {0, volumePane().top() - 2, axis.left(), volumePane().top() - 2}};
     painter.setPen(GridColour);
-    painter.drawLine(axis.left(), InfoHeight, axis.left(), height());
-    painter.drawLine(0, timeAxis().top(), width(), timeAxis().top());
-    painter.drawLine(0, volumePane().top() - 2, axis.left(), volumePane().top() - 2);
-    const double step =
-        gridStep(m_price.high - m_price.low, pane.height() / 60, m_logic.priceTick());
-    const QFontMetrics metrics(painter.font());
-    for (double price = std::ceil(m_price.low / step) * step; price <= m_price.high;
-         price += step) {
-        const int y = int(std::lround(yOfPrice(price)));
-        if (y < pane.top() + 6 || y > pane.bottom() - 6)
-            continue;
-        painter.setPen(QPen(GridColour, 1, Qt::DotLine));
-        painter.drawLine(pane.left(), y, pane.right(), y);
-        painter.setPen(AxisText);
-        painter.drawText(
-            QRect(axis.left() + 4, y - metrics.height() / 2, axis.width() - 6, metrics.height()),
-            Qt::AlignLeft | Qt::AlignVCenter, m_logic.priceText(price));
+    painter.drawLines(borders, 3);
+    QVarLengthArray<QLine, 16> lines;
+    for (const PlacedText &label : m_texts.grid) {
+        if (const std::optional<QLine> line = paneSegment(pane, label.anchor, dirty))
+            lines.append(*line);
+    }
+    painter.setPen(GridPen);
+    painter.drawLines(lines.constData(), int(lines.size()));
+    painter.setPen(AxisText);
+    for (const PlacedText &label : m_texts.grid) {
+        if (dirty.intersects(label.box))
+            painter.drawStaticText(label.box.topLeft(), label.text);
     }
 }
 
-void ChartView::paintLevels(QPainter &painter) const
+void ChartView::paintLevels(QPainter &painter, const QRect &dirty) const
 {
-    const BarBuilder::Levels levels = m_logic.levels();
     const QRect pane = pricePane();
-    const QFontMetrics metrics(painter.font());
-    const auto level = [&](double price, const QColor &colour, Qt::PenStyle style,
-                           const QString &caption) {
-        if (!ChartTick::hasValue(price))
-            return;
-        const int y = int(std::lround(yOfPrice(price)));
-        // a level beyond the scale is named at the edge it lies beyond
-        const int shown = std::clamp(y, pane.top() + metrics.ascent(), pane.bottom() - 2);
-        if (y == shown) {
-            painter.setPen(QPen(colour, 1, style));
-            painter.drawLine(pane.left(), y, pane.right(), y);
+    for (const PlacedText &level : m_texts.levels) {
+        if (level.anchor >= 0)
+            paneLine(painter, pane, level.anchor, dirty, *level.pen);
+        if (dirty.intersects(level.box)) {
+            painter.setPen(level.pen->color());
+            painter.drawStaticText(level.box.topLeft(), level.text);
         }
-        painter.setPen(colour);
-        const QString text = QStringLiteral("%1 %2").arg(caption, m_logic.priceText(price));
-        painter.drawText(pane.right() - metrics.horizontalAdvance(text) - 4, shown - 2, text);
-    };
-    level(levels.upper, UpperColour, Qt::DashLine, QStringLiteral("涨停"));
-    level(levels.lower, LowerColour, Qt::DashLine, QStringLiteral("跌停"));
-    level(levels.preSettlement, SettlementColour, Qt::DotLine, QStringLiteral("昨结"));
+    }
 }
 
 void ChartView::paintBars(QPainter &painter, int first, int last) const
@@ -364,72 +435,174 @@ void ChartView::paintBars(QPainter &painter, int first, int last) const
         const int height = int(double(bar.volume) / double(m_volumeMax) * (volume.height() - 2));
         if (height > 0) {
             const int left = x - body / 2;
-            if (up && body >= 3) {
+            if (up && body >= 3)
                 painter.drawRect(left, volume.bottom() - height, body - 1, height);
-            } else {
+            else
                 painter.fillRect(left, volume.bottom() - height + 1, body, height, colour);
-            }
         }
     }
 }
 
-void ChartView::paintTimeAxis(QPainter &painter, int first, int last) const
+void ChartView::paintTimeAxis(QPainter &painter, const QRect &dirty) const
 {
-    if (first < 0)
-        return;
     const QRect axis = timeAxis();
-    const QFontMetrics metrics(painter.font());
-    const int every = std::max(1, int(std::ceil(90.0 / m_viewport.barWidth())));
-    painter.setPen(AxisText);
-    // labels at whole multiples, so they stay on their bars while scrolling
-    for (int i = (first + every - 1) / every * every; i <= last; i += every) {
-        const QString text = m_logic.barTime(i);
-        const int x = int(xOfBar(i));
+    if (!dirty.intersects(axis))
+        return;
+    for (const PlacedText &label : m_texts.times) {
+        if (!dirty.intersects(label.box))
+            continue;
         painter.setPen(GridColour);
-        painter.drawLine(x, axis.top(), x, axis.top() + 3);
+        painter.drawLine(label.anchor, axis.top(), label.anchor, axis.top() + 3);
         painter.setPen(AxisText);
-        const int textWidth = metrics.horizontalAdvance(text);
-        painter.drawText(std::clamp(x - textWidth / 2, axis.left(), axis.right() - textWidth),
-                         axis.top() + metrics.ascent() + 3, text);
+        painter.drawStaticText(label.box.topLeft(), label.text);
     }
 }
 
-void ChartView::paintOverlays(QPainter &painter, int first, int last) const
+void ChartView::layoutTexts()
 {
+    m_texts = Texts();
     const QRect pane = pricePane();
-    const QFontMetrics metrics(painter.font());
+    const QRect axis = priceAxis();
+    const QFont &chartFont = font();
+    const QFontMetrics metrics(chartFont);
+
+    const double step =
+        gridStep(m_price.high - m_price.low, pane.height() / 60, m_logic.priceTick());
+    for (double price = std::ceil(m_price.low / step) * step; price <= m_price.high;
+         price += step) {
+        const int y = int(std::lround(yOfPrice(price)));
+        if (y < pane.top() + 6 || y > pane.bottom() - 6)
+            continue;
+        PlacedText label;
+        label.text = staticText(m_logic.priceText(price), chartFont);
+        label.anchor = y;
+        label.box =
+            QRect(QPoint(axis.left() + 4, y - metrics.height() / 2), label.text.size().toSize());
+        m_texts.grid.append(label);
+    }
+
+    // The labels at the left of the pane stand side by side where they would cover each other.
+    QList<QRect> placed;
+    const auto place = [&placed](QRect box) {
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const QRect &other : std::as_const(placed)) {
+                if (other.intersects(box)) {
+                    box.moveLeft(other.right() + 3);
+                    moved = true;
+                }
+            }
+        }
+        placed.append(box);
+        return box;
+    };
+
+    const BarBuilder::Levels levels = m_logic.levels();
+    const auto level = [&](double price, const QPen &pen, const QString &caption) {
+        if (!ChartTick::hasValue(price))
+            return;
+        const int y = int(std::lround(yOfPrice(price)));
+        // a level beyond the scale is named at the edge it lies beyond
+        const int shown = std::clamp(y, pane.top() + metrics.height(), pane.bottom() - 2);
+        PlacedText label;
+        label.text =
+            staticText(QStringLiteral("%1 %2").arg(caption, m_logic.priceText(price)), chartFont);
+        label.anchor = y == shown ? y : -1;
+        label.pen = &pen;
+        const QSize size = label.text.size().toSize();
+        // at the left: at the right they would share the latest bar's column
+        label.box = place(QRect(QPoint(pane.left() + 4, shown - size.height() - 1), size));
+        m_texts.levels.append(label);
+    };
+    level(levels.upper, UpperPen, QStringLiteral("涨停"));
+    level(levels.lower, LowerPen, QStringLiteral("跌停"));
+    level(levels.preSettlement, SettlementPen, QStringLiteral("昨结"));
+
     for (const ChartLogic::AverageLine &average : m_logic.averages()) {
-        const QColor &colour = average.isLong ? LongAverage : ShortAverage;
-        const int y = int(std::lround(yOfPrice(average.price)));
-        painter.setPen(QPen(colour, 1, Qt::DashDotLine));
-        painter.drawLine(pane.left(), y, pane.right(), y);
-        painter.setPen(colour);
-        painter.drawText(
-            pane.left() + 4, y - 3,
+        PlacedText label;
+        label.text = staticText(
             QStringLiteral("%1 %2 (%3手)")
                 .arg(average.isLong ? QStringLiteral("多均价") : QStringLiteral("空均价"),
                      m_logic.priceText(average.price))
-                .arg(average.volume));
+                .arg(average.volume),
+            chartFont);
+        label.anchor = int(std::lround(yOfPrice(average.price)));
+        label.pen = average.isLong ? &LongPen : &ShortPen;
+        const QSize size = label.text.size().toSize();
+        label.box = place(QRect(QPoint(pane.left() + 4, label.anchor - size.height() - 1), size));
+        m_texts.averages.append(label);
     }
+
     for (const ChartLogic::OrderLine &line : m_logic.orderLines()) {
-        const QColor &colour = line.buy ? BuyLine : SellLine;
-        const int y = int(std::lround(yOfPrice(line.price)));
-        painter.setPen(QPen(colour, 1, Qt::SolidLine));
-        painter.drawLine(pane.left(), y, pane.right(), y);
-        const QString text = QStringLiteral("%1 %2手 %3")
-                                 .arg(line.buy ? QStringLiteral("买") : QStringLiteral("卖"))
-                                 .arg(line.lots)
-                                 .arg(m_logic.priceText(line.price));
-        const QRect box(pane.left() + 40, y - metrics.height() / 2 - 1,
-                        metrics.horizontalAdvance(text) + 8, metrics.height() + 2);
-        painter.fillRect(box, colour);
+        PlacedText label;
+        label.text = staticText(QStringLiteral("%1 %2手 %3")
+                                    .arg(line.buy ? QStringLiteral("买") : QStringLiteral("卖"))
+                                    .arg(line.lots)
+                                    .arg(m_logic.priceText(line.price)),
+                                chartFont);
+        label.anchor = int(std::lround(yOfPrice(line.price)));
+        label.pen = line.buy ? &BuyPen : &SellPen;
+        const QSize size = label.text.size().toSize();
+        label.box = place(QRect(pane.left() + 4, label.anchor - size.height() / 2 - 1,
+                                size.width() + 8, size.height() + 2));
+        m_texts.lines.append(label);
+    }
+
+    const int first = m_viewport.firstVisible();
+    const int last = m_viewport.lastVisible();
+    const QRect times = timeAxis();
+    if (first >= 0) {
+        const int every = std::max(1, int(std::ceil(90.0 / m_viewport.barWidth())));
+        // labels at whole multiples, so they stay on their bars while scrolling
+        for (int i = (first + every - 1) / every * every; i <= last; i += every) {
+            PlacedText label;
+            label.text = staticText(m_logic.barTime(i), chartFont);
+            label.anchor = int(xOfBar(i));
+            const QSize size = label.text.size().toSize();
+            label.box = QRect(QPoint(std::clamp(label.anchor - size.width() / 2, times.left(),
+                                                times.right() - size.width()),
+                                     times.top() + 3),
+                              size);
+            m_texts.times.append(label);
+        }
+    }
+}
+
+void ChartView::paintOverlays(QPainter &painter, const QRect &dirty, int first, int last) const
+{
+    const QRect pane = pricePane();
+    for (const PlacedText &average : m_texts.averages) {
+        paneLine(painter, pane, average.anchor, dirty, *average.pen);
+        if (dirty.intersects(average.box)) {
+            painter.setPen(average.pen->color());
+            painter.drawStaticText(average.box.topLeft(), average.text);
+        }
+    }
+    // one call per side: a line across a small part costs little, a call much more
+    for (const QPen *pen : {&BuyPen, &SellPen}) {
+        QVarLengthArray<QLine, 64> lines;
+        for (const PlacedText &line : m_texts.lines) {
+            if (line.pen != pen)
+                continue;
+            if (const std::optional<QLine> segment = paneSegment(pane, line.anchor, dirty))
+                lines.append(*segment);
+        }
+        painter.setPen(*pen);
+        painter.drawLines(lines.constData(), int(lines.size()));
+    }
+    for (const PlacedText &line : m_texts.lines) {
+        if (!dirty.intersects(line.box))
+            continue;
+        painter.fillRect(line.box, line.pen->color());
         painter.setPen(Qt::black);
-        painter.drawText(box, Qt::AlignCenter, text);
+        painter.drawStaticText(line.box.topLeft() + QPoint(4, 1), line.text);
     }
     for (const ChartLogic::FillMark &fill : m_logic.fills()) {
         if (fill.bar < first || fill.bar > last)
             continue;
         const int x = int(xOfBar(fill.bar));
+        if (x + 6 < dirty.left() || x - 6 > dirty.right())
+            continue;
         const int y = int(std::lround(yOfPrice(fill.price)));
         // the tip at the price: buys from below, sells from above
         const int side = fill.buy ? 1 : -1;
@@ -468,21 +641,12 @@ void ChartView::paintInfo(QPainter &painter) const
 {
     painter.fillRect(0, 0, width(), InfoHeight, Background);
     painter.setPen(AxisText);
-    QString text = crossText();
-    if (text.isEmpty() && !m_logic.bars().empty()) {
-        const int last = int(m_logic.bars().size()) - 1;
-        const Bar &bar = m_logic.bars().back();
-        text = QStringLiteral("%1  开 %2  高 %3  低 %4  收 %5  量 %6")
-                   .arg(m_logic.barTime(last), m_logic.priceText(bar.open),
-                        m_logic.priceText(bar.high), m_logic.priceText(bar.low),
-                        m_logic.priceText(bar.close), volumeText(bar.volume));
-    }
     const QString head =
         m_logic.instrument().isEmpty()
             ? QStringLiteral("未选合约")
             : QStringLiteral("%1 %2").arg(m_logic.instrument(), periodCaption(m_logic.period()));
     painter.drawText(QRect(LeftMargin, 0, width() - LeftMargin, InfoHeight),
-                     Qt::AlignLeft | Qt::AlignVCenter, head + QStringLiteral("   ") + text);
+                     Qt::AlignLeft | Qt::AlignVCenter, head + QStringLiteral("   ") + crossText());
 }
 
 void ChartView::paintCross(QPainter &painter) const
@@ -491,13 +655,13 @@ void ChartView::paintCross(QPainter &painter) const
     const QRect volume = volumePane();
     if (m_drag == Drag::Line) {
         const int y = int(std::lround(yOfPrice(m_dragPrice)));
-        painter.setPen(QPen(CrossColour, 1, Qt::DashLine));
+        painter.setPen(DragPen);
         painter.drawLine(pane.left(), y, pane.right(), y);
         paintAxisLabel(painter, m_dragPrice, CrossColour, Qt::black);
     }
     if (!pane.contains(m_mouse) && !volume.contains(m_mouse))
         return;
-    painter.setPen(QPen(CrossColour, 1, Qt::DotLine));
+    painter.setPen(CrossPen);
     const int bar = crossBar();
     const int x = bar >= 0 ? int(xOfBar(bar)) : m_mouse.x();
     painter.drawLine(x, pane.top(), x, volume.bottom());
@@ -522,7 +686,7 @@ void ChartView::paintCross(QPainter &painter) const
 void ChartView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_viewport.setPlotWidth(pricePane().width());
+    m_viewport.setPlotWidth(pricePane().width() - RightGap);
     m_cacheValid = false;
 }
 

@@ -3,7 +3,9 @@
 #include "chart/ChartViewport.h"
 
 #include <QImage>
+#include <QPen>
 #include <QRegion>
+#include <QStaticText>
 #include <QWidget>
 
 class QComboBox;
@@ -35,7 +37,8 @@ public:
     static constexpr int TimeAxisHeight = 20;
     static constexpr int InfoHeight = 18;
     static constexpr int LeftMargin = 4;
-    static constexpr int LineGrab = 4; // pixels either side of an order line
+    static constexpr int RightGap = 10; // between the latest bar and the price axis
+    static constexpr int LineGrab = 4;  // pixels either side of an order line
     static constexpr int ClickSlop = 4;
 
     explicit ChartView(ChartLogic &logic, QWidget *parent = nullptr);
@@ -43,6 +46,8 @@ public:
     ChartViewport &viewport() { return m_viewport; }
     // Home: the latest bar at the right edge, followed again.
     void showLatest();
+    // Everything is painted again at the next paint, its scales fitted anew.
+    void invalidate();
     const ChartViewport &viewport() const { return m_viewport; }
 
     // The panes, in the widget's coordinates.
@@ -75,16 +80,32 @@ protected:
 
 private:
     enum class Drag { None, Click, Line, Scroll };
+    // A text laid out once per full paint, with where it goes.
+    struct PlacedText
+    {
+        QStaticText text;
+        QRect box;
+        int anchor = -1; // the y of its line (x of its bar on the time axis); -1: none shown
+        const QPen *pen = nullptr;
+    };
+    struct Texts
+    {
+        QList<PlacedText> grid;
+        QList<PlacedText> levels;
+        QList<PlacedText> averages;
+        QList<PlacedText> lines; // one per order line, in the logic's order
+        QList<PlacedText> times;
+    };
 
     void onBarsChanged(int firstChanged);
-    void invalidate();
     void fitScales();
     void paintCache(const QRect &dirty);
-    void paintGrid(QPainter &painter) const;
-    void paintLevels(QPainter &painter) const;
+    void layoutTexts();
+    void paintGrid(QPainter &painter, const QRect &dirty) const;
+    void paintLevels(QPainter &painter, const QRect &dirty) const;
     void paintBars(QPainter &painter, int first, int last) const;
-    void paintTimeAxis(QPainter &painter, int first, int last) const;
-    void paintOverlays(QPainter &painter, int first, int last) const;
+    void paintTimeAxis(QPainter &painter, const QRect &dirty) const;
+    void paintOverlays(QPainter &painter, const QRect &dirty, int first, int last) const;
     void paintAxisLabel(QPainter &painter, double price, const QColor &fill,
                         const QColor &text) const;
     void paintCross(QPainter &painter) const;
@@ -96,13 +117,12 @@ private:
     ChartLogic &m_logic;
     ChartViewport m_viewport;
     PriceScale m_price;
-    double m_dataLow = 0;
-    double m_dataHigh = 0;
     qint64 m_volumeMax = 1;
     QImage m_cache;
     bool m_cacheValid = false;
-    QRegion m_dirty;
-    QRect m_lastLabel; // where the last price was put on the axis
+    QList<QRect> m_dirty; // parts of the image to paint again
+    QRect m_lastLabel;    // where the last price was put on the axis
+    Texts m_texts;        // laid out at the last full paint
     QPoint m_mouse{-1, -1};
     Drag m_drag = Drag::None;
     QPoint m_pressAt;
