@@ -2,7 +2,7 @@
 // panel, shows the group's working orders as one line; the line dragged with the mouse modifies
 // them at the broker after the grid's question, a right click cancels them, a click puts its
 // price into the panel. A restart on the same day shows the day so far; a docking layout saved
-// before the chart existed leaves it on show.
+// before the chart existed leaves it on show, a layout template places it.
 #include "support/TerminalFixture.h"
 
 #include "chart/BarStore.h"
@@ -10,6 +10,7 @@
 #include "chart/ui/ChartView.h"
 #include "config/Settings.h"
 #include "forms/DockLayoutFile.h"
+#include "forms/LayoutTemplates.h"
 #include "forms/TfrmMain.h"
 #include "gateway/SessionFlags.h"
 #include "gateway/TThostControl.h"
@@ -175,7 +176,7 @@ TEST_F(ChartTerminalTest, AGroupsOrderLineIsDraggedToModifyRightClickedToCancelA
         << prompter.texts().join('|').toStdString();
 }
 
-TEST_F(ChartTerminalTest, ARestartOnTheSameDayShowsTheDaySoFarAndAnOldLayoutLeavesTheChartOnShow)
+TEST_F(ChartTerminalTest, ARestartOnTheSameDayShowsTheDaySoFarAndLayoutsOldAndNewShowTheChart)
 {
     writeIni(QStringLiteral("BaseConfig.ini"), "[BaseConfig]\nConfirmBeforeOrder=0\n");
     // A docking layout of the main window as it was before the chart and the ladder.
@@ -200,6 +201,18 @@ TEST_F(ChartTerminalTest, ARestartOnTheSameDayShowsTheDaySoFarAndAnOldLayoutLeav
     EXPECT_TRUE(dock->isVisible());
     EXPECT_FALSE(dock->isFloating());
     EXPECT_GT(view()->width(), 200);
+
+    // The professional layout with the record panels two columns wide puts it beside the
+    // ladder.
+    const auto layout = LayoutTemplates::load(QStringLiteral("PRO1"));
+    ASSERT_TRUE(layout.has_value());
+    ASSERT_TRUE(LayoutTemplates::apply(*window(), *layout));
+    QCoreApplication::processEvents();
+    QDockWidget *ladder = window()->findChild<QDockWidget *>(QStringLiteral("dckpnlPriceLadder"));
+    ASSERT_NE(ladder, nullptr);
+    EXPECT_TRUE(dock->isVisible() && ladder->isVisible());
+    EXPECT_LT(dock->geometry().right(), ladder->geometry().left());
+    EXPECT_GT(view()->width(), 150);
 
     const QString code = boardInstrument("SHFE");
     ASSERT_FALSE(code.isEmpty());
