@@ -79,7 +79,7 @@ public:
                 requests.append(*request);
         }
         if (!requests.isEmpty())
-            m_parts.gridActions.modify().ModifyOrders(requests);
+            m_parts.gridActions.modify().ModifyOrders(requests, RequestOrigin::Chart);
     }
 
     void cancelOrders(const QList<CancelRow> &orders) override
@@ -90,10 +90,11 @@ public:
         if (orders.size() == 1) {
             grids.pendingSelected = orders;
             cancel.CancelAction(TCancelOrder::Button::PendingCancel, TCancelOrder::ModeButton,
-                                grids);
+                                grids, RequestOrigin::Chart);
         } else if (!orders.isEmpty()) {
             grids.pendingShown = orders;
-            cancel.CancelAction(TCancelOrder::Button::ShowCancel, TCancelOrder::ModeButton, grids);
+            cancel.CancelAction(TCancelOrder::Button::ShowCancel, TCancelOrder::ModeButton, grids,
+                                RequestOrigin::Chart);
         }
     }
 

@@ -59,7 +59,8 @@ TModifyOrder::Result TModifyOrder::ModifyOrder(const Request &request)
     return ModifyOrders({request});
 }
 
-TModifyOrder::Result TModifyOrder::ModifyOrders(const QList<Request> &requests)
+TModifyOrder::Result TModifyOrder::ModifyOrders(const QList<Request> &requests,
+                                                RequestOrigin origin)
 {
     QList<Request> known;
     for (const Request &request : requests) {
@@ -68,7 +69,7 @@ TModifyOrder::Result TModifyOrder::ModifyOrders(const QList<Request> &requests)
     }
     if (known.isEmpty())
         return Result::Ignored;
-    if (m_road.refuses(RequestOrigin::ModifyEditor))
+    if (m_road.refuses(origin))
         return Result::Refused;
     BaseConfig &settings = *m_context.settings;
     auto refuse = [this](const char *text) {
@@ -99,13 +100,13 @@ TModifyOrder::Result TModifyOrder::ModifyOrders(const QList<Request> &requests)
     }
     Result result = Result::CancelSent;
     for (const Request &request : std::as_const(known)) {
-        if (send(request) != Result::CancelSent)
+        if (send(request, origin) != Result::CancelSent)
             result = Result::SendFailed;
     }
     return result;
 }
 
-TModifyOrder::Result TModifyOrder::send(const Request &request)
+TModifyOrder::Result TModifyOrder::send(const Request &request, RequestOrigin origin)
 {
     const QString key =
         TCancelOrder::CancelKey(request.account, request.orderNumber, request.exchangeCode);
@@ -115,9 +116,8 @@ TModifyOrder::Result TModifyOrder::send(const Request &request)
         std::lock_guard guard(m_lock);
         m_waiting.insert(key, request);
     }
-    const int result =
-        m_road.cancel({request.account, request.orderNumber, request.exchangeCode, QString()},
-                      {RequestOrigin::ModifyEditor});
+    const int result = m_road.cancel(
+        {request.account, request.orderNumber, request.exchangeCode, QString()}, {origin});
     if (result != 0) {
         bool stillWaiting = false;
         {
