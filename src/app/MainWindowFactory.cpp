@@ -1,6 +1,7 @@
 #include "app/MainWindowFactory.h"
 
 #include "app/BatchWiring.h"
+#include "app/ChartWiring.h"
 #include "app/ConditionalWiring.h"
 #include "app/HotKeyWiring.h"
 #include "app/InstrumentListConsumer.h"
@@ -75,6 +76,7 @@
 #include "session/worker/MainWindowMessage.h"
 
 #include <QAction>
+#include <QDir>
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QLayout>
@@ -219,6 +221,7 @@ public:
         attachQuoteStyles();
         attachServices();
         attachLadder();
+        attachChart();
         hookRecords();
         loadSettings();
         addShutdownSteps();
@@ -242,6 +245,7 @@ private:
     void attachQuoteStyles();
     void attachServices();
     void attachLadder();
+    void attachChart();
     void hookRecords();
     void loadSettings();
     void addShutdownSteps();
@@ -285,6 +289,7 @@ private:
     QuoteStyleWiring *m_quoteStyles = nullptr;
     ServicesWiring *m_accountServices = nullptr;
     LadderWiring *m_ladder = nullptr;
+    ChartWiring *m_chart = nullptr;
     QString m_groupFile;
     QStringList m_startGroupLines;
 };
@@ -759,6 +764,18 @@ void MainWindowAssembly::attachLadder()
     m_ladder->attach();
 }
 
+// The price chart beside the ladder: it follows the order panel like the ladder, records every
+// tick into the home folder's bar store; made before the docking layout is read.
+void MainWindowAssembly::attachChart()
+{
+    m_chart = new ChartWiring(
+        {*w, m_parts->fields, *m_parts->orderActions, *m_relay, *m_quotes, m_control,
+         m_parts->groups, QDir(m_session.home().root()).filePath(QStringLiteral("chart/bars.db")),
+         m_services.shutdown, m_ladder->dock()},
+        m_parts);
+    m_chart->attach();
+}
+
 // What the record stores tell the rest of the terminal, and the window's messages.
 void MainWindowAssembly::hookRecords()
 {
@@ -891,6 +908,7 @@ QStringList MainWindowAssembly::wiringGaps() const
     need(m_listStyles != nullptr, "list styles");
     need(m_quoteStyles && m_quoteStyles->isWired(), "quote grid styles");
     need(m_ladder && m_ladder->isWired(), "price ladder");
+    need(m_chart && m_chart->isWired(), "price chart");
 
     const OrderEngineContext &engine = m_engineContext;
     need(engine.control && engine.settings && engine.prompter && engine.groups && engine.panel,
