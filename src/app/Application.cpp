@@ -8,6 +8,7 @@
 #include "core/HeldInstruments.h"
 #include "core/MarketSubscriptions.h"
 #include "core/road/RequestRoad.h"
+#include "core/road/ServiceRequests.h"
 #include "gateway/Gateway.h"
 #include "gateway/LibraryLoader.h"
 #include "market/TEleInstrument.h"
@@ -73,6 +74,8 @@ Application::~Application()
     // first releasing a library thread that waits for this thread to take a tick
     if (m_mainWindow && !m_shuttingDown)
         m_shutdown.runStep(ShutdownSequence::StopTimers);
+    if (m_requests)
+        m_requests->stop();
     if (m_gateway) {
         m_gateway->flags().quitting.store(true);
         m_gateway->control().destroyAndQuit();
@@ -175,6 +178,7 @@ bool Application::prepare()
     m_road = std::make_unique<RequestRoad>(m_gateway->control(), *m_risk, m_lock,
                                            TEleInstrument::instance(), *m_audit,
                                            m_gateway->arrivals(), m_events);
+    m_requests = std::make_unique<ServiceRequests>(*m_road, m_gateway->control());
     // The plug-in host (started before) reaches the library along the road from now on.
     if (TAdditionManager *manager = TAdditionManager::instance()) {
         if (auto *host = dynamic_cast<TadditionImpl *>(manager->host()))
@@ -283,7 +287,8 @@ void Application::createMainWindow()
 {
     m_services = std::unique_ptr<Services>(
         new Services{*m_session, *m_gateway, m_settings, *m_store, prompter(), m_shutdown, m_clocks,
-                     *m_connection, *m_road, m_lock, *m_risk, m_events, *m_subscriptions, m_market,
+                     *m_connection, *m_road, m_lock, *m_risk, m_events, *m_requests,
+                     *m_subscriptions, m_market,
                      [this](DeliveryConsumers *consumers) { m_consumers.setTarget(consumers); },
                      [this](MessageHandler handler) { m_messageHandler = std::move(handler); },
                      [](std::function<QMenu *(int)> menus) {
@@ -291,7 +296,8 @@ void Application::createMainWindow()
                              if (auto *host = dynamic_cast<TadditionImpl *>(manager->host()))
                                  host->services().menu = std::move(menus);
                          }
-                     }});
+                     },
+                     m_loader ? m_loader->libraryPath() : QString()});
     m_mainWindow = m_mainWindowFactory(*m_services);
     m_mainWindow->setWindowTitle(m_settings.caption.sysCaption);
     m_mainWindow->installEventFilter(this);
@@ -303,8 +309,10 @@ void Application::createMainWindow()
 
 void Application::fillShutdownSteps()
 {
-    m_shutdown.addToStep(ShutdownSequence::DestroyLibrary,
-                         [this] { m_gateway->control().destroyAndQuit(); });
+    m_shutdown.addToStep(ShutdownSequence::DestroyLibrary, [this] {
+        m_requests->stop(); // a request still being repeated ends at its next pause
+        m_gateway->control().destroyAndQuit();
+    });
     m_shutdown.addToStep(ShutdownSequence::StopWorker, [this] { stopWorker(m_worker); });
     m_shutdown.addToStep(ShutdownSequence::FreeAdditionHost, [] { TAdditionManager::free(); });
     // after the worker and the library: nothing is delivered or sent any more

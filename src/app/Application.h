@@ -36,6 +36,7 @@ class LoginSequence;
 class Prompter;
 class RequestRoad;
 class RiskGate;
+class ServiceRequests;
 class SessionContext;
 class SettingsStore;
 class TFrmLogin;
@@ -82,6 +83,8 @@ public:
         LockState &lock;
         RiskGate &risk;
         EventLineRelay &events;
+        // Transfers, password changes and the account queries, repeated off the GUI thread.
+        ServiceRequests &requests;
         // Who wants quotes of which instrument (the held instruments own theirs from the
         // login on), and every instrument's latest tick.
         MarketSubscriptions &subscriptions;
@@ -92,6 +95,8 @@ public:
         std::function<void(MessageHandler handler)> setMessageHandler;
         // The menus plug-ins may add items to (selector 0: the funds grid's context menu).
         std::function<void(std::function<QMenu *(int selector)> menus)> setAdditionMenus;
+        // The trading library loaded (the about box); empty when none came from a file.
+        QString tradingLibraryPath;
     };
     // Makes the main window after the login. The window loads the settings files
     // (store.loadAll()) at the point of its creation where they belong, adds its own steps
@@ -187,6 +192,7 @@ private:
     std::unique_ptr<RiskGate> m_risk;
     EventLineRelay m_events;
     std::unique_ptr<RequestRoad> m_road;
+    std::unique_ptr<ServiceRequests> m_requests;
     std::unique_ptr<LibraryMarketDataLine> m_marketLine;
     std::unique_ptr<MarketSubscriptions> m_subscriptions;
     std::unique_ptr<HeldInstruments> m_held;

@@ -1,6 +1,7 @@
 #include "app/MainWindowFactory.h"
 
 #include "app/BatchWiring.h"
+#include "app/ChartWiring.h"
 #include "app/ConditionalWiring.h"
 #include "app/HotKeyWiring.h"
 #include "app/InstrumentListConsumer.h"
@@ -19,9 +20,11 @@
 #include "core/MarketBook.h"
 #include "core/MarketSubscriptions.h"
 #include "core/road/RequestRoad.h"
+#include "core/road/ServiceRequests.h"
 #include "forms/AppEventFilter.h"
 #include "forms/LayoutTemplates.h"
 #include "forms/MainWindowContext.h"
+#include "forms/NoticeGate.h"
 #include "forms/ScreenLock.h"
 #include "forms/SettingGuide.h"
 #include "forms/TfrmInformationTabs.h"
@@ -73,6 +76,7 @@
 #include "session/worker/MainWindowMessage.h"
 
 #include <QAction>
+#include <QDir>
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QLayout>
@@ -217,6 +221,7 @@ public:
         attachQuoteStyles();
         attachServices();
         attachLadder();
+        attachChart();
         hookRecords();
         loadSettings();
         addShutdownSteps();
@@ -240,6 +245,7 @@ private:
     void attachQuoteStyles();
     void attachServices();
     void attachLadder();
+    void attachChart();
     void hookRecords();
     void loadSettings();
     void addShutdownSteps();
@@ -269,6 +275,7 @@ private:
     // The field order dialog opens from the main panel, made before the fast order logic.
     std::shared_ptr<QPointer<actBussFastOrder>> m_fastSlot =
         std::make_shared<QPointer<actBussFastOrder>>();
+    std::shared_ptr<NoticeGate> m_noticeGate;
     bool m_fastKeys = false;
     ReorderWiring *m_reorder = nullptr;
     BatchWiring *m_batch = nullptr;
@@ -282,6 +289,7 @@ private:
     QuoteStyleWiring *m_quoteStyles = nullptr;
     ServicesWiring *m_accountServices = nullptr;
     LadderWiring *m_ladder = nullptr;
+    ChartWiring *m_chart = nullptr;
     QString m_groupFile;
     QStringList m_startGroupLines;
 };
@@ -343,13 +351,14 @@ void MainWindowAssembly::buildWindow()
     // worker reads the notice switches, never the settings the window's "下次不提示" changes.
     auto ackWindow = std::make_shared<QPointer<TFrmAckMsg>>();
     auto noticeParent = std::make_shared<QPointer<QWidget>>();
-    context.showNotice = [noticeParent](const QString &text) {
+    m_noticeGate = std::make_shared<NoticeGate>([noticeParent](const QString &text) {
         auto *notice = new TfrmNoticeShow(*noticeParent);
         notice->setAttribute(Qt::WA_DeleteOnClose);
         notice->showText(text);
         notice->centreOn(*noticeParent);
         notice->show();
-    };
+    });
+    context.showNotice = [gate = m_noticeGate](const QString &text) { gate->show(text); };
     NoticeSwitches *switches = &parts->noticeSwitches;
     context.showNoticeWindow = [ackWindow, noticeParent, switches,
                                 &settings](const EventNoticeQueue::Entry &entry) {
@@ -635,10 +644,10 @@ void MainWindowAssembly::attachGridActions()
 // The main menu in the top bar and the grid menus' own items.
 void MainWindowAssembly::attachMainMenu()
 {
-    m_parts->menuActions =
-        new MainMenuActions({*w, m_settings, m_services.store, m_services.prompter, m_parts->groups,
-                             m_parts->accounts, *m_engine, *m_quotes, m_parts->funds},
-                            m_parts);
+    m_parts->menuActions = new MainMenuActions(
+        {*w, m_settings, m_services.store, m_services.prompter, m_parts->groups, m_parts->accounts,
+         *m_engine, *m_quotes, m_parts->funds, m_session.home().oemDir()},
+        m_parts);
     m_parts->menuActions->attach();
     // Plug-ins add their items to the funds grid's menu; the host outlives the window.
     m_services.setAdditionMenus([window = QPointer<TfrmMain>(w)](int selector) -> QMenu * {
@@ -681,6 +690,8 @@ void MainWindowAssembly::attachSettingsDialog()
         [parts, window, hotKeys, panel, fast, engine, &settings, &risk = m_services.risk] {
             risk.setLimits(settings.risk);
             engine->publishFacts();
+            if (settings.orderPanelSeq.defStyle != fast->panelStyle())
+                fast->ApplyPanelStyle(settings.orderPanelSeq.defStyle);
             hotKeys->applyPanelCaptions();
             parts->noticeSwitches.refresh(settings.messageTypes);
             window->refreshSettings();
@@ -698,17 +709,18 @@ void MainWindowAssembly::attachSettingsDialog()
             settings.orderPanelSeq.defStyle = guide.panelStyle();
             fast->ApplyPanelStyle(guide.panelStyle());
             window->refreshSettings();
-        });
+        },
+        *m_noticeGate);
 }
 
 // The screen lock, the event log, the about box and the stop-loss and take-profit levels
 // (their file joins the settings steps, so this comes before loadSettings).
 void MainWindowAssembly::attachSmallWindows()
 {
-    m_smallWindows =
-        new SmallWindowsWiring({*w, *m_parts->menuActions->menu(), m_settings, m_services.store,
-                                m_session, m_services.prompter, m_control, m_screenLock},
-                               m_parts);
+    m_smallWindows = new SmallWindowsWiring(
+        {*w, *m_parts->menuActions->menu(), m_settings, m_services.store, m_session,
+         m_services.prompter, m_control, m_screenLock, m_services.tradingLibraryPath},
+        m_parts);
     m_smallWindows->attach();
     *m_idleCheck = m_smallWindows->idleCheck();
 }
@@ -733,10 +745,11 @@ void MainWindowAssembly::attachQuoteStyles()
 // their menu items and the broker's answers.
 void MainWindowAssembly::attachServices()
 {
-    m_accountServices = new ServicesWiring(
-        {*w, *m_parts->menuActions->menu(), m_settings, m_session, m_services.prompter, m_control,
-         m_services.gateway.callback(), m_services.gateway.flags(), m_parts->consumers},
-        m_parts);
+    m_accountServices = new ServicesWiring({*w, *m_parts->menuActions->menu(), m_settings,
+                                            m_session, m_services.prompter, m_control,
+                                            m_services.requests, m_services.gateway.callback(),
+                                            m_services.gateway.flags(), m_parts->consumers},
+                                           m_parts);
     m_accountServices->attach();
 }
 
@@ -751,11 +764,22 @@ void MainWindowAssembly::attachLadder()
     m_ladder->attach();
 }
 
+// The price chart beside the ladder: it follows the order panel like the ladder, records every
+// tick into the home folder's bar store; made before the docking layout is read.
+void MainWindowAssembly::attachChart()
+{
+    m_chart = new ChartWiring(
+        {*w, m_parts->fields, *m_parts->orderActions, *m_relay, *m_quotes, m_control,
+         m_parts->groups, QDir(m_session.home().root()).filePath(QStringLiteral("chart/bars.db")),
+         m_services.shutdown, m_ladder->dock()},
+        m_parts);
+    m_chart->attach();
+}
+
 // What the record stores tell the rest of the terminal, and the window's messages.
 void MainWindowAssembly::hookRecords()
 {
     TradingParts *parts = m_parts;
-    TThostControl &control = m_control;
     RecordHooks &hooks = parts->records.hooks();
     hooks.showEventStatus = w->eventLine();
     hooks.noticeWanted = [parts](EventNoticeQueue::Kind kind) {
@@ -765,8 +789,14 @@ void MainWindowAssembly::hookRecords()
         parts->notices.push(entry);
     };
     hooks.postDrainNotices = [post = w->poster()] { post(MsgEventNotices, QString()); };
-    hooks.reqQryTradingAccount = [&control](const QString &account) {
-        return control.ReqQryTradingAccount(account);
+    // Asked off the GUI thread; the answer comes as a funds record of its own.
+    hooks.reqQryTradingAccount = [&requests = m_services.requests, funds = &parts->funds,
+                                  line = w->eventLine()](const QString &account) {
+        requests.queryTradingAccount(account, funds, [line, account](int result) {
+            if (result != 0)
+                line(QStringLiteral("用户资金查询失败: ") + account, true, true);
+        });
+        return 0;
     };
     parts->orderActions->hookInto(hooks);
     m_reorder->hookInto(hooks);
@@ -786,9 +816,15 @@ void MainWindowAssembly::loadSettings()
     TradingParts *parts = m_parts;
     SettingsStore &store = m_services.store;
     w->registerSettingsSteps(store);
-    // A first run (no settings yet) opens the setting guide once the window is up.
+    // A first run (no settings yet) opens the setting guide once the window is up; the login
+    // notice the window posts as it is made waits until the guide is closed.
     MainMenuActions *actions = parts->menuActions;
-    m_application.setFirstRunAction([actions] { actions->runSettingGuide(); });
+    if (m_application.isFirstRun())
+        m_noticeGate->hold();
+    m_application.setFirstRunAction([actions, gate = m_noticeGate] {
+        actions->runSettingGuide();
+        gate->release();
+    });
     const QString userGroupFile = m_session.home().iniFile(QStringLiteral("userGroup.ini"));
     store.setLoader(SettingsStep::UserGroup,
                     [parts, userGroupFile] { UserGroupFile::load(userGroupFile, parts->groups); });
@@ -872,6 +908,7 @@ QStringList MainWindowAssembly::wiringGaps() const
     need(m_listStyles != nullptr, "list styles");
     need(m_quoteStyles && m_quoteStyles->isWired(), "quote grid styles");
     need(m_ladder && m_ladder->isWired(), "price ladder");
+    need(m_chart && m_chart->isWired(), "price chart");
 
     const OrderEngineContext &engine = m_engineContext;
     need(engine.control && engine.settings && engine.prompter && engine.groups && engine.panel,

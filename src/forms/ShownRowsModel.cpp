@@ -29,4 +29,19 @@ bool ShownRowsModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourcePa
     return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
 }
 
+void ShownRowsModel::setRowRank(RowRank rank)
+{
+    m_rank = std::move(rank);
+    invalidate();
+}
+
+bool ShownRowsModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    if (!m_rank || !m_records)
+        return QSortFilterProxyModel::lessThan(left, right);
+    const int a = m_rank(*m_records, left.row());
+    const int b = m_rank(*m_records, right.row());
+    return a != b ? a < b : left.row() < right.row();
+}
+
 } // namespace velmora

@@ -28,13 +28,20 @@ public:
     bool hasRowFilter() const { return bool(m_filter); }
     void clearRowFilter() { setRowFilter({}); }
 
+    // A row's place when sorted: lower ranks first, equal ranks in the table's own order.
+    // Replaces the sort role while set (a RecordTableModel source only); sort() applies it.
+    using RowRank = std::function<int(const RecordTableModel &records, int row)>;
+    void setRowRank(RowRank rank);
+
     void setSourceModel(QAbstractItemModel *source) override;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
     RowFilter m_filter;
+    RowRank m_rank;
     QPointer<RecordTableModel> m_records;
 };
 

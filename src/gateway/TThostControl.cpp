@@ -2,8 +2,6 @@
 
 #include "gateway/GbkText.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -25,18 +23,11 @@ QString joinIds(const QStringList &ids)
     return text;
 }
 
-constexpr int kPumpRounds = 11;
-constexpr int kPumpSleepMs = 100;
-
 } // namespace
 
 TThostControl::TThostControl(const TraderApiTable *api, const SessionFlags &flags)
     : m_api(api), m_flags(flags),
-      m_sleeper([](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }),
-      m_pump([] {
-          if (QCoreApplication::instance() != nullptr)
-              QCoreApplication::processEvents();
-      })
+      m_sleeper([](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); })
 {}
 
 void TThostControl::setEventLine(EventLine eventLine)
@@ -48,11 +39,6 @@ void TThostControl::setEventLine(EventLine eventLine)
 void TThostControl::setSleeper(Sleeper sleeper)
 {
     m_sleeper = std::move(sleeper);
-}
-
-void TThostControl::setMessagePump(MessagePump pump)
-{
-    m_pump = std::move(pump);
 }
 
 QString TThostControl::offlineText(const QString &accountId)
@@ -84,15 +70,6 @@ void TThostControl::sleep(int milliseconds)
 {
     if (m_sleeper)
         m_sleeper(milliseconds);
-}
-
-void TThostControl::pumpRounds()
-{
-    for (int round = 0; round < kPumpRounds; ++round) {
-        sleep(kPumpSleepMs);
-        if (m_pump)
-            m_pump();
-    }
 }
 
 template<class Call>
@@ -189,9 +166,7 @@ int TThostControl::ReqQryTradingAccount(const QString &accountId)
 {
     if (offline(accountId))
         return TRADERAPI_OFFLINE;
-    const std::string account = gbk(accountId);
-    return repeat(
-        3, [this] { pumpRounds(); }, [&] { return m_api->ReqQryTradingAccount(account.c_str()); });
+    return m_api->ReqQryTradingAccount(gbk(accountId).c_str());
 }
 
 int TThostControl::ReqQrySettlementInfo(const QString &accountId, const QString &tradingDay)
@@ -216,12 +191,7 @@ int TThostControl::ReqQryTransferSerial(const QString &accountId, const QString 
     if (offline(accountId))
         return TRADERAPI_OFFLINE;
     const std::string account = gbk(accountId);
-    const std::string bank = gbk(bankId);
-    return repeat(
-        11, [this] { pumpRounds(); },
-        [&] {
-            return m_api->ReqQryTransferSerial(account.c_str(), account.c_str(), bank.c_str());
-        });
+    return m_api->ReqQryTransferSerial(account.c_str(), account.c_str(), gbk(bankId).c_str());
 }
 
 // --- Orders ---
@@ -399,14 +369,8 @@ int TThostControl::bankRequest(Fn_ReqFromBankToFutureByFuture call, const QStrin
 {
     if (offline(accountId))
         return TRADERAPI_OFFLINE;
-    const std::string account = gbk(accountId), bank = gbk(bankId), code = gbk(currency),
-                      bankPw = gbk(bankPassword), futuresPw = gbk(futuresPassword);
-    return repeat(
-        11, [this] { sleep(200); },
-        [&] {
-            return call(account.c_str(), bank.c_str(), amount, code.c_str(), bankPw.c_str(),
-                        futuresPw.c_str());
-        });
+    return call(gbk(accountId).c_str(), gbk(bankId).c_str(), amount, gbk(currency).c_str(),
+                gbk(bankPassword).c_str(), gbk(futuresPassword).c_str());
 }
 
 int TThostControl::ReqFromBankToFutureByFuture(const QString &accountId, const QString &bankId,
@@ -441,12 +405,8 @@ int TThostControl::ReqUserPasswordUpdate(const QString &accountId, const QString
 {
     if (offline(accountId))
         return TRADERAPI_OFFLINE;
-    const std::string account = gbk(accountId), oldPw = gbk(oldPassword), newPw = gbk(newPassword);
-    return repeat(
-        3, [this] { pumpRounds(); },
-        [&] {
-            return m_api->ReqUserPasswordUpdate(account.c_str(), oldPw.c_str(), newPw.c_str());
-        });
+    return m_api->ReqUserPasswordUpdate(gbk(accountId).c_str(), gbk(oldPassword).c_str(),
+                                        gbk(newPassword).c_str());
 }
 
 int TThostControl::ReqTradingAccountPasswordUpdate(const QString &accountId,
@@ -455,13 +415,8 @@ int TThostControl::ReqTradingAccountPasswordUpdate(const QString &accountId,
 {
     if (offline(accountId))
         return TRADERAPI_OFFLINE;
-    const std::string account = gbk(accountId), oldPw = gbk(oldPassword), newPw = gbk(newPassword);
-    return repeat(
-        3, [this] { pumpRounds(); },
-        [&] {
-            return m_api->ReqTradingAccountPasswordUpdate(account.c_str(), oldPw.c_str(),
-                                                          newPw.c_str());
-        });
+    return m_api->ReqTradingAccountPasswordUpdate(gbk(accountId).c_str(), gbk(oldPassword).c_str(),
+                                                  gbk(newPassword).c_str());
 }
 
 // --- Memory ---

@@ -93,6 +93,9 @@ bool actBussFastOrder::loggedIn(const QString &account) const
 void actBussFastOrder::ApplyPanelStyle(int style, bool carryValues)
 {
     style = OrderPanelSeq::normalizedStyle(style);
+    // Values move only with the operator to the other panel: the unused one still holds its
+    // start values (卖出, 平仓), which must never replace what the panel in use shows.
+    carryValues = carryValues && style != m_fields.panelStyle();
     if (m_isFloating)
         ToggleFloating();
     if (!m_main || !m_fast)
@@ -144,6 +147,11 @@ void actBussFastOrder::ApplyPanelStyle(int style, bool carryValues)
             m_main->setBatch(m_fast->isBatch());
         }
     }
+}
+
+int actBussFastOrder::panelStyle() const
+{
+    return m_fields.panelStyle();
 }
 
 // --- Floating ---

@@ -128,27 +128,22 @@ double TEleAccountMoney::FundValue(const QString &account, const QString &kind) 
 
 QString TEleAccountMoney::FormatAmount(double amount)
 {
-    if (!std::isfinite(amount) || std::fabs(amount) < 1e-6)
-        return QStringLiteral(".00");
+    if (!std::isfinite(amount))
+        return QStringLiteral("0.00");
     // Cents rounded half away from zero, kept as an integer so the digits are exact.
     QString digits;
-    bool negative = amount < 0;
-    if (std::fabs(amount) < 9.0e15) {
-        const long long cents = std::llround(std::fabs(amount) * 100.0);
-        if (cents == 0)
-            return QStringLiteral(".00");
-        digits = QString::number(cents);
-    } else {
+    if (std::fabs(amount) < 9.0e15)
+        digits = QString::number(std::llround(std::fabs(amount) * 100.0));
+    else
         digits = QString::number(std::fabs(amount), 'f', 2).remove(QLatin1Char('.'));
-    }
     while (digits.size() < 3)
         digits.prepend(QLatin1Char('0'));
     QString whole = digits.left(digits.size() - 2);
     const QString fraction = digits.right(2);
-    if (whole == QLatin1String("0"))
-        whole.clear();
     for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
         whole.insert(i, QLatin1Char(','));
+    // what rounds to nothing is no loss: never "-0.00"
+    const bool negative = amount < 0 && digits != QLatin1String("000");
     return (negative ? QStringLiteral("-") : QString()) + whole + QLatin1Char('.') + fraction;
 }
 

@@ -47,8 +47,8 @@ public:
     // other kind) as its last funds record gave them; 0 without one. Any thread.
     double FundValue(const QString &account, const QString &kind = QString()) const;
 
-    // The detail window's amount format "#,###.00": thousands separators, two decimals, no
-    // zero before the point, ".00" for anything within 1e-6 of zero.
+    // The detail window's amount format "#,##0.00": thousands separators, two decimals, "0.00"
+    // for anything that rounds to no cent.
     static QString FormatAmount(double amount);
 
 signals:

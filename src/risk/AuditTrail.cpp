@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QStringList>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 namespace velmora {
 
@@ -172,7 +174,7 @@ bool AuditTrail::writeEntries(std::vector<Entry> entries)
     for (Entry &entry : entries) {
         if (entry.dropped)
             continue;
-        const QDateTime time = QDateTime::fromMSecsSinceEpoch(entry.msecs, m_zone);
+        const QDateTime time = localTime(entry.msecs);
         if (auto *request = std::get_if<OutgoingRequest>(&entry.payload)) {
             lines.push_back(m_feed->request(*request, time));
         } else if (auto *order = std::get_if<CThostFtdcOrderField>(&entry.payload)) {
@@ -191,6 +193,18 @@ bool AuditTrail::writeEntries(std::vector<Entry> entries)
         return true;
     m_unwritten = write(std::move(lines));
     return m_unwritten.empty();
+}
+
+QDateTime AuditTrail::localTime(qint64 msecs)
+{
+    constexpr qint64 hour = 3600 * 1000;
+    if (msecs < m_offsetFrom || msecs >= m_offsetUntil) {
+        m_offsetFrom = msecs - msecs % hour;
+        m_offsetUntil = m_offsetFrom + hour;
+        m_offsetSeconds =
+            m_zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(m_offsetFrom, Qt::UTC));
+    }
+    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, m_offsetSeconds);
 }
 
 bool AuditTrail::flush()
@@ -243,10 +257,10 @@ QString AuditTrail::header()
 
 QString AuditTrail::field(const QString &text)
 {
-    static const QString special = QStringLiteral(",\"\r\n");
-    bool quote = false;
-    for (const QChar c : text)
-        quote = quote || special.contains(c);
+    const bool quote = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == u',' || u == u'"' || u == u'\r' || u == u'\n';
+    });
     if (!quote)
         return text;
     QString copy = text;
@@ -256,8 +270,14 @@ QString AuditTrail::field(const QString &text)
 
 QString AuditTrail::csv(const AuditLine &line)
 {
+    // the time's text by hand: the locale's formatter is the most of a line's cost
+    const QDate day = line.time.date();
+    const QTime at = line.time.time();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d.%03d", day.year(),
+                  day.month(), day.day(), at.hour(), at.minute(), at.second(), at.msec());
     const QString fields[] = {
-        line.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")),
+        QString::fromLatin1(stamp),
         line.account,
         line.kind,
         line.instrument,

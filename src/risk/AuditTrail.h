@@ -125,6 +125,8 @@ private:
     };
 
     void append(std::uint64_t place, QString account, Payload payload);
+    // The local time of a moment: the zone's offset is looked up once an hour.
+    QDateTime localTime(qint64 msecs);
     Entry *findLocked(std::uint64_t place);
     void run(std::stop_token stop);
     // The entries ready to be written, in order, taken from the queue.
@@ -140,6 +142,9 @@ private:
     std::deque<Entry> m_queue;
     std::mutex m_fileLock; // one writer at a time: the thread or a flush(); guards what follows
     const QTimeZone m_zone;
+    qint64 m_offsetFrom = 0; // the hour the offset below holds for
+    qint64 m_offsetUntil = 0;
+    int m_offsetSeconds = 0;
     std::unique_ptr<AuditFeed> m_feed;
     std::vector<AuditLine> m_unwritten;
     std::jthread m_thread;

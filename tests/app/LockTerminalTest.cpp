@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
@@ -185,6 +186,21 @@ TEST_F(LockTerminalTest, LockedFromTheMenuRefusesAPanelOrderAndOpensOnlyWithTheP
     QTest::mouseClick(statusLabel, Qt::LeftButton); // a second opening adds nothing twice
     EXPECT_EQ(log->grid()->model()->rowCount(), log->shownCount());
     EXPECT_EQ(texts.count(QStringLiteral("系统已解锁")), 1);
+    // levels and kinds in words, over the main window like other windows, not on top of all
+    QSet<QString> levels;
+    for (int row = 0; row < log->grid()->model()->rowCount(); ++row) {
+        levels << log->grid()->model()->index(row, 0).data().toString();
+        EXPECT_EQ(log->grid()->model()->index(row, 1).data().toString(), QStringLiteral("状态"));
+    }
+    EXPECT_EQ(levels, QSet<QString>({QStringLiteral("信息"), QStringLiteral("错误")}));
+    EXPECT_FALSE(log->windowFlags() & Qt::WindowStaysOnTopHint);
+    const QPoint offCentre = log->frameGeometry().center() - window()->frameGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 40);
+    const QWidget *menuBar = mainMenu()->menuBar();
+    EXPECT_GT(log->geometry().top(), menuBar->mapToGlobal(QPoint(0, menuBar->height())).y());
+    saveShot(log, QStringLiteral("event-log"));
+    QTest::keyClick(log, Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return !log->isVisible(); }));
 
     // The day's log file has the events, and no file of the home holds the wrong password,
     // before or after the settings are written at exit.

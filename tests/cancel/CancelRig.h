@@ -24,7 +24,6 @@ struct CancelRig
     {
         flags.online = true;
         control.setSleeper([](int) {});
-        control.setMessagePump([] {});
         context.control = &control;
         context.prompter = &prompter;
         context.settings = &settings;

@@ -436,7 +436,8 @@ TEST_F(MainWindowTest, GridCellsAreColouredByTheRules)
 
     RecordTableModel *funds = window.model(GridId::Money);
     TblCache fundsCache(funds->columnSet());
-    for (const char *id : {"8001", "8002"}) {
+    // replies in another order than the account list (8001, 8002, 8003), one account unlisted
+    for (const char *id : {"9001", "8002", "8001"}) {
         TblCacheEntry entry = fundsCache.MakeEntry(QString::fromLatin1(id));
         entry.set(u"colMoneyID", QString::fromLatin1(id));
         fundsCache.StageInsert(std::move(entry));
@@ -449,8 +450,11 @@ TEST_F(MainWindowTest, GridCellsAreColouredByTheRules)
             ->coloursOf(fundsShown->index(row, idColumn))
             .background;
     };
-    // Funds rows keep their arrival order: the later account is at the bottom.
-    EXPECT_EQ(fundsShown->index(0, idColumn).data().toString(), QStringLiteral("8001"));
+    // Funds rows follow the account list; an account not on it comes last.
+    QStringList shownAccounts;
+    for (int row = 0; row < fundsShown->rowCount(); ++row)
+        shownAccounts << fundsShown->index(row, idColumn).data().toString();
+    EXPECT_EQ(shownAccounts, QStringList({"8001", "8002", "9001"}));
     EXPECT_EQ(fundsBackground(0), QColor(255, 255, 0));
     EXPECT_NE(fundsBackground(1), QColor(255, 255, 0));
 }

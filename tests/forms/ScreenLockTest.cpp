@@ -275,7 +275,10 @@ TEST(EventLogWindow, ShowsEachEntryOnceAndCountsTheRows)
     ASSERT_EQ(grid->model()->rowCount(), 2);
     EXPECT_EQ(grid->model()->index(1, 2).data().toString(), QStringLiteral("09:00:01"));
     EXPECT_EQ(grid->model()->index(1, 3).data().toString(), QStringLiteral("second"));
-    EXPECT_EQ(grid->model()->index(0, 0).data().toString(), QStringLiteral("1"));
+    // levels and kinds in words
+    EXPECT_EQ(grid->model()->index(0, 0).data().toString(), QStringLiteral("错误"));
+    EXPECT_EQ(grid->model()->index(1, 0).data().toString(), QStringLiteral("信息"));
+    EXPECT_EQ(grid->model()->index(1, 1).data().toString(), QStringLiteral("状态"));
     EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("lblTotal"))->text(),
               QStringLiteral("合计:2"));
     log.append(QStringLiteral("third"), false, QTime(9, 0, 2));

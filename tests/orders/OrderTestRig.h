@@ -57,7 +57,6 @@ public:
         };
         flags.online = true;
         control.setSleeper([](int) {});
-        control.setMessagePump([] {});
         control.setEventLine([this](const QString &text, bool, bool) { statusLines << text; });
         addInstrument("rb2410", "SHFE", "rb", 1.0);
         addInstrument("m2501", "DCE", "m", 1.0);

@@ -346,6 +346,15 @@ TEST_F(FastOrderTest, StartsSellingToCloseAndStylesCarryTheValuesBothWays)
     fast->ApplyPanelStyle(1);
     fast->ApplyPanelStyle(7);
     EXPECT_EQ(fields.panelStyle(), 0);
+
+    // The style in use chosen again carries nothing: the unused window's 卖出 stays there.
+    fast->ApplyPanelStyle(1);
+    click(w->RbSale());
+    fast->ApplyPanelStyle(0, false);
+    ASSERT_EQ(main->directionCode(), QStringLiteral("0"));
+    fast->ApplyPanelStyle(0);
+    EXPECT_EQ(main->directionCode(), QStringLiteral("0"));
+    EXPECT_FALSE(mainPlace.isHidden());
 }
 
 TEST_F(FastOrderTest, LockKeepsTheWindowInPlaceAndClosingTheFloatingWindowDocksItBack)

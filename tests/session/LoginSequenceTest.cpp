@@ -45,7 +45,6 @@ protected:
         m_context.addressBook().parse(QString::fromUtf8(kLoginBook));
         // the library's repeats run at once
         m_gateway.control().setSleeper([](int) {});
-        m_gateway.control().setMessagePump([] {});
         LoginSequence::Hooks hooks;
         hooks.createWorker = [this] {
             ++m_workersMade;

@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -328,6 +329,21 @@ void TerminalFixture::doubleClickRow(GridId grid, int shownRow, QStringView colu
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
 }
 
+void TerminalFixture::selectRows(GridId grid, const QList<int> &shownRows)
+{
+    QTableView *table = view(grid);
+    for (qsizetype i = 0; i < shownRows.size(); ++i)
+        QTest::mouseClick(table->viewport(), Qt::LeftButton,
+                          i == 0 ? Qt::KeyboardModifiers() : Qt::ControlModifier,
+                          cellCentre(table, shownRows[i], {}));
+}
+
+QString TerminalFixture::eventLineText() const
+{
+    const auto *line = window()->findChild<QLabel *>(QStringLiteral("lblEventStatus"));
+    return line ? line->text() : QString();
+}
+
 void TerminalFixture::typeInto(QWidget *edit, const QString &text)
 {
     if (auto *combo = qobject_cast<QComboBox *>(edit); combo && combo->lineEdit())
@@ -531,6 +547,35 @@ void TerminalFixture::clickGridMenuItem(GridId grid, const QString &caption)
     QApplication::sendEvent(table->viewport(), &request);
     QTest::mouseRelease(table->viewport(), Qt::RightButton, {}, at);
     EXPECT_TRUE(waitFor([&found] { return found; }, 5000)) << "no item " << caption.toStdString();
+}
+
+QMenu *TerminalFixture::openGridMenu(GridId grid)
+{
+    QTableView *table = view(grid);
+    reveal(table);
+    const QPoint at = table->viewport()->rect().center();
+    QTest::mousePress(table->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(table->viewport(), &request);
+    QTest::mouseRelease(table->viewport(), Qt::RightButton, {}, at);
+    QMenu *menu = nullptr;
+    waitFor(
+        [&menu] {
+            menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            return menu && menu->isVisible();
+        },
+        5000);
+    return menu;
+}
+
+void TerminalFixture::saveShot(QWidget *widget, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("VELMORA_SHOTS");
+    if (folder.isEmpty() || !widget)
+        return;
+    QDir().mkpath(folder);
+    QCoreApplication::processEvents();
+    widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 bool TerminalFixture::waitFor(const std::function<bool()> &condition, int milliseconds)

@@ -21,6 +21,7 @@
 class QAbstractButton;
 class QAbstractSpinBox;
 class QDialog;
+class QMenu;
 class QTableView;
 class QWidget;
 
@@ -92,6 +93,11 @@ protected:
     // Mouse clicks on a shown row (its first visible cell, or the named column's).
     void clickRow(GridId grid, int shownRow, QStringView column = {});
     void doubleClickRow(GridId grid, int shownRow, QStringView column = {});
+    // Selects shown rows with the mouse in the given order: a click on the first, Ctrl+clicks
+    // on the others (the last one clicked holds the focus).
+    void selectRows(GridId grid, const QList<int> &shownRows);
+    // The text of the event line in the status bar.
+    QString eventLineText() const;
 
     // Types into a line edit (or an editable combo box) as an operator does: focus, select
     // all, type.
@@ -126,6 +132,12 @@ protected:
     void clickMainMenuItem(const QString &menuCaption, const QString &itemName);
     // Right-clicks a grid and clicks the item with this caption in the menu that opens.
     void clickGridMenuItem(GridId grid, const QString &caption);
+    // Right-clicks a grid and returns the menu that opened (still open), or null.
+    QMenu *openGridMenu(GridId grid);
+
+    // With VELMORA_SHOTS set, writes the widget as it is drawn to $VELMORA_SHOTS/<name>.png
+    // (to look at a window after a change); otherwise nothing.
+    static void saveShot(QWidget *widget, const QString &name);
 
     // Shuts the terminal down as the operator's exit does and starts it again on the same
     // home folder, logged in with the main window shown.

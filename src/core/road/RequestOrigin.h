@@ -15,6 +15,7 @@ enum class RequestOrigin : std::uint8_t {
     FastWindow,
     FloatingWindow,
     Ladder,
+    Chart,
     ConditionEntry,
     HotKey,
     QuoteDoubleClick,

@@ -30,6 +30,8 @@ QString pathText(RequestOrigin origin)
         return QStringLiteral("浮动下单板");
     case O::Ladder:
         return QStringLiteral("价格阶梯");
+    case O::Chart:
+        return QStringLiteral("K线图");
     case O::ConditionEntry:
         return QStringLiteral("条件预埋下单");
     case O::HotKey:

@@ -56,9 +56,20 @@ void TModifyOrder::event(const QString &text, bool error) const
 
 TModifyOrder::Result TModifyOrder::ModifyOrder(const Request &request)
 {
-    if (m_context.isKnownAccount && !m_context.isKnownAccount(request.account))
+    return ModifyOrders({request});
+}
+
+TModifyOrder::Result TModifyOrder::ModifyOrders(const QList<Request> &requests,
+                                                RequestOrigin origin)
+{
+    QList<Request> known;
+    for (const Request &request : requests) {
+        if (!m_context.isKnownAccount || m_context.isKnownAccount(request.account))
+            known.append(request);
+    }
+    if (known.isEmpty())
         return Result::Ignored;
-    if (m_road.refuses(RequestOrigin::ModifyEditor))
+    if (m_road.refuses(origin))
         return Result::Refused;
     BaseConfig &settings = *m_context.settings;
     auto refuse = [this](const char *text) {
@@ -66,12 +77,14 @@ TModifyOrder::Result TModifyOrder::ModifyOrder(const Request &request)
             m_context.prompter->information(QString::fromUtf8(text));
         return Result::Refused;
     };
-    if (request.volume <= 0)
-        return refuse("数量值错误,请返回确认");
-    if (request.offset == QStringLiteral("0") && request.volume > settings.volumeLimit)
-        return refuse("下单手数大于最大下单数量,请检查");
-    if (!m_context.control->PriceIsRight(request.instrument, request.price))
-        return refuse("价格不允许超出涨停价或跌停价,请返回确认");
+    for (const Request &request : std::as_const(known)) {
+        if (request.volume <= 0)
+            return refuse("数量值错误,请返回确认");
+        if (request.offset == QStringLiteral("0") && request.volume > settings.volumeLimit)
+            return refuse("下单手数大于最大下单数量,请检查");
+        if (!m_context.control->PriceIsRight(request.instrument, request.price))
+            return refuse("价格不允许超出涨停价或跌停价,请返回确认");
+    }
     if (settings.confirmUpdateOrder) {
         if (!m_context.prompter)
             return Result::Declined;
@@ -85,7 +98,16 @@ TModifyOrder::Result TModifyOrder::ModifyOrder(const Request &request)
                 m_context.settingsChanged();
         }
     }
+    Result result = Result::CancelSent;
+    for (const Request &request : std::as_const(known)) {
+        if (send(request, origin) != Result::CancelSent)
+            result = Result::SendFailed;
+    }
+    return result;
+}
 
+TModifyOrder::Result TModifyOrder::send(const Request &request, RequestOrigin origin)
+{
     const QString key =
         TCancelOrder::CancelKey(request.account, request.orderNumber, request.exchangeCode);
     {
@@ -94,9 +116,8 @@ TModifyOrder::Result TModifyOrder::ModifyOrder(const Request &request)
         std::lock_guard guard(m_lock);
         m_waiting.insert(key, request);
     }
-    const int result =
-        m_road.cancel({request.account, request.orderNumber, request.exchangeCode, QString()},
-                      {RequestOrigin::ModifyEditor});
+    const int result = m_road.cancel(
+        {request.account, request.orderNumber, request.exchangeCode, QString()}, {origin});
     if (result != 0) {
         bool stillWaiting = false;
         {

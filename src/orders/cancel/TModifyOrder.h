@@ -56,6 +56,10 @@ public:
     static std::optional<Request> FromRow(const CancelRow &row, EditColumn column, double value);
 
     Result ModifyOrder(const Request &request);
+    // Several orders moved together (a group's orders at one price): each is checked, the
+    // question is asked once, then each is modified. CancelSent when every cancel went out.
+    Result ModifyOrders(const QList<Request> &requests,
+                        RequestOrigin origin = RequestOrigin::ModifyEditor);
     // The orders store saw the cancel confirmed / refused (any thread).
     void OnCancelConfirmed(const QString &cancelKey);
     void OnCancelRefused(const QString &cancelKey, const QString &reason);
@@ -63,6 +67,7 @@ public:
 
 private:
     void event(const QString &text, bool error) const;
+    Result send(const Request &request, RequestOrigin origin);
 
     CancelContext &m_context;
     RequestRoad &m_road;

@@ -932,7 +932,6 @@ public:
     {
         TThostControl &control = m_gateway.control();
         control.setSleeper([](int) {});
-        control.setMessagePump([] {});
 
         for (const char *id : kAccounts) {
             TAccount account;
