@@ -315,6 +315,11 @@ QPoint cellCentre(QTableView *view, int row, QStringView column)
 
 } // namespace
 
+void TerminalFixture::showGrid(GridId grid)
+{
+    reveal(view(grid));
+}
+
 void TerminalFixture::clickRow(GridId grid, int shownRow, QStringView column)
 {
     QTableView *table = view(grid);

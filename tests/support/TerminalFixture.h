@@ -92,6 +92,8 @@ protected:
     int findShownRow(GridId grid, QStringView column, const QString &text) const;
     // Mouse clicks on a shown row (its first visible cell, or the named column's).
     void clickRow(GridId grid, int shownRow, QStringView column = {});
+    // Brings the grid's tab and dock to the front, as a click on its tab does.
+    void showGrid(GridId grid);
     void doubleClickRow(GridId grid, int shownRow, QStringView column = {});
     // Selects shown rows with the mouse in the given order: a click on the first, Ctrl+clicks
     // on the others (the last one clicked holds the focus).
