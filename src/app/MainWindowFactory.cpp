@@ -17,8 +17,7 @@
 #include "config/Settings.h"
 #include "config/SettingsStore.h"
 #include "controls/PriceOverwrite.h"
-#include "core/MarketBook.h"
-#include "core/MarketSubscriptions.h"
+#include "core/MarketCore.h"
 #include "core/road/RequestRoad.h"
 #include "core/road/ServiceRequests.h"
 #include "forms/AppEventFilter.h"
@@ -36,7 +35,6 @@
 #include "gateway/TThostControl.h"
 #include "market/InstrumentEntry.h"
 #include "market/InstrumentGroupFile.h"
-#include "market/MarketDataRelay.h"
 #include "market/QuoteBoardModel.h"
 #include "market/QuoteStyleSet.h"
 #include "market/TEleInstrument.h"
@@ -261,7 +259,6 @@ private:
     TfrmMain *w = nullptr;
     TradingParts *m_parts = nullptr;
     teleHangQing *m_quotes = nullptr;
-    MarketDataRelay *m_relay = nullptr;
     std::shared_ptr<teleHangQing *> m_boardSlot;
     OrderEngineContext m_engineContext;
     OrderPanelContext m_panelContext;
@@ -337,7 +334,7 @@ void MainWindowAssembly::buildWindow()
             (*board)->ShowGroup(group);
     };
     // after the market-data connection came back: everything anybody holds
-    context.resubscribeQuotes = [&subscriptions = m_services.subscriptions] {
+    context.resubscribeQuotes = [&subscriptions = m_services.market.subscriptions()] {
         subscriptions.resubscribeAll();
     };
     m_boardSlot = board;
@@ -395,32 +392,21 @@ void MainWindowAssembly::buildWindow()
     QObject::connect(w, &QObject::destroyed, [&events] { events.detach(); });
 }
 
-// The quote board and the relay that hands it each tick on the GUI thread; every tick is
-// copied into the market book first.
+// The quote board: the latest tick of each instrument from the core's mailbox, once per burst
+// on the GUI thread (a tick replaced meanwhile is skipped; the board shows the latest).
 void MainWindowAssembly::buildQuotes()
 {
-    TThostControl &control = m_control;
-    m_quotes = new teleHangQing(TEleInstrument::instance(), m_services.subscriptions,
-                                m_services.market, w);
+    MarketCore &market = m_services.market;
+    m_quotes =
+        new teleHangQing(TEleInstrument::instance(), market.subscriptions(), market.book(), w);
     *m_boardSlot = m_quotes;
     m_quotes->setGroupTabs(w->informationTabs());
     w->setGridModel(GridId::Info, m_quotes->model(), QuoteBoardModel::ColumnNameRole);
-
-    m_relay = new MarketDataRelay(w);
     teleHangQing *quotes = m_quotes;
-    m_relay->addSink([quotes](const CThostFtdcDepthMarketDataField &record) {
+    market.mailbox().subscribe(quotes, [quotes](const CThostFtdcDepthMarketDataField &record) {
         quotes->ApplyMarketData(record);
     });
-    MarketDataRelay *relay = m_relay;
-    MarketBook *market = &m_services.market;
-    m_services.gateway.callback().updateHooks([relay, market](DeliveryHooks &hooks) {
-        hooks.marketData = [relay, market](const CThostFtdcDepthMarketDataField *record,
-                                           const QString &) {
-            market->update(*record);
-            relay->Deliver(record);
-        };
-    });
-    control.setEventLine(w->eventLine());
+    m_control.setEventLine(w->eventLine());
 }
 
 // The record stores bound to their grids, handed to the worker before it drains (it waits for
@@ -445,14 +431,13 @@ void MainWindowAssembly::buildStores()
     parts->detach = [set = m_services.setConsumers] { set(nullptr); };
 }
 
-// Conditional and parked orders: their store on the grid "条件预埋", its ticks after the quote
-// board's, the worker's calls in front of the instrument list.
+// Conditional and parked orders: their store (ticks and times on the core tick thread), the grid
+// "条件预埋", the worker's calls in front of the instrument list.
 void MainWindowAssembly::buildConditionalOrders()
 {
     TradingParts *parts = m_parts;
     ConditionalWiring::Parts wiring;
     wiring.window = w;
-    wiring.relay = m_relay;
     wiring.records = &parts->records;
     wiring.consumers = &parts->consumers;
     wiring.next = parts->instrumentList.get();
@@ -753,14 +738,14 @@ void MainWindowAssembly::attachServices()
     m_accountServices->attach();
 }
 
-// The price ladder beside the quote board: it follows the order panel, takes the ticks after
-// the conditional orders and the pending grid's rows; made before the docking layout is read.
+// The price ladder beside the quote board: it follows the order panel, takes the latest ticks
+// from the core's mailbox and the pending grid's rows; made before the docking layout is read.
 void MainWindowAssembly::attachLadder()
 {
-    m_ladder = new LadderWiring({*w, m_parts->fields, *m_engine, *m_parts->orderActions, *m_relay,
-                                 m_services.subscriptions, m_control, m_parts->groups, m_settings,
-                                 m_services.prompter},
-                                m_parts);
+    m_ladder =
+        new LadderWiring({*w, m_parts->fields, *m_engine, *m_parts->orderActions, m_services.market,
+                          m_parts->groups, m_settings, m_services.prompter},
+                         m_parts);
     m_ladder->attach();
 }
 
@@ -769,8 +754,8 @@ void MainWindowAssembly::attachLadder()
 void MainWindowAssembly::attachChart()
 {
     m_chart = new ChartWiring(
-        {*w, m_parts->fields, *m_parts->orderActions, *m_relay, *m_quotes, m_control,
-         m_parts->groups, QDir(m_session.home().root()).filePath(QStringLiteral("chart/bars.db")),
+        {*w, m_parts->fields, *m_parts->orderActions, m_services.market, m_parts->groups,
+         QDir(m_session.home().root()).filePath(QStringLiteral("chart/bars.db")),
          m_services.shutdown, m_ladder->dock()},
         m_parts);
     m_chart->attach();
@@ -854,20 +839,17 @@ void MainWindowAssembly::loadSettings()
     m_quotes->SubscribeAll();
 }
 
-// The window asks the exit question itself; its timers, the relay and the layouts join the
-// application's shutdown.
+// The window asks the exit question itself; its timers and the layouts join the application's
+// shutdown.
 void MainWindowAssembly::addShutdownSteps()
 {
     m_application.setFilterMainWindowClose(false);
     ShutdownSequence &shutdown = m_services.shutdown;
     TfrmMain *window = w;
     teleHangQing *quotes = m_quotes;
-    MarketDataRelay *relay = m_relay;
-    shutdown.addToStep(ShutdownSequence::StopTimers, [window, quotes, relay] {
+    shutdown.addToStep(ShutdownSequence::StopTimers, [window, quotes] {
         window->stopTimers();
-        // before the library goes down: a 1246 waiting on this thread would stall it
         quotes->setClosing(true);
-        relay->Close();
     });
     SettingsStore &store = m_services.store;
     shutdown.addToStep(

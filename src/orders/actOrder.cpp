@@ -161,7 +161,7 @@ void actOrder::information(const QString &text, const CallScope &scope)
     if (!prompter)
         return;
     if (scope.postBoxes) {
-        // The caller (the conditional-order watcher) must not wait for the operator.
+        // The caller (an armed entry on the core tick thread) must not wait for the operator.
         QMetaObject::invokeMethod(
             this, [prompter, text] { prompter->information(text); }, Qt::QueuedConnection);
         return;

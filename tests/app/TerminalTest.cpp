@@ -3,7 +3,7 @@
 #include "support/TerminalFixture.h"
 
 #include "config/ColumnLayoutFile.h"
-#include "core/MarketBook.h"
+#include "core/MarketCore.h"
 #include "forms/TfrmMain.h"
 #include "gateway/Gateway.h"
 #include "market/InstrumentGroupFile.h"
@@ -332,7 +332,7 @@ TEST_F(TerminalTest, AHeldInstrumentOutsideEveryGroupKeepsItsQuotesAlsoAfterARes
             return ::testing::AssertionFailure() << "the board still shows " << cu.toStdString();
         if (!simSetQuote(cu, last, last - 10, 50, last + 10, 50))
             return ::testing::AssertionFailure() << "no quote set";
-        if (!waitFor([&] { return app->market().lastPrice(cu) == last; }, 5000))
+        if (!waitFor([&] { return app->market()->book().lastPrice(cu) == last; }, 5000))
             return ::testing::AssertionFailure() << "no tick of the held instrument arrived";
         // shown from the latest tick as the row appears, before any event is handled
         typeInto(code, cu);
