@@ -71,7 +71,13 @@ int CoreLoop::every(std::chrono::milliseconds period, std::function<void()> job)
         timer->setObjectName(QString::number(repetition));
         timer->setTimerType(Qt::PreciseTimer);
         timer->setInterval(period);
-        QObject::connect(timer, &QTimer::timeout, context, job);
+        QObject::connect(timer, &QTimer::timeout, context, [job] {
+            try {
+                job();
+            } catch (...) {
+                // one bad pass must not end the core tick thread or the repetition
+            }
+        });
         timer->start();
     });
     return repetition;
