@@ -660,13 +660,10 @@ void MainWindowAssembly::attachMainMenu()
 // The hot keys and the quick orders of a double click on the quote and position grids.
 void MainWindowAssembly::attachHotKeys()
 {
-    HotKeyDispatch::Context services;
-    services.settings = &m_settings;
-    services.engine = m_panelContext.engine;
-    services.control = &m_control;
-    services.prompter = &m_services.prompter;
-    m_hotKeys = new HotKeyWiring(w, std::move(services), m_services.lock, m_quotes, m_parts->fields,
-                                 *m_parts->orderActions, m_engineContext.accountListed);
+    const HotKeyDispatch::Services services{m_settings, *m_panelContext.engine, m_control,
+                                            m_services.prompter, TEleInstrument::instance()};
+    m_hotKeys = new HotKeyWiring(w, services, m_services.lock, m_quotes, m_parts->fields,
+                                 *m_parts->orderActions, m_session.accounts());
     m_hotKeys->attachProductHotKeys(m_services.store);
     m_hotKeys->attachInstrumentPicker(m_panel, m_panelLogic);
     m_hotKeys->attachPriceOverwrite(m_priceOverwrite, m_panel, m_panelLogic);
