@@ -3,10 +3,12 @@
 // them at the broker after the grid's question, a right click cancels them, a click puts its
 // price into the panel. A restart on the same day shows the day so far; a docking layout saved
 // before the chart existed leaves it on show, a layout template places it.
+#include "support/SimTradingRig.h"
 #include "support/TerminalFixture.h"
 
 #include "chart/BarStore.h"
 #include "chart/ChartLogic.h"
+#include "chart/ChartViewport.h"
 #include "chart/ui/ChartView.h"
 #include "config/Settings.h"
 #include "forms/DockLayoutFile.h"
@@ -159,19 +161,38 @@ TEST_F(ChartTerminalTest, AGroupsOrderLineIsDraggedToModifyRightClickedToCancelA
     ASSERT_NE(priceEdit, nullptr);
     EXPECT_EQ(priceEdit->text(), logic().priceText(clicked));
 
-    // The cross-hair names the bar under the pointer; the wheel zooms, Home follows again.
-    QTest::mouseMove(view(), QPoint(int(view()->xOfBar(0)), at(clicked).y()));
-    EXPECT_TRUE(view()->crossText().startsWith(QStringLiteral("10:00  开 ")))
-        << view()->crossText().toStdString();
-    const double width = view()->viewport().barWidth();
+    // A dozen minutes more: zoomed in, the time axis dragged to the right brings earlier bars,
+    // Home the latest again.
+    const auto advance = test::SimTradingRig::sim<int (*)(int)>("simAdvanceClock");
+    ASSERT_NE(advance, nullptr);
+    for (int minute = 1; minute <= 12; ++minute) {
+        ASSERT_EQ(advance(60), 0);
+        const double quote = last + (minute % 3) * tick;
+        ASSERT_TRUE(simSetQuote(code, quote, quote - tick, 10, quote + tick, 10));
+    }
+    ASSERT_TRUE(waitFor([&] { return logic().bars().size() == 13; }));
     const QPointF middle = view()->pricePane().center();
-    QWheelEvent wheel(middle, view()->mapToGlobal(middle), {}, {0, 240}, Qt::NoButton, {},
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(view(), &wheel);
-    EXPECT_GT(view()->viewport().barWidth(), width);
+    QWheelEvent zoomIn(middle, view()->mapToGlobal(middle), {}, {0, 120 * 12}, Qt::NoButton, {},
+                       Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view(), &zoomIn);
+    EXPECT_EQ(view()->viewport().barWidth(), ChartViewport::MaxBarWidth);
+    ASSERT_TRUE(view()->viewport().followsLatest());
+    const QPoint axis = view()->timeAxis().center();
+    QTest::mousePress(view(), Qt::LeftButton, {}, axis);
+    QTest::mouseMove(view(), axis + QPoint(60, 0));
+    QTest::mouseMove(view(), axis + QPoint(120, 0));
+    QTest::mouseRelease(view(), Qt::LeftButton, {}, axis + QPoint(120, 0));
+    EXPECT_FALSE(view()->viewport().followsLatest());
+    EXPECT_LT(view()->viewport().lastVisible(), 12);
     view()->setFocus();
     QTest::keyClick(view(), Qt::Key_Home);
     EXPECT_TRUE(view()->viewport().followsLatest());
+    EXPECT_EQ(view()->viewport().lastVisible(), 12);
+
+    // The cross-hair names the bar under the pointer.
+    QTest::mouseMove(view(), QPoint(int(view()->xOfBar(12)), at(clicked).y()));
+    EXPECT_TRUE(view()->crossText().startsWith(QStringLiteral("10:12  开 ")))
+        << view()->crossText().toStdString();
     EXPECT_TRUE(prompter.shown(ScriptedPrompter::Kind::Error).isEmpty())
         << prompter.texts().join('|').toStdString();
 }
