@@ -474,7 +474,6 @@ void MainWindowAssembly::buildConditionalOrders()
 void MainWindowAssembly::buildOrderEntry()
 {
     TradingParts *parts = m_parts;
-    TfrmMain *window = w;
     const TAccountlist &accountList = m_session.accounts();
     Prompter *prompter = &m_services.prompter;
 
