@@ -426,6 +426,7 @@ TEST_F(GroupTerminalTest, GroupOrderAndGroupCancelEndWithOneSummaryLine)
     logged = loggedTexts();
     EXPECT_EQ(logged.last(), "2 个账户: 撤单成功 2, 失败 0");
     EXPECT_EQ(logged.filter(QRegularExpression(QStringLiteral("^g300\\d 撤单成功"))).size(), 2);
+    saveShot(window(), QStringLiteral("group-summary"));
 }
 
 // A held instrument that no quote group lists keeps its quotes when the order panel moves on,
