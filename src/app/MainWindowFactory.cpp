@@ -3,6 +3,7 @@
 #include "app/BatchWiring.h"
 #include "app/ChartWiring.h"
 #include "app/ConditionalWiring.h"
+#include "app/GroupAnswerTap.h"
 #include "app/HotKeyWiring.h"
 #include "app/InstrumentListConsumer.h"
 #include "app/LadderWiring.h"
@@ -18,7 +19,10 @@
 #include "config/Settings.h"
 #include "config/SettingsStore.h"
 #include "controls/PriceOverwrite.h"
+#include "core/MarketBook.h"
 #include "core/MarketCore.h"
+#include "core/MarketSubscriptions.h"
+#include "core/road/GroupTally.h"
 #include "core/road/RequestRoad.h"
 #include "core/road/ServiceRequests.h"
 #include "forms/AppEventFilter.h"
@@ -149,6 +153,8 @@ public:
     TEleAccountMoney funds;
     TEUserGroupMng groups;
     RecordsConsumers consumers;
+    std::unique_ptr<GroupTally> groupTally;
+    std::unique_ptr<GroupAnswerTap> answerTap; // in front of `consumers`
     std::unique_ptr<InstrumentListConsumer> instrumentList;
     uiCtrlOrderPanel fields;
     EventNoticeQueue notices;
@@ -426,7 +432,11 @@ void MainWindowAssembly::buildStores()
         });
     parts->consumers.setOthers(parts->instrumentList.get());
 
-    m_services.setConsumers(&parts->consumers);
+    // Group orders and cancels end with one summary line, after their members' answers.
+    parts->groupTally = std::make_unique<GroupTally>(m_services.events);
+    parts->answerTap = std::make_unique<GroupAnswerTap>(*parts->groupTally, parts->accounts);
+    parts->answerTap->setTarget(&parts->consumers);
+    m_services.setConsumers(parts->answerTap.get());
     parts->detach = [set = m_services.setConsumers] { set(nullptr); };
 }
 
@@ -460,6 +470,7 @@ void MainWindowAssembly::buildOrderEntry()
     engineContext.prompter = prompter;
     engineContext.groups = &parts->groups;
     engineContext.panel = &parts->fields;
+    engineContext.groupTally = parts->groupTally.get();
     engineContext.accountListed = [&accountList](const QString &id) {
         return accountList.find(id) != nullptr;
     };
@@ -586,6 +597,7 @@ void MainWindowAssembly::attachGridActions()
     CancelContext cancelContext;
     cancelContext.control = &m_control;
     cancelContext.prompter = &m_services.prompter;
+    cancelContext.groupTally = m_parts->groupTally.get();
     cancelContext.isLoggedIn = m_engineContext.accountLoggedIn;
     cancelContext.isKnownAccount = m_engineContext.accountListed;
     cancelContext.loggedInAccounts = [host = m_panelHost] { return host->loggedInAccounts(); };
