@@ -7,6 +7,7 @@
 #include "config/SettingsStore.h"
 #include "core/HeldInstruments.h"
 #include "core/MarketSubscriptions.h"
+#include "core/road/CloseLedger.h"
 #include "core/road/RequestRoad.h"
 #include "core/road/ServiceRequests.h"
 #include "gateway/Gateway.h"
@@ -173,11 +174,14 @@ bool Application::prepare()
     // they arrive, during the login too.
     m_audit = std::make_unique<AuditTrail>(m_home.logDir());
     m_audit->start();
-    m_gateway = std::make_unique<Gateway>(table, *m_audit);
+    // The close ledger sees the order records as they arrive, to know when the broker's books
+    // hold a close it claimed.
+    m_taps = std::make_unique<DeliveryTapsPair>(*m_audit, m_closes);
+    m_gateway = std::make_unique<Gateway>(table, *m_taps);
     m_risk = std::make_unique<RiskGate>();
     m_road = std::make_unique<RequestRoad>(m_gateway->control(), *m_risk, m_lock,
                                            TEleInstrument::instance(), *m_audit,
-                                           m_gateway->arrivals(), m_events);
+                                           m_gateway->arrivals(), m_events, m_closes);
     m_requests = std::make_unique<ServiceRequests>(*m_road, m_gateway->control());
     // The plug-in host (started before) reaches the library along the road from now on.
     if (TAdditionManager *manager = TAdditionManager::instance()) {
@@ -285,19 +289,18 @@ void Application::postToMainWindow(std::uint16_t message, const QString &account
 
 void Application::createMainWindow()
 {
-    m_services = std::unique_ptr<Services>(
-        new Services{*m_session, *m_gateway, m_settings, *m_store, prompter(), m_shutdown, m_clocks,
-                     *m_connection, *m_road, m_lock, *m_risk, m_events, *m_requests,
-                     *m_subscriptions, m_market,
-                     [this](DeliveryConsumers *consumers) { m_consumers.setTarget(consumers); },
-                     [this](MessageHandler handler) { m_messageHandler = std::move(handler); },
-                     [](std::function<QMenu *(int)> menus) {
-                         if (TAdditionManager *manager = TAdditionManager::instance()) {
-                             if (auto *host = dynamic_cast<TadditionImpl *>(manager->host()))
-                                 host->services().menu = std::move(menus);
-                         }
-                     },
-                     m_loader ? m_loader->libraryPath() : QString()});
+    m_services = std::unique_ptr<Services>(new Services{
+        *m_session, *m_gateway, m_settings, *m_store, prompter(), m_shutdown, m_clocks,
+        *m_connection, *m_road, m_lock, *m_risk, m_events, *m_requests, *m_subscriptions, m_market,
+        [this](DeliveryConsumers *consumers) { m_consumers.setTarget(consumers); },
+        [this](MessageHandler handler) { m_messageHandler = std::move(handler); },
+        [](std::function<QMenu *(int)> menus) {
+            if (TAdditionManager *manager = TAdditionManager::instance()) {
+                if (auto *host = dynamic_cast<TadditionImpl *>(manager->host()))
+                    host->services().menu = std::move(menus);
+            }
+        },
+        m_loader ? m_loader->libraryPath() : QString()});
     m_mainWindow = m_mainWindowFactory(*m_services);
     m_mainWindow->setWindowTitle(m_settings.caption.sysCaption);
     m_mainWindow->installEventFilter(this);
