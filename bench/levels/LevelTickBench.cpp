@@ -105,10 +105,11 @@ public:
     bool trading(const QString &) const override { return true; }
 };
 
-class Forget : public LevelOutcomes
+class Forget : public LevelOutcomes, public ChaseRecorder
 {
 public:
     void rowsEnded(const std::vector<std::uint64_t> &) override {}
+    void recordChase(const ChaseTemplate &, const QString &, int) override {}
 };
 
 void BM_TickToInsert(benchmark::State &state)
@@ -123,7 +124,7 @@ void BM_TickToInsert(benchmark::State &state)
     AlwaysTrading hours;
     Forget outcomes;
     std::int64_t now = 0;
-    LevelEngine engine(parts.road, parts.events, market, instruments, hours, outcomes,
+    LevelEngine engine(parts.road, parts.events, market, instruments, hours, outcomes, outcomes,
                        [&now] { return now; });
     engine.setSettings(mixedSettings());
     fake.setResult(QStringLiteral("ReqNormalOrderInsert"), 5);

@@ -11,6 +11,7 @@
 #include "market/MarketDataRelay.h"
 #include "market/TEleInstrument.h"
 #include "market/grid/GridBinding.h"
+#include "orders/TReOrderManager.h"
 #include "orders/levels/LevelRow.h"
 #include "orders/ui/TfrmLossProfit.h"
 #include "session/Prompter.h"
@@ -85,7 +86,8 @@ LevelsWiring::LevelsWiring(Parts parts, QObject *parent)
       m_hours(std::make_unique<ReportedHours>(m_parts.connection)),
       m_engine(std::make_unique<LevelEngine>(
           m_parts.road, m_parts.events, m_parts.market, TEleInstrument::instance(), *m_hours,
-          static_cast<LevelOutcomes &>(*this), [] { return QDateTime::currentMSecsSinceEpoch(); }))
+          static_cast<LevelOutcomes &>(*this), static_cast<ChaseRecorder &>(*this),
+          [] { return QDateTime::currentMSecsSinceEpoch(); }))
 {}
 
 LevelsWiring::~LevelsWiring() = default;
@@ -164,6 +166,12 @@ void LevelsWiring::disarm(const LossProfitPosition &position)
             ++it;
         }
     }
+}
+
+void LevelsWiring::recordChase(const ChaseTemplate &chase, const QString &account, int orderRef)
+{
+    if (const std::shared_ptr<TReOrderManager> manager = TReOrderManager::instance())
+        manager->RecordChaseOrder(chase, account, orderRef);
 }
 
 void LevelsWiring::rowsEnded(const std::vector<std::uint64_t> &rowIds)

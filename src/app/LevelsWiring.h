@@ -30,7 +30,7 @@ struct Settings;
 // store) and closes along the request road. A row that fired or ended leaves the list and the
 // file. Rows read back after a restart stay recorded, not armed, until the dialog's 确定 or the
 // switch turned on arms them. A child of the main window; GUI thread.
-class LevelsWiring : public QObject, private LevelOutcomes
+class LevelsWiring : public QObject, private LevelOutcomes, private ChaseRecorder
 {
 public:
     struct Parts
@@ -68,6 +68,8 @@ protected:
 
 private:
     void rowsEnded(const std::vector<std::uint64_t> &rowIds) override;
+    // the process's re-order manager, when it runs
+    void recordChase(const ChaseTemplate &chase, const QString &account, int orderRef) override;
     // "恢复止损止盈?": once, after the window first shows, when rows were read back while
     // levels act.
     void askRestore();

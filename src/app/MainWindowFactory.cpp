@@ -692,10 +692,10 @@ void MainWindowAssembly::attachSettingsDialog()
 // (their file joins the settings steps, so this comes before loadSettings).
 void MainWindowAssembly::attachSmallWindows()
 {
-    m_smallWindows = new SmallWindowsWiring(
-        {*w, *m_parts->menuActions->menu(), m_settings, m_services.store, m_session,
-         m_services.prompter, m_control, m_screenLock, m_services.tradingLibraryPath},
-        m_parts);
+    m_smallWindows = new SmallWindowsWiring({*w, *m_parts->menuActions->menu(), m_settings,
+                                             m_services.store, m_session, m_services.prompter,
+                                             m_screenLock, m_services.tradingLibraryPath},
+                                            m_parts);
     m_smallWindows->attach();
     *m_idleCheck = m_smallWindows->idleCheck();
 }

@@ -15,7 +15,6 @@ class ScreenLock;
 class ScreenLockController;
 class SessionContext;
 class SettingsStore;
-class TThostControl;
 class TfrmMain;
 class TfrmMnuMain;
 struct Settings;
@@ -33,7 +32,6 @@ public:
         SettingsStore &store;
         SessionContext &session;
         Prompter &prompter;
-        TThostControl &control;
         std::shared_ptr<ScreenLock> lock;
         QString tradingLibraryPath; // the about box
     };

@@ -38,14 +38,25 @@ public:
     bool trading(const QString &) const override { return true; }
 };
 
-class EndedRows : public LevelOutcomes
+class EndedRows : public LevelOutcomes, public ChaseRecorder
 {
 public:
     void rowsEnded(const std::vector<std::uint64_t> &ids) override
     {
         ended.insert(ended.end(), ids.begin(), ids.end());
     }
+    void recordChase(const ChaseTemplate &chase, const QString &account, int orderRef) override
+    {
+        chases.push_back({chase, account, orderRef});
+    }
+    struct Chase
+    {
+        ChaseTemplate chase;
+        QString account;
+        int orderRef;
+    };
     std::vector<std::uint64_t> ended;
+    std::vector<Chase> chases;
 };
 
 // The engine over the request road and the fake library: rb2505 on SHFE (today's lots closed
@@ -55,7 +66,7 @@ class LevelRig
 public:
     LevelRig()
         : control(fake.table(), flags), engine(parts.road, parts.events, market, instruments, hours,
-                                               outcomes, [this] { return now; })
+                                               outcomes, outcomes, [this] { return now; })
     {
         flags.online = true;
         addInstrument("rb2505", "SHFE");
@@ -266,6 +277,45 @@ TEST(LevelEngine, AClearOrABackhandWithdrawsTheLevelsOfThePositionsItCloses)
     rig.tick("rb2505", 3490);
     EXPECT_TRUE(rig.sent.empty());
     EXPECT_EQ(rig.outcomes.ended, (std::vector<std::uint64_t>{1, 2}));
+}
+
+TEST(LevelEngine, AnUnfilledCloseIsChasedAsTheSideSays)
+{
+    {
+        LevelRig rig;
+        LevelSettings settings = rig.engine.settings();
+        settings.loss.cancelAfterSeconds = 0;
+        settings.loss.reenter = true;
+        settings.loss.reentryLimitTicks = 3;
+        rig.engine.setSettings(settings);
+        rig.fake.setInvestorOffset(0, 0, 2);
+        rig.tick("m2505", 3510);
+        rig.engine.arm(rig.longRow(1, "m2505", 2, 3500));
+        rig.tick("m2505", 3500);
+        ASSERT_EQ(rig.outcomes.chases.size(), 1u);
+        const EndedRows::Chase &c = rig.outcomes.chases[0];
+        EXPECT_EQ(c.account, QStringLiteral("A1"));
+        EXPECT_EQ(c.orderRef, 5);
+        EXPECT_TRUE(c.chase.reorder);
+        EXPECT_TRUE(c.chase.limitChase);
+        EXPECT_EQ(c.chase.maxChaseTicks, 3);
+        EXPECT_EQ(c.chase.waitSeconds, 1);
+        EXPECT_EQ(c.chase.priceSource, 0); // a sell is entered again at the bid
+        EXPECT_EQ(c.chase.overTicks, 1);
+        EXPECT_EQ(c.chase.direction, QStringLiteral("1"));
+        EXPECT_EQ(c.chase.offset, QStringLiteral("1"));
+        EXPECT_EQ(c.chase.volume, 2);
+        EXPECT_DOUBLE_EQ(c.chase.firstPrice, 3498);
+        EXPECT_TRUE(c.chase.capToPosition);
+    }
+    // without "如果" ticked nothing is chased (one library double at a time)
+    LevelRig plain;
+    plain.fake.setInvestorOffset(0, 0, 2);
+    plain.tick("m2505", 3510);
+    plain.engine.arm(plain.longRow(1, "m2505", 2, 3500));
+    plain.tick("m2505", 3500);
+    EXPECT_EQ(plain.sent.size(), 1u);
+    EXPECT_TRUE(plain.outcomes.chases.empty());
 }
 
 TEST(LevelEngine, SwitchedOffNothingIsArmedAndArmedRowsGo)

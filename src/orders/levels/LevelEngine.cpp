@@ -38,9 +38,9 @@ std::string_view fieldText(const char *field, std::size_t size)
 
 LevelEngine::LevelEngine(RequestRoad &road, EventSink &events, const MarketBook &market,
                          const TEleInstrument &instruments, const ExchangeHours &hours,
-                         LevelOutcomes &outcomes, Clock clock)
+                         LevelOutcomes &outcomes, ChaseRecorder &chases, Clock clock)
     : m_road(road), m_events(events), m_market(market), m_instruments(instruments), m_hours(hours),
-      m_outcomes(outcomes), m_clock(std::move(clock)),
+      m_outcomes(outcomes), m_chases(chases), m_clock(std::move(clock)),
       m_book(LevelSettings{},
              [&instruments](const QString &code) { return instruments.PriceTick(code); })
 {}
@@ -270,6 +270,25 @@ void LevelEngine::close(const Merged &merged, const TickView &tick, bool retry)
                 break;
             }
             sent += got;
+            if (side.cancelAfterSeconds >= 0 && result > 0) {
+                ChaseTemplate chase;
+                chase.reorder = side.reenter;
+                chase.limitChase = side.reentryLimitTicks >= 0;
+                chase.maxChaseTicks = std::max(0, side.reentryLimitTicks);
+                chase.accountOrGroup = position.account;
+                chase.instrument = code;
+                chase.direction = QString(QLatin1Char(order.direction));
+                chase.offset = order.offset;
+                chase.hedge = order.hedge;
+                chase.volume = got;
+                // 0 seconds: the next scan, a second on
+                chase.waitSeconds = std::max(1, side.cancelAfterSeconds);
+                chase.overTicks = side.baseTicks;
+                chase.priceSource = sell ? 0 : 1; // re-entered at the counter price
+                chase.firstPrice = orderPrice;
+                chase.capToPosition = true;
+                m_chases.recordChase(chase, position.account, result);
+            }
             QString line =
                 QStringLiteral("%1触发: %2 买卖[%3] 开平[%4] 数量[%5] 价格[%6] (%7[%8] "
                                "连续%9笔)")

@@ -4,6 +4,7 @@
 #include "orders/levels/LevelSettings.h"
 
 #include "gateway/ThostRecords.h"
+#include "orders/ChaseTemplate.h"
 
 #include <QString>
 
@@ -24,6 +25,15 @@ class ExchangeHours
 public:
     virtual ~ExchangeHours() = default;
     virtual bool trading(const QString &exchange) const = 0;
+};
+
+// Hands a level's close to the re-order manager: cancelled when not filled in time and, as the
+// side's settings say, entered again.
+class ChaseRecorder
+{
+public:
+    virtual ~ChaseRecorder() = default;
+    virtual void recordChase(const ChaseTemplate &chase, const QString &account, int orderRef) = 0;
 };
 
 // Told of rows that ended: fired, refused for good, or withdrawn with their position.
@@ -50,7 +60,7 @@ public:
 
     LevelEngine(RequestRoad &road, EventSink &events, const MarketBook &market,
                 const TEleInstrument &instruments, const ExchangeHours &hours,
-                LevelOutcomes &outcomes, Clock clock);
+                LevelOutcomes &outcomes, ChaseRecorder &chases, Clock clock);
 
     // Off → on does not arm by itself: the caller arms what it keeps. On → off disarms all.
     void setSettings(const LevelSettings &settings);
@@ -94,6 +104,7 @@ private:
     const TEleInstrument &m_instruments;
     const ExchangeHours &m_hours;
     LevelOutcomes &m_outcomes;
+    ChaseRecorder &m_chases;
     Clock m_clock;
     LevelBook m_book;
     std::vector<Retry> m_retries;
