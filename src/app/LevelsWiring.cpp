@@ -11,6 +11,7 @@
 #include "market/MarketDataRelay.h"
 #include "market/TEleInstrument.h"
 #include "market/grid/GridBinding.h"
+#include "market/grid/RecordTableModel.h"
 #include "orders/TReOrderManager.h"
 #include "orders/levels/LevelRow.h"
 #include "orders/ui/TfrmLossProfit.h"
@@ -112,6 +113,11 @@ void LevelsWiring::attach()
         item->setEnabled(true);
         connect(item, &QAction::triggered, this, [this] { OpenLossProfit(); });
     }
+    // The grid's level cells follow arming, firing and the trailing stops' moves; a row the
+    // worker inserts later gets its cells at the next round.
+    auto *timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [this] { showLevels(); });
+    timer->start(250);
     // The ticks on the thread of the conditional orders' store, after it.
     LevelEngine *engine = m_engine.get();
     m_parts.relay.addSink(
@@ -217,6 +223,56 @@ void LevelsWiring::askRestore()
         m_parts.events.show(QStringLiteral("止损止盈已恢复 (%1条)").arg(armed), false, true);
     } else {
         m_parts.events.show(QStringLiteral("止损止盈未恢复"), false, true);
+    }
+}
+
+void LevelsWiring::showLevels()
+{
+    RecordTableModel *model = m_parts.window.model(GridId::ChiCangCollect);
+    if (!model || (m_levels.entries().isEmpty() && !m_levelsShown))
+        return;
+    m_levelsShown = !m_levels.entries().isEmpty();
+    const int account = model->columnOf(u"colChiCangUserID");
+    const int instrument = model->columnOf(u"colChiCangCollectInstrument");
+    const int direction = model->columnOf(u"colChiCangSell");
+    const int hedge = model->columnOf(u"colChiCangHedge");
+    const int shown[3] = {model->columnOf(u"colChiCangStopLoss"),
+                          model->columnOf(u"colChiCangTakeProfit"),
+                          model->columnOf(u"colChiCangTrailingStop")};
+    if (account < 0 || instrument < 0 || direction < 0 || hedge < 0 || shown[0] < 0 ||
+        shown[1] < 0 || shown[2] < 0)
+        return;
+    const TEleInstrument &instruments = TEleInstrument::instance();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const LossProfitPosition position{model->cell(row, account).toString().trimmed(),
+                                          model->cell(row, instrument).toString().trimmed(),
+                                          model->cell(row, direction).toString(),
+                                          model->cell(row, hedge).toString()};
+        const bool buyer = position.direction.trimmed() != QStringLiteral("卖");
+        // nearest to the market: a long's highest stop and lowest take-profit, a short's reverse
+        double loss = 0.0;
+        double profit = 0.0;
+        double trail = 0.0;
+        const auto nearer = [buyer](double &best, double value, bool highest) {
+            if (value > 0.0 && (best <= 0.0 || (highest == buyer ? value > best : value < best)))
+                best = value;
+        };
+        for (const LossProfitRow &level : m_levels.rowsOf(position)) {
+            nearer(loss, level.lossPrice, true);
+            nearer(profit, level.profitPrice, false);
+        }
+        for (auto it = m_armed.cbegin(); it != m_armed.cend(); ++it) {
+            if (it->position == position)
+                nearer(trail, m_engine->book().trailingTrigger(it.key()), true);
+        }
+        const double values[3] = {loss, profit, trail};
+        for (int i = 0; i < 3; ++i) {
+            const QString text =
+                values[i] > 0.0 ? instruments.FormatInstrumentPrice(position.instrument, values[i])
+                                : QString();
+            if (model->cell(row, shown[i]).toString() != text)
+                model->setCell(row, shown[i], text);
+        }
     }
 }
 

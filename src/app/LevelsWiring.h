@@ -59,6 +59,9 @@ public:
 
     // "止损止盈(&P)": the levels dialog for the position summary's focused row.
     void OpenLossProfit();
+    // The position summary's "止损", "止盈" and "浮动止损": the nearest level of each kind
+    // recorded for the row's position (the trailing stop's current trigger price while armed).
+    void showLevels();
 
     LossProfitList &levels() { return m_levels; }
     const LevelEngine &engine() const { return *m_engine; }
@@ -86,6 +89,7 @@ private:
     std::uint64_t m_nextId = 0;
     bool m_started = false; // the settings were applied once (at the start)
     bool m_restoreAsked = false;
+    bool m_levelsShown = false; // the grid holds level cells to clear
 };
 
 } // namespace velmora

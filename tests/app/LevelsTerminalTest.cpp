@@ -149,6 +149,14 @@ TEST_F(LevelsTerminalTest, AStopSetInTheDialogClosesThePositionOnceWhenTheMarket
     ASSERT_TRUE(waitFor([&] { return accepted && !QApplication::activeModalWidget(); }));
     ASSERT_TRUE(eventLineText().contains(QStringLiteral("止损止盈生效")))
         << eventLineText().toStdString();
+    // the position's row shows its stop
+    EXPECT_TRUE(waitFor([&] {
+        return shownText(GridId::ChiCangCollect, 0, u"colChiCangStopLoss").trimmed() == level;
+    })) << shownText(GridId::ChiCangCollect, 0, u"colChiCangStopLoss").toStdString();
+    QTableView *positions = view(GridId::ChiCangCollect);
+    positions->scrollTo(positions->model()->index(
+        0, model(GridId::ChiCangCollect)->columnOf(u"colChiCangStopLoss")));
+    saveShot(positions, QStringLiteral("levels-position-row"));
 
     // The market crosses the stop: the position is closed at the broker.
     const double cross = isLong ? 74800 : 75200;
