@@ -5,8 +5,7 @@
 #include "app/MainWindowFactory.h"
 #include "config/SettingsFiles.h"
 #include "config/SettingsStore.h"
-#include "core/HeldInstruments.h"
-#include "core/MarketSubscriptions.h"
+#include "core/MarketCore.h"
 #include "core/road/CloseLedger.h"
 #include "core/road/RequestRoad.h"
 #include "core/road/ServiceRequests.h"
@@ -72,11 +71,13 @@ Application::Application(Options options)
 Application::~Application()
 {
     // a run that ended without the shutdown (cancelled login, a test): quiet down in order,
-    // first releasing a library thread that waits for this thread to take a tick
+    // nothing firing into the library while it goes down
     if (m_mainWindow && !m_shuttingDown)
         m_shutdown.runStep(ShutdownSequence::StopTimers);
     if (m_requests)
         m_requests->stop();
+    if (m_market)
+        m_market->loop().stop();
     if (m_gateway) {
         m_gateway->flags().quitting.store(true);
         m_gateway->control().destroyAndQuit();
@@ -189,9 +190,12 @@ bool Application::prepare()
             host->services().road = m_road.get();
     }
     // before the login: the start-up's position replies already own their quotes
-    m_marketLine = std::make_unique<LibraryMarketDataLine>(m_gateway->control());
-    m_subscriptions = std::make_unique<MarketSubscriptions>(*m_marketLine);
-    m_held = std::make_unique<HeldInstruments>(*m_subscriptions);
+    m_market = std::make_unique<MarketCore>(m_gateway->control());
+    // the chase scan runs beside the ticks, never behind the GUI thread or the worker
+    m_market->loop().every(std::chrono::milliseconds(10), [] {
+        if (std::shared_ptr<TReOrderManager> manager = TReOrderManager::instance())
+            manager->ScanChases();
+    });
 
     m_session = std::make_unique<SessionContext>(m_home, m_settings, m_store.get());
     const QString shipped =
@@ -240,9 +244,14 @@ bool Application::prepare()
             TEleInstrument::instance().AddInstrument(&instrument);
         };
         deliveryHooks.positionSummary =
-            [held = m_held.get()](const QString &accountId, const PositionSummaryField &position) {
+            [held = &m_market->held()](const QString &accountId,
+                                       const PositionSummaryField &position) {
                 held->take(accountId, position);
             };
+        // copied at once, never waiting for any other thread
+        deliveryHooks.marketData =
+            [ticks = &m_market->ticks()](const CThostFtdcDepthMarketDataField *record,
+                                         const QString &) { ticks->take(*record); };
     });
 
     m_login = std::make_unique<TFrmLogin>(*m_session, *m_sequence, prompter());
@@ -289,18 +298,18 @@ void Application::postToMainWindow(std::uint16_t message, const QString &account
 
 void Application::createMainWindow()
 {
-    m_services = std::unique_ptr<Services>(new Services{
-        *m_session, *m_gateway, m_settings, *m_store, prompter(), m_shutdown, m_clocks,
-        *m_connection, *m_road, m_lock, *m_risk, m_events, *m_requests, *m_subscriptions, m_market,
-        [this](DeliveryConsumers *consumers) { m_consumers.setTarget(consumers); },
-        [this](MessageHandler handler) { m_messageHandler = std::move(handler); },
-        [](std::function<QMenu *(int)> menus) {
-            if (TAdditionManager *manager = TAdditionManager::instance()) {
-                if (auto *host = dynamic_cast<TadditionImpl *>(manager->host()))
-                    host->services().menu = std::move(menus);
-            }
-        },
-        m_loader ? m_loader->libraryPath() : QString()});
+    m_services = std::unique_ptr<Services>(
+        new Services{*m_session, *m_gateway, m_settings, *m_store, prompter(), m_shutdown, m_clocks,
+                     *m_connection, *m_road, m_lock, *m_risk, m_events, *m_requests, *m_market,
+                     [this](DeliveryConsumers *consumers) { m_consumers.setTarget(consumers); },
+                     [this](MessageHandler handler) { m_messageHandler = std::move(handler); },
+                     [](std::function<QMenu *(int)> menus) {
+                         if (TAdditionManager *manager = TAdditionManager::instance()) {
+                             if (auto *host = dynamic_cast<TadditionImpl *>(manager->host()))
+                                 host->services().menu = std::move(menus);
+                         }
+                     },
+                     m_loader ? m_loader->libraryPath() : QString()});
     m_mainWindow = m_mainWindowFactory(*m_services);
     m_mainWindow->setWindowTitle(m_settings.caption.sysCaption);
     m_mainWindow->installEventFilter(this);
@@ -312,6 +321,8 @@ void Application::createMainWindow()
 
 void Application::fillShutdownSteps()
 {
+    // first: no armed order fires and no chase is scanned while the rest goes down
+    m_shutdown.addToStep(ShutdownSequence::StopTimers, [this] { m_market->loop().stop(); });
     m_shutdown.addToStep(ShutdownSequence::DestroyLibrary, [this] {
         m_requests->stop(); // a request still being repeated ends at its next pause
         m_gateway->control().destroyAndQuit();

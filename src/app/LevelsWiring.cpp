@@ -4,11 +4,11 @@
 #include "config/SettingsStep.h"
 #include "config/SettingsStore.h"
 #include "core/MarketBook.h"
+#include "core/MarketCore.h"
 #include "core/road/EventSink.h"
 #include "forms/GridPopupMenus.h"
 #include "forms/TfrmMain.h"
 #include "gateway/TThostControl.h"
-#include "market/MarketDataRelay.h"
 #include "market/TEleInstrument.h"
 #include "market/grid/GridBinding.h"
 #include "market/grid/RecordTableModel.h"
@@ -86,12 +86,16 @@ LevelsWiring::LevelsWiring(Parts parts, QObject *parent)
     : QObject(parent), m_parts(std::move(parts)),
       m_hours(std::make_unique<ReportedHours>(m_parts.connection)),
       m_engine(std::make_unique<LevelEngine>(
-          m_parts.road, m_parts.events, m_parts.market, TEleInstrument::instance(), *m_hours,
+          m_parts.road, m_parts.events, m_parts.market.book(), TEleInstrument::instance(), *m_hours,
           static_cast<LevelOutcomes &>(*this), static_cast<ChaseRecorder &>(*this),
           [] { return QDateTime::currentMSecsSinceEpoch(); }))
 {}
 
-LevelsWiring::~LevelsWiring() = default;
+LevelsWiring::~LevelsWiring()
+{
+    if (m_onTicks)
+        m_parts.market.ticks().removeConsumer(*m_engine);
+}
 
 QString LevelsWiring::levelsFile() const
 {
@@ -118,10 +122,9 @@ void LevelsWiring::attach()
     auto *timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, [this] { showLevels(); });
     timer->start(250);
-    // The ticks on the thread of the conditional orders' store, after it.
-    LevelEngine *engine = m_engine.get();
-    m_parts.relay.addSink(
-        [engine](const CThostFtdcDepthMarketDataField &record) { engine->onTick(record); });
+    // Every tick on the core tick thread, after the conditional orders' store.
+    m_parts.market.ticks().addConsumer(*m_engine);
+    m_onTicks = true;
 }
 
 void LevelsWiring::applySettings()
@@ -181,6 +184,13 @@ void LevelsWiring::recordChase(const ChaseTemplate &chase, const QString &accoun
 }
 
 void LevelsWiring::rowsEnded(const std::vector<std::uint64_t> &rowIds)
+{
+    // from the core tick thread: the list is the GUI thread's
+    QMetaObject::invokeMethod(
+        this, [this, rowIds] { endRows(rowIds); }, Qt::QueuedConnection);
+}
+
+void LevelsWiring::endRows(const std::vector<std::uint64_t> &rowIds)
 {
     bool changed = false;
     for (const std::uint64_t id : rowIds) {
@@ -263,7 +273,7 @@ void LevelsWiring::showLevels()
         }
         for (auto it = m_armed.cbegin(); it != m_armed.cend(); ++it) {
             if (it->position == position)
-                nearer(trail, m_engine->book().trailingTrigger(it.key()), true);
+                nearer(trail, m_engine->trailingTrigger(it.key()), true);
         }
         const double values[3] = {loss, profit, trail};
         for (int i = 0; i < 3; ++i) {
@@ -300,7 +310,7 @@ void LevelsWiring::OpenLossProfit()
     const QString stored = instruments.InstrumentCode(inputs.position.instrument);
     const QString code = stored.isEmpty() ? inputs.position.instrument : stored;
     // the dialog fills an empty price cell with the latest price the ticks brought
-    if (const double last = m_parts.market.lastPrice(code); last > 0.0 && last < 1e300)
+    if (const double last = m_parts.market.book().lastPrice(code); last > 0.0 && last < 1e300)
         inputs.lastPrice = last;
     inputs.priceTick = instruments.PriceTick(code);
     inputs.lowerLimit = m_parts.control.getLowerLimitPrice(code);

@@ -14,8 +14,7 @@ namespace velmora {
 
 class ConnectionState;
 class EventSink;
-class MarketBook;
-class MarketDataRelay;
+class MarketCore;
 class Prompter;
 class RequestRoad;
 class SessionContext;
@@ -26,10 +25,10 @@ struct Settings;
 
 // The stop-loss, trailing stop and take-profit levels in the running terminal: the list of the
 // day and its file, the position menu's "止损止盈(&P)" and its dialog, and, while "止损止盈生效"
-// is on, the engine that arms the recorded rows, sees the ticks (beside the conditional orders'
-// store) and closes along the request road. A row that fired or ended leaves the list and the
-// file. Rows read back after a restart stay recorded, not armed, until the dialog's 确定 or the
-// switch turned on arms them. A child of the main window; GUI thread.
+// is on, the engine that arms the recorded rows, sees every tick on the core tick thread (after
+// the conditional orders' store) and closes along the request road. A row that fired or ended
+// leaves the list and the file (told on the GUI thread). Rows read back after a restart wait for
+// "恢复止损止盈?". A child of the main window; GUI thread.
 class LevelsWiring : public QObject, private LevelOutcomes, private ChaseRecorder
 {
 public:
@@ -42,9 +41,8 @@ public:
         TThostControl &control;
         RequestRoad &road;
         EventSink &events;
-        const MarketBook &market;
+        MarketCore &market;
         const ConnectionState &connection;
-        MarketDataRelay &relay;
         Prompter &prompter;
     };
 
@@ -71,6 +69,7 @@ protected:
 
 private:
     void rowsEnded(const std::vector<std::uint64_t> &rowIds) override;
+    void endRows(const std::vector<std::uint64_t> &rowIds);
     // the process's re-order manager, when it runs
     void recordChase(const ChaseTemplate &chase, const QString &account, int orderRef) override;
     // "恢复止损止盈?": once, after the window first shows, when rows were read back while
@@ -87,6 +86,7 @@ private:
     std::unique_ptr<LevelEngine> m_engine;
     QHash<std::uint64_t, LossProfitEntry> m_armed; // what each armed row was recorded as
     std::uint64_t m_nextId = 0;
+    bool m_onTicks = false;
     bool m_started = false; // the settings were applied once (at the start)
     bool m_restoreAsked = false;
     bool m_levelsShown = false; // the grid holds level cells to clear

@@ -272,7 +272,7 @@ TEST(LevelEngine, AClearOrABackhandWithdrawsTheLevelsOfThePositionsItCloses)
     rig.tick("m2505", 3490);
     EXPECT_TRUE(rig.sent.empty());
     EXPECT_TRUE(rig.saw(QStringLiteral("止损止盈撤销: 账户[A1] 合约[m2505] 买: 反手")));
-    EXPECT_EQ(rig.engine.book().armedRows(), 1u);
+    EXPECT_EQ(rig.engine.armedRows(), 1u);
     rig.parts.road.clearPosition(QStringLiteral("A1"), 0, 0, 0, {RequestOrigin::ClearMenu});
     rig.tick("rb2505", 3490);
     EXPECT_TRUE(rig.sent.empty());

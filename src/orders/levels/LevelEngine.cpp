@@ -58,28 +58,46 @@ QString LevelEngine::positionText(const PositionKey &position) const
              position.direction == '0' ? QStringLiteral("买") : QStringLiteral("卖"));
 }
 
+LevelSettings LevelEngine::settings() const
+{
+    std::lock_guard guard(m_lock);
+    return m_book.settings();
+}
+
 void LevelEngine::setSettings(const LevelSettings &settings)
 {
-    const bool was = active();
-    if (was && !settings.active) {
-        m_book.clear();
-        m_retries.clear();
-        m_events.show(QStringLiteral("止损止盈已停止"), false, true);
+    bool stopped = false;
+    {
+        std::lock_guard guard(m_lock);
+        if (m_book.settings().active && !settings.active) {
+            m_book.clear();
+            m_retries.clear();
+            stopped = true;
+        }
+        m_book.setSettings(settings);
     }
-    m_book.setSettings(settings);
+    if (stopped)
+        m_events.show(QStringLiteral("止损止盈已停止"), false, true);
 }
 
 bool LevelEngine::arm(const LevelRow &row)
 {
-    if (!active())
-        return false;
-    TickView current;
     CThostFtdcDepthMarketDataField latest{};
     const std::string code = row.position.instrument.toStdString();
     const bool known = m_market.latest(code, latest);
+    TickView current;
     if (known)
         current = viewOf(latest);
-    const ArmResult result = m_book.arm(row, known ? &current : nullptr);
+    ArmResult result;
+    LevelRow armed;
+    {
+        std::lock_guard guard(m_lock);
+        if (!m_book.settings().active)
+            return false;
+        result = m_book.arm(row, known ? &current : nullptr);
+        if (result.armed)
+            armed = m_book.rowsOf(row.position).back();
+    }
     const QString position = positionText(row.position);
     for (const Leg leg : result.alreadyMet) {
         const double level = leg == Leg::StopLoss ? row.lossPrice : row.profitPrice;
@@ -90,7 +108,6 @@ bool LevelEngine::arm(const LevelRow &row)
     if (!result.armed)
         return false;
     QStringList legs;
-    const LevelRow armed = m_book.rowsOf(row.position).back();
     if (armed.lossPrice > 0.0)
         legs << QStringLiteral("止损[%1]").arg(price(row.position.instrument, armed.lossPrice));
     if (armed.trailPoints > 0)
@@ -107,16 +124,33 @@ bool LevelEngine::arm(const LevelRow &row)
 
 void LevelEngine::disarm(std::uint64_t rowId)
 {
+    std::lock_guard guard(m_lock);
     m_book.disarm(rowId);
 }
 
 std::vector<std::uint64_t> LevelEngine::withdraw(const PositionKey &position, const QString &reason)
 {
-    std::vector<std::uint64_t> ids = m_book.disarmPosition(position);
+    std::vector<std::uint64_t> ids;
+    {
+        std::lock_guard guard(m_lock);
+        ids = m_book.disarmPosition(position);
+    }
     if (!ids.empty())
         m_events.show(QStringLiteral("止损止盈撤销: %1: %2").arg(positionText(position), reason),
                       false, true);
     return ids;
+}
+
+std::size_t LevelEngine::armedRows() const
+{
+    std::lock_guard guard(m_lock);
+    return m_book.armedRows();
+}
+
+double LevelEngine::trailingTrigger(std::uint64_t rowId) const
+{
+    std::lock_guard guard(m_lock);
+    return m_book.trailingTrigger(rowId);
 }
 
 TickView LevelEngine::viewOf(const CThostFtdcDepthMarketDataField &record) const
@@ -134,97 +168,127 @@ TickView LevelEngine::viewOf(const CThostFtdcDepthMarketDataField &record) const
     return view;
 }
 
-void LevelEngine::takeWithdrawals()
+void LevelEngine::withdrawLocked(const std::vector<CloseLedger::Withdrawal> &withdrawals,
+                                 std::vector<Withdrawn> &said, std::vector<std::uint64_t> &ids)
 {
-    for (const CloseLedger::Withdrawal &w : m_road.closes().takeWithdrawals()) {
+    for (const CloseLedger::Withdrawal &w : withdrawals) {
         const auto gone = m_book.disarmWhere([&w](const PositionKey &p) {
             return (w.accounts.isEmpty() || w.accounts.contains(p.account)) &&
                    (w.instrument.isEmpty() || w.instrument == p.instrument) &&
                    (w.direction == 0 || w.direction == p.direction);
         });
-        std::vector<std::uint64_t> ids;
-        std::vector<PositionKey> said;
         for (const auto &[id, position] : gone) {
             ids.push_back(id);
-            if (std::find(said.begin(), said.end(), position) != said.end())
-                continue;
-            said.push_back(position);
-            m_events.show(
-                QStringLiteral("止损止盈撤销: %1: %2").arg(positionText(position), w.reason), false,
-                true);
+            const bool told = std::any_of(said.begin(), said.end(), [&](const Withdrawn &x) {
+                return x.position == position;
+            });
+            if (!told)
+                said.push_back({position, w.reason});
         }
-        std::erase_if(m_retries, [&](const Retry &retry) {
-            if (std::find(said.begin(), said.end(), retry.merged.firing.position) == said.end())
-                return false;
-            ids.insert(ids.end(), retry.merged.ids.begin(), retry.merged.ids.end());
-            return true;
-        });
-        if (!ids.empty())
-            m_outcomes.rowsEnded(ids);
     }
+    std::erase_if(m_retries, [&](const Retry &retry) {
+        const bool gone = std::any_of(said.begin(), said.end(), [&](const Withdrawn &x) {
+            return x.position == retry.merged.firing.position;
+        });
+        if (gone)
+            ids.insert(ids.end(), retry.merged.ids.begin(), retry.merged.ids.end());
+        return gone;
+    });
+}
+
+void LevelEngine::tellWithdrawn(const std::vector<Withdrawn> &said,
+                                const std::vector<std::uint64_t> &ids)
+{
+    for (const Withdrawn &w : said)
+        m_events.show(
+            QStringLiteral("止损止盈撤销: %1: %2").arg(positionText(w.position), w.reason), false,
+            true);
+    if (!ids.empty())
+        m_outcomes.rowsEnded(ids);
+}
+
+void LevelEngine::takeWithdrawals()
+{
+    const std::vector<CloseLedger::Withdrawal> withdrawals = m_road.closes().takeWithdrawals();
+    std::vector<Withdrawn> said;
+    std::vector<std::uint64_t> ids;
+    {
+        std::lock_guard guard(m_lock);
+        withdrawLocked(withdrawals, said, ids);
+    }
+    tellWithdrawn(said, ids);
 }
 
 void LevelEngine::onTick(const CThostFtdcDepthMarketDataField &record)
 {
+    std::vector<CloseLedger::Withdrawal> withdrawals;
     if (m_road.closes().hasWithdrawals())
-        takeWithdrawals();
-    if (!m_retries.empty())
-        retryDue();
+        withdrawals = m_road.closes().takeWithdrawals();
     TickView view = viewOf(record);
-    if (!m_book.watches(view.instrument))
-        return;
-    const QString code =
-        QString::fromLatin1(view.instrument.data(), qsizetype(view.instrument.size()));
-    view.trading = m_hours.trading(m_instruments.ExchangeOf(code));
-    m_fired.clear();
-    m_book.onTick(view, m_fired);
-    // Rows of one position firing on one leg and level close in one order: the duplicate
-    // guard would take the second of two equal closes for a repeat.
-    std::vector<Merged> merged;
-    for (const Firing &firing : m_fired) {
-        auto same = std::find_if(merged.begin(), merged.end(), [&](const Merged &m) {
-            return m.firing.position == firing.position && m.firing.leg == firing.leg &&
-                   m.firing.levelPrice == firing.levelPrice;
-        });
-        if (same == merged.end()) {
-            merged.push_back({firing, {firing.rowId}});
-        } else {
-            same->firing.volume += firing.volume;
-            same->ids.push_back(firing.rowId);
-        }
-    }
-    for (const Merged &m : merged)
-        close(m, view, false);
-}
-
-void LevelEngine::retryDue()
-{
-    const std::int64_t now = m_clock();
+    std::vector<Withdrawn> said;
+    std::vector<std::uint64_t> withdrawn;
     std::vector<Retry> due;
-    for (auto it = m_retries.begin(); it != m_retries.end();) {
-        if (it->due <= now) {
-            due.push_back(std::move(*it));
-            it = m_retries.erase(it);
-        } else {
-            ++it;
+    std::vector<Merged> merged;
+    LevelSettings settings;
+    {
+        std::lock_guard guard(m_lock);
+        if (!withdrawals.empty())
+            withdrawLocked(withdrawals, said, withdrawn);
+        if (!m_retries.empty()) {
+            const std::int64_t now = m_clock();
+            for (auto it = m_retries.begin(); it != m_retries.end();) {
+                if (it->due <= now) {
+                    due.push_back(std::move(*it));
+                    it = m_retries.erase(it);
+                } else {
+                    ++it;
+                }
+            }
         }
+        if (m_book.watches(view.instrument)) {
+            const QString code =
+                QString::fromLatin1(view.instrument.data(), qsizetype(view.instrument.size()));
+            view.trading = m_hours.trading(m_instruments.ExchangeOf(code));
+            m_fired.clear();
+            m_book.onTick(view, m_fired);
+            // Rows of one position firing on one leg and level close in one order: the
+            // duplicate guard would take the second of two equal closes for a repeat.
+            for (const Firing &firing : m_fired) {
+                auto same = std::find_if(merged.begin(), merged.end(), [&](const Merged &m) {
+                    return m.firing.position == firing.position && m.firing.leg == firing.leg &&
+                           m.firing.levelPrice == firing.levelPrice;
+                });
+                if (same == merged.end()) {
+                    merged.push_back({firing, {firing.rowId}});
+                } else {
+                    same->firing.volume += firing.volume;
+                    same->ids.push_back(firing.rowId);
+                }
+            }
+        }
+        if (!due.empty() || !merged.empty())
+            settings = m_book.settings();
     }
+    tellWithdrawn(said, withdrawn);
     for (const Retry &retry : due) {
         CThostFtdcDepthMarketDataField latest{};
         const std::string code = retry.merged.firing.position.instrument.toStdString();
-        TickView view;
+        TickView now;
         if (m_market.latest(code, latest))
-            view = viewOf(latest);
-        close(retry.merged, view, true);
+            now = viewOf(latest);
+        close(retry.merged, now, true, settings);
     }
+    for (const Merged &m : merged)
+        close(m, view, false, settings);
 }
 
-void LevelEngine::close(const Merged &merged, const TickView &tick, bool retry)
+void LevelEngine::close(const Merged &merged, const TickView &tick, bool retry,
+                        const LevelSettings &settings)
 {
     const Firing &f = merged.firing;
     const PositionKey &position = f.position;
     const bool sell = position.direction == '0';
-    const LevelSide &side = f.leg == Leg::TakeProfit ? settings().profit : settings().loss;
+    const LevelSide &side = f.leg == Leg::TakeProfit ? settings.profit : settings.loss;
     const QString &code = position.instrument;
     const double orderPrice =
         closePrice(side, sell, f.levelPrice, tick, m_instruments.PriceTick(code));
@@ -311,6 +375,7 @@ void LevelEngine::close(const Merged &merged, const TickView &tick, bool retry)
     if (sent == 0 && refused && !retry) {
         m_events.show(QStringLiteral("%1未发出: %2: %3, 1秒后重试").arg(leg, head, refusal), true,
                       true);
+        std::lock_guard guard(m_lock);
         m_retries.push_back({merged, m_clock() + RetryAfterMs});
         return;
     }

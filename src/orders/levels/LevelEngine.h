@@ -3,6 +3,8 @@
 #include "orders/levels/LevelBook.h"
 #include "orders/levels/LevelSettings.h"
 
+#include "core/TickIntake.h"
+#include "core/road/CloseLedger.h"
 #include "gateway/ThostRecords.h"
 #include "orders/ChaseTemplate.h"
 
@@ -10,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 namespace velmora {
@@ -51,8 +54,9 @@ public:
 // tried once more after a second. Every arming, firing and refusal goes to the event line and
 // the log.
 //
-// Called on one thread (the thread of the ticks); no lock of its own.
-class LevelEngine
+// Ticks come on the core tick thread, arming from the GUI thread: one lock guards the armed
+// rows; it is never held across a request, an event line or an outcome.
+class LevelEngine : public TickConsumer
 {
 public:
     static constexpr std::int64_t RetryAfterMs = 1000;
@@ -64,8 +68,8 @@ public:
 
     // Off → on does not arm by itself: the caller arms what it keeps. On → off disarms all.
     void setSettings(const LevelSettings &settings);
-    const LevelSettings &settings() const { return m_book.settings(); }
-    bool active() const { return m_book.settings().active; }
+    LevelSettings settings() const;
+    bool active() const { return settings().active; }
 
     // Arms a row against the instrument's latest tick (nothing while off); says so on the
     // event line, also for a level the price already met.
@@ -74,11 +78,13 @@ public:
     // The rows of a position, with the reason on the event line ("清仓", "反手", "持仓已平").
     std::vector<std::uint64_t> withdraw(const PositionKey &position, const QString &reason);
 
-    void onTick(const CThostFtdcDepthMarketDataField &record);
+    void onTick(const CThostFtdcDepthMarketDataField &record) override;
     // The levels of positions a clear or backhand closes step aside (also before every tick).
     void takeWithdrawals();
 
-    const LevelBook &book() const { return m_book; }
+    std::size_t armedRows() const;
+    // The trailing stop's trigger price of an armed row; 0 when none.
+    double trailingTrigger(std::uint64_t rowId) const;
 
 private:
     struct Merged
@@ -92,9 +98,19 @@ private:
         std::int64_t due = 0;
     };
 
+    struct Withdrawn
+    {
+        PositionKey position;
+        QString reason;
+    };
+
     TickView viewOf(const CThostFtdcDepthMarketDataField &record) const;
-    void retryDue();
-    void close(const Merged &merged, const TickView &tick, bool retry);
+    // Under the lock: the rows of withdrawn positions and their retries leave.
+    void withdrawLocked(const std::vector<CloseLedger::Withdrawal> &withdrawals,
+                        std::vector<Withdrawn> &said, std::vector<std::uint64_t> &ids);
+    void tellWithdrawn(const std::vector<Withdrawn> &said, const std::vector<std::uint64_t> &ids);
+    void close(const Merged &merged, const TickView &tick, bool retry,
+               const LevelSettings &settings);
     QString positionText(const PositionKey &position) const;
     QString price(const QString &instrument, double value) const;
 
@@ -106,6 +122,7 @@ private:
     LevelOutcomes &m_outcomes;
     ChaseRecorder &m_chases;
     Clock m_clock;
+    mutable std::mutex m_lock; // the book, the retries
     LevelBook m_book;
     std::vector<Retry> m_retries;
     std::vector<Firing> m_fired; // reused per tick
