@@ -177,8 +177,9 @@ void LevelEngine::withdrawLocked(const std::vector<CloseLedger::Withdrawal> &wit
                    (w.instrument.isEmpty() || w.instrument == p.instrument) &&
                    (w.direction == 0 || w.direction == p.direction);
         });
-        for (const auto &[id, position] : gone) {
-            ids.push_back(id);
+        for (const auto &row : gone) {
+            ids.push_back(row.first);
+            const PositionKey &position = row.second;
             const bool told = std::any_of(said.begin(), said.end(), [&](const Withdrawn &x) {
                 return x.position == position;
             });
