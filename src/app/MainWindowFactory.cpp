@@ -10,6 +10,7 @@
 #include "app/ListStyleWiring.h"
 #include "app/MainMenuActions.h"
 #include "app/MainPanelHost.h"
+#include "app/MainWindowServices.h"
 #include "app/OrderGridActions.h"
 #include "app/QuoteStyleWiring.h"
 #include "app/ReorderWiring.h"
@@ -27,7 +28,6 @@
 #include "core/road/ServiceRequests.h"
 #include "forms/AppEventFilter.h"
 #include "forms/LayoutTemplates.h"
-#include "forms/MainWindowContext.h"
 #include "forms/NoticeGate.h"
 #include "forms/ScreenLock.h"
 #include "forms/SettingGuide.h"
@@ -52,7 +52,6 @@
 #include "orders/OrderEngineContext.h"
 #include "orders/actOrder.h"
 #include "orders/ui/NoticeSound.h"
-#include "orders/ui/TFrmAckMsg.h"
 #include "panels/OrderPanelContext.h"
 #include "panels/TOrderPanel.h"
 #include "panels/TfrmJSDOrder.h"
@@ -266,7 +265,7 @@ private:
     TfrmMain *w = nullptr;
     TradingParts *m_parts = nullptr;
     teleHangQing *m_quotes = nullptr;
-    std::shared_ptr<teleHangQing *> m_boardSlot;
+    MainWindowServices *m_windowHost = nullptr;
     OrderEngineContext m_engineContext;
     std::optional<OrderPanelContext> m_panelContext;
     MainPanelHost *m_panelHost = nullptr;
@@ -284,8 +283,6 @@ private:
     // The screen lock, keeping its flag in the application's one lock flag (the request road
     // and the hot keys read it).
     std::shared_ptr<ScreenLock> m_screenLock = std::make_shared<ScreenLock>(m_services.lock);
-    // Timer1's idle check, filled once the lock is wired.
-    std::shared_ptr<std::function<void()>> m_idleCheck = std::make_shared<std::function<void()>>();
     SmallWindowsWiring *m_smallWindows = nullptr;
     ListStyleWiring *m_listStyles = nullptr;
     QuoteStyleWiring *m_quoteStyles = nullptr;
@@ -304,54 +301,13 @@ void MainWindowAssembly::buildWindow()
     TThostControl &control = m_control;
     Application &application = m_application;
 
-    MainWindowContext context;
-    context.settings = &m_settings;
-    context.flags = &m_services.gateway.flags();
-    context.home = session.home();
-    context.connection = &m_services.connection;
-    context.clocks = &m_services.clocks;
-    context.prompter = &m_services.prompter;
-    context.accounts = [&session] {
-        QList<ConnectionState::AccountState> states;
-        const TAccountlist &accounts = session.accounts();
-        for (int i = 0; i < accounts.size(); ++i) {
-            const TAccount *account = accounts.at(i);
-            states.append({account->accountId(), account->isActive(), account->loginState()});
-        }
-        return states;
-    };
-    context.isMarketDataLoggedIn = [&control] { return control.IsMDlogined(); };
-    context.noticeText = [&session] { return session.noticeText(); };
-    context.shutdown = [&application] { application.runShutdown(); };
-    context.checkIdleLock = [check = m_idleCheck] {
-        if (*check)
-            (*check)();
-    };
-
-    // The board is made after the window; the window reaches it through this pointer.
-    auto board = std::make_shared<teleHangQing *>(nullptr);
-    context.quoteRefresh = [board] {
-        if (*board)
-            (*board)->DecayHighlights();
-    };
-    context.showQuoteGroup = [board](const QString &group) {
-        if (*board)
-            (*board)->ShowGroup(group);
-    };
-    // after the market-data connection came back: everything anybody holds
-    context.resubscribeQuotes = [&subscriptions = m_services.market.subscriptions()] {
-        subscriptions.resubscribeAll();
-    };
-    m_boardSlot = board;
-
     // The record stores (and the notice queue the window drains) come before the window; they
     // become its child right after, so they live exactly as long as it.
     Settings &settings = m_settings;
     auto parts = std::make_unique<TradingParts>(session.accounts(), settings, nullptr);
 
-    // The event notices: one notice window (made at the first notice) and the sounds. The
-    // worker reads the notice switches, never the settings the window's "下次不提示" changes.
-    auto ackWindow = std::make_shared<QPointer<TFrmAckMsg>>();
+    // The login notice shows in one notice window over the main window; the setting guide may
+    // hold it back while it is open.
     auto noticeParent = std::make_shared<QPointer<QWidget>>();
     m_noticeGate = std::make_shared<NoticeGate>([noticeParent](const QString &text) {
         auto *notice = new TfrmNoticeShow(*noticeParent);
@@ -360,37 +316,20 @@ void MainWindowAssembly::buildWindow()
         notice->centreOn(*noticeParent);
         notice->show();
     });
-    context.showNotice = [gate = m_noticeGate](const QString &text) { gate->show(text); };
-    NoticeSwitches *switches = &parts->noticeSwitches;
-    context.showNoticeWindow = [ackWindow, noticeParent, switches,
-                                &settings](const EventNoticeQueue::Entry &entry) {
-        if (!*ackWindow) {
-            *ackWindow = new TFrmAckMsg(settings.messageTypes, *noticeParent);
-            QObject::connect(*ackWindow, &TFrmAckMsg::tipsChanged, *ackWindow,
-                             [switches, &settings] { switches->refresh(settings.messageTypes); });
-        }
-        (*ackWindow)
-            ->ShowNotice(entry.kind, entry.accountId, entry.orderSysId, entry.instrument,
-                         entry.volume, entry.price, entry.offset, entry.direction);
-    };
-    auto sound = std::make_shared<QPointer<NoticeSound>>();
-    context.playNoticeSound = [sound](const EventNoticeQueue::Entry &entry) {
-        if (*sound)
-            (*sound)->Play(entry.kind);
-    };
+    auto host = std::make_unique<MainWindowServices>(
+        session, control, m_services.market.subscriptions(), application, settings,
+        parts->noticeSwitches, parts->groups, *m_noticeGate);
 
-    context.notices = &parts->notices;
-    TEUserGroupMng *groups = &parts->groups;
-    context.isReferenceAccount = [groups](const QString &account) {
-        return groups->IsReferAccount(account);
-    };
-
-    m_window = std::make_unique<TfrmMain>(std::move(context));
+    m_window = std::make_unique<TfrmMain>(MainWindowContext{
+        settings, m_services.gateway.flags(), session.home(), m_services.connection,
+        m_services.clocks, parts->notices, m_services.prompter, *host});
     w = m_window.get();
     m_parts = parts.release();
     m_parts->setParent(w);
+    m_windowHost = host.release();
+    m_windowHost->setParent(w);
     *noticeParent = w;
-    *sound = new NoticeSound(session.home().soundsDir(), w);
+    m_windowHost->setWindow(w, new NoticeSound(session.home().soundsDir(), w));
     // The road's event line is this window's while it lives.
     EventLineRelay &events = m_services.events;
     events.attach(w->eventLine());
@@ -404,7 +343,7 @@ void MainWindowAssembly::buildQuotes()
     MarketCore &market = m_services.market;
     m_quotes =
         new teleHangQing(TEleInstrument::instance(), market.subscriptions(), market.book(), w);
-    *m_boardSlot = m_quotes;
+    m_windowHost->setQuoteBoard(m_quotes);
     m_quotes->setGroupTabs(w->informationTabs());
     w->setGridModel(GridId::Info, m_quotes->model(), QuoteBoardModel::ColumnNameRole);
     teleHangQing *quotes = m_quotes;
@@ -687,7 +626,7 @@ void MainWindowAssembly::attachSmallWindows()
          m_services.prompter, m_control, m_screenLock, m_services.tradingLibraryPath},
         m_parts);
     m_smallWindows->attach();
-    *m_idleCheck = m_smallWindows->idleCheck();
+    m_windowHost->setLockController(m_smallWindows->lockController());
 }
 
 // The list style editor from the main menu and the grids' menus.
@@ -850,21 +789,8 @@ QStringList MainWindowAssembly::wiringGaps() const
         if (!wired)
             gaps.append(QString::fromLatin1(name));
     };
-    const MainWindowContext &window = w->context();
-    need(window.settings && window.flags && window.connection && window.clocks && window.notices &&
-             window.prompter,
-         "main window services");
-    need(bool(window.accounts), "main window: account states");
-    need(bool(window.isMarketDataLoggedIn), "main window: market data state");
-    need(bool(window.quoteRefresh) && bool(window.showQuoteGroup) && bool(window.resubscribeQuotes),
-         "main window: quote board");
-    need(bool(window.showNoticeWindow) && bool(window.playNoticeSound), "main window: notices");
-    need(bool(window.isReferenceAccount), "main window: reference account highlight");
-    need(bool(window.shutdown), "main window: shutdown");
-    need(bool(window.checkIdleLock) && bool(*m_idleCheck) && m_smallWindows &&
-             m_smallWindows->lockController(),
+    need(m_windowHost->lockAttached() && m_smallWindows && m_smallWindows->lockController(),
          "main window: screen lock");
-    need(bool(window.showNotice), "main window: login notice");
     need(m_parts->menuActions->hasSettingGuide() && m_application.hasFirstRunAction(),
          "setting guide");
     need(m_listStyles != nullptr, "list styles");

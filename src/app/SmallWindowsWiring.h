@@ -44,9 +44,6 @@ public:
     // The main menu's items, the tray icon, the activity of every key and mouse press, the
     // event line's log, the position menu's levels item and the levels file's settings steps.
     void attach();
-    // Timer1's idle check.
-    std::function<void()> idleCheck();
-
     ScreenLockController *lockController() const { return m_lock; }
     LossProfitList &levels() { return m_levels; }
     Tformeventlog *eventLogWindow() const { return m_eventLog.data(); }
