@@ -533,18 +533,11 @@ void MainWindowAssembly::buildFastOrderWindow()
 // Cancel, modify, clear position and backhand from the grids' buttons, menus and editors.
 void MainWindowAssembly::attachGridActions()
 {
-    CancelContext cancelContext;
-    cancelContext.control = &m_control;
-    cancelContext.prompter = &m_services.prompter;
-    cancelContext.groupTally = m_parts->groupTally.get();
-    cancelContext.isLoggedIn = m_engineContext.accountLoggedIn;
-    cancelContext.isKnownAccount = m_engineContext.accountListed;
-    cancelContext.loggedInAccounts = [host = m_panelHost] { return host->loggedInAccounts(); };
-    cancelContext.eventLine = w->eventLine();
-    SettingsStore &store = m_services.store;
-    cancelContext.settingsChanged = [&store] { store.runSaver(SettingsStep::BaseConfig); };
     m_parts->orderActions = std::make_unique<OrderGridActions>(
-        w, std::move(cancelContext), m_services.road, m_settings, m_parts->groups, m_parts);
+        OrderGridActions::Services{*w, m_control, m_services.prompter, m_services.road, m_settings,
+                                   m_services.store, m_session.accounts(), m_parts->groups,
+                                   m_parts->groupTally.get()},
+        m_parts);
     m_parts->orderActions->attach();
 }
 
@@ -822,13 +815,6 @@ QStringList MainWindowAssembly::wiringGaps() const
     need(bool(hooks.batchWindowInUse) && bool(hooks.batchWindowOrder) &&
              bool(hooks.batchWindowRefresh),
          "records: batch order window");
-
-    const CancelContext &cancel = m_parts->orderActions->context();
-    need(cancel.control && cancel.prompter && cancel.settings, "grid actions services");
-    need(bool(cancel.isLoggedIn) && bool(cancel.isKnownAccount) && bool(cancel.loggedInAccounts),
-         "grid actions: accounts");
-    need(bool(cancel.eventLine) && bool(cancel.settingsChanged), "grid actions: event line");
-    need(bool(cancel.groupsReferredBy) && bool(cancel.groupMembers), "grid actions: groups");
 
     need(m_parts->consumers.others() != nullptr, "session worker: instrument list");
     need(m_fastOrder && m_fastOrder->window() && m_fastKeys, "fast order window");
