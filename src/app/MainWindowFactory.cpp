@@ -11,6 +11,7 @@
 #include "app/MainMenuActions.h"
 #include "app/MainPanelHost.h"
 #include "app/MainWindowServices.h"
+#include "app/OrderEngineServices.h"
 #include "app/OrderGridActions.h"
 #include "app/QuoteStyleWiring.h"
 #include "app/ReorderWiring.h"
@@ -266,7 +267,6 @@ private:
     TradingParts *m_parts = nullptr;
     teleHangQing *m_quotes = nullptr;
     MainWindowServices *m_windowHost = nullptr;
-    OrderEngineContext m_engineContext;
     std::optional<OrderPanelContext> m_panelContext;
     MainPanelHost *m_panelHost = nullptr;
     actBussOrderPanel *m_panelLogic = nullptr;
@@ -403,34 +403,16 @@ void MainWindowAssembly::buildOrderEntry()
     const TAccountlist &accountList = m_session.accounts();
     Prompter *prompter = &m_services.prompter;
 
-    OrderEngineContext &engineContext = m_engineContext;
-    engineContext.control = &m_control;
-    engineContext.settings = &m_settings;
-    engineContext.prompter = prompter;
-    engineContext.groups = &parts->groups;
-    engineContext.panel = &parts->fields;
-    engineContext.groupTally = parts->groupTally.get();
-    engineContext.accountListed = [&accountList](const QString &id) {
-        return accountList.find(id) != nullptr;
-    };
-    engineContext.accountLoggedIn = [&accountList](const QString &id) {
-        const TAccount *account = accountList.find(id);
-        return account && account->isLoggedIn();
-    };
-    engineContext.fundValue = [parts](const QString &id, const QString &kind) {
-        return parts->funds.FundValue(id, kind);
-    };
-    // any thread: an armed order fires where its trigger is
-    engineContext.showEventStatus = [&events = m_services.events](const QString &text, bool error,
-                                                                  bool log) {
-        events.show(text, error, log);
-    };
     RequestRoad &road = m_services.road;
     m_reorder = new ReorderWiring(m_control, road, accountList, m_services.store, *prompter,
                                   w->eventLine(), w);
-    m_reorder->fillEngine(engineContext);
     m_batch = new BatchWiring(*w, m_control, road, m_settings, *prompter, w);
-    m_batch->fillEngine(engineContext);
+    auto *engineHost = new OrderEngineServices(accountList, parts->funds, m_services.events,
+                                               *m_reorder, *m_batch, w);
+    OrderEngineContext engineContext(m_control, m_settings, *prompter, TEleInstrument::instance(),
+                                     parts->groups, *engineHost);
+    engineContext.panel = &parts->fields;
+    engineContext.groupTally = parts->groupTally.get();
     auto *engine = new actOrder(engineContext, road, w);
     m_engine = engine;
     RegisterDefaultVolumeSteps(m_services.store, *engine);
@@ -791,16 +773,7 @@ QStringList MainWindowAssembly::wiringGaps() const
     need(m_ladder && m_ladder->isWired(), "price ladder");
     need(m_chart && m_chart->isWired(), "price chart");
 
-    const OrderEngineContext &engine = m_engineContext;
-    need(engine.control && engine.settings && engine.prompter && engine.groups && engine.panel,
-         "order engine services");
-    need(bool(engine.accountListed) && bool(engine.accountLoggedIn), "order engine: accounts");
-    need(bool(engine.fundValue), "order engine: funds");
-    need(bool(engine.showEventStatus), "order engine: event line");
-    need(bool(engine.overPriceTicks), "order engine: over-price");
-    need(bool(engine.clearBatch) && bool(engine.trackBatchOrder), "order engine: batch window");
-    need(bool(engine.recordChaseOrder) && ReorderWiring::managerRunning(),
-         "order engine: re-order manager");
+    need(ReorderWiring::managerRunning(), "order engine: re-order manager");
     need(m_application.audit() && m_application.audit()->running(), "audit trail");
 
     const RecordHooks &hooks = m_parts->records.hooks();
