@@ -29,4 +29,12 @@ bool ShownRowsModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourcePa
     return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
 }
 
+bool ShownRowsModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    if (m_records && sortRole() == RecordTableModel::RecordIndexRole &&
+        left.model() == m_records.data() && right.model() == m_records.data())
+        return left.row() < right.row();
+    return QSortFilterProxyModel::lessThan(left, right);
+}
+
 } // namespace velmora

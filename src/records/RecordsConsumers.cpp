@@ -64,13 +64,24 @@ void RecordsConsumers::takeFunds(const DeliveryItem &delivery)
     m_funds.OnTradingAccount(delivery.envelope, delivery.account());
 }
 
+const QString &RecordsConsumers::workerAccount(const DeliveryItem &delivery)
+{
+    const std::string_view id =
+        delivery.accountId ? std::string_view(delivery.accountId) : std::string_view();
+    const auto known = m_accounts.find(id);
+    if (known != m_accounts.end())
+        return known->second;
+    return m_accounts.emplace(std::string(id), delivery.account()).first->second;
+}
+
 void RecordsConsumers::takeOrder(const DeliveryItem &delivery)
 {
+    const QString &account = workerAccount(delivery);
     if (m_orderObserver) {
         if (const auto *order = EnvelopeReader::record<CThostFtdcOrderField>(delivery.envelope))
-            m_orderObserver(delivery.account(), *order);
+            m_orderObserver(account, *order);
     }
-    m_orders.OnOrder(delivery.envelope, delivery.account());
+    m_orders.OnOrder(delivery.envelope, account);
 }
 
 void RecordsConsumers::finishOrderRecord()
@@ -115,11 +126,12 @@ void RecordsConsumers::takeParkedOrder(const DeliveryItem &delivery)
 
 void RecordsConsumers::takeTrade(const DeliveryItem &delivery)
 {
+    const QString &account = workerAccount(delivery);
     if (m_tradeObserver) {
         if (const auto *trade = EnvelopeReader::record<CThostFtdcTradeField>(delivery.envelope))
-            m_tradeObserver(delivery.account(), *trade);
+            m_tradeObserver(account, *trade);
     }
-    m_trades.OnTrade(delivery.envelope, delivery.account());
+    m_trades.OnTrade(delivery.envelope, account);
 }
 
 void RecordsConsumers::finishTradeRecord()

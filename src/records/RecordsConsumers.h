@@ -3,6 +3,9 @@
 #include "session/worker/DeliveryConsumers.h"
 
 #include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace velmora {
 
@@ -81,6 +84,10 @@ public:
     void expireUntriggeredLocalOrders() override;
 
 private:
+    // The account text of an order or trade delivery, decoded once per account id (worker
+    // thread only).
+    const QString &workerAccount(const DeliveryItem &delivery);
+
     TEleWeiTuo &m_orders;
     TEleTrade &m_trades;
     TElePosition &m_positions;
@@ -90,6 +97,15 @@ private:
     std::function<void(const DeliveryItem &delivery)> m_transferSerials;
     std::function<void(const QString &, const CThostFtdcOrderField &)> m_orderObserver;
     std::function<void(const QString &, const CThostFtdcTradeField &)> m_tradeObserver;
+    struct IdHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view id) const noexcept
+        {
+            return std::hash<std::string_view>()(id);
+        }
+    };
+    std::unordered_map<std::string, QString, IdHash, std::equal_to<>> m_accounts;
 };
 
 } // namespace velmora
