@@ -218,6 +218,7 @@ public:
             std::min<std::size_t>(std::size_t(us / 10), m_buckets.size() - 1);
         ++m_buckets[bucket];
         ++m_count;
+        m_total += step;
         m_longest = std::max(m_longest, step);
         if (step > std::chrono::milliseconds(16))
             ++m_over16;
@@ -225,6 +226,7 @@ public:
     void reset() { *this = StepTimes(); }
     std::uint64_t count() const { return m_count; }
     std::uint64_t over16ms() const { return m_over16; }
+    double totalMs() const { return std::chrono::duration<double, std::milli>(m_total).count(); }
     double longestMs() const
     {
         return std::chrono::duration<double, std::milli>(m_longest).count();
@@ -256,6 +258,7 @@ private:
     std::uint64_t m_count = 0;
     std::uint64_t m_over16 = 0;
     Clock::duration m_longest{};
+    Clock::duration m_total{};
 };
 
 // The application with every outermost event timed: a step of the GUI thread is one event
@@ -275,6 +278,9 @@ public:
     // also holds the time other processes had the core.
     StepTimes handOverWork;
     StepTimes otherWork;
+    // Of the other events, the window's repaints (one update request paints every widget
+    // that changed), in GUI-thread CPU.
+    StepTimes paintWork;
 
     bool notify(QObject *receiver, QEvent *event) override
     {
@@ -294,6 +300,8 @@ public:
         --m_depth;
         (handOver ? handOvers : others).add(held);
         (handOver ? handOverWork : otherWork).add(worked);
+        if (event->type() == QEvent::UpdateRequest)
+            paintWork.add(worked);
         if (explain && held > std::chrono::milliseconds(16))
             std::fprintf(stderr, "slow step %.2f ms: %s to %s (%s)\n",
                          std::chrono::duration<double, std::milli>(held).count(),
@@ -306,6 +314,7 @@ public:
         others.reset();
         handOverWork.reset();
         otherWork.reset();
+        paintWork.reset();
     }
     void printTimes() const
     {
@@ -313,6 +322,9 @@ public:
         handOverWork.print("  (GUI thread CPU)");
         others.print("other events");
         otherWork.print("  (GUI thread CPU)");
+        paintWork.print("  repaints (CPU)");
+        std::printf("  %-22s %.0f ms of GUI-thread CPU in all\n", "  repaints",
+                    paintWork.totalMs());
     }
 
 private:

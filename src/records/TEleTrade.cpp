@@ -10,7 +10,6 @@
 #include "records/RecordText.h"
 
 #include <QLoggingCategory>
-#include <QVarLengthArray>
 
 namespace velmora {
 
@@ -88,26 +87,26 @@ QString TEleTrade::TradeKey(const QString &account, const CThostFtdcTradeField &
            RecordText::code(trade.HedgeFlag);
 }
 
-TextId TEleTrade::tradeKey(const QString &account, const CThostFtdcTradeField &trade,
-                           TextId tradeId)
+TextId TEleTrade::tradeKey(const QString &account, const CThostFtdcTradeField &trade)
 {
-    // TradeKey() without building a string: the key's text is looked up in the pool.
-    const TextPool &pool = TextPool::instance();
-    QVarLengthArray<char16_t, 128> text;
-    const auto append = [&text](const QString &part) {
-        text.append(reinterpret_cast<const char16_t *>(part.utf16()), part.size());
-    };
-    const auto appendCode = [&text](char code) {
-        if (code != '\0')
-            text.append(char16_t(QLatin1Char(code).unicode()));
-    };
-    append(account);
-    append(pool.text(tradeId));
-    append(pool.text(m_fields.field(trade.ExchangeID)));
-    appendCode(trade.Direction);
-    append(pool.text(m_fields.field(trade.OrderSysID)));
-    appendCode(trade.HedgeFlag);
-    return TextPool::instance().intern(QStringView(text.constData(), text.size()));
+    // TradeKey() once per trade: afterwards its parts' bytes find the key.
+    KeyBytes bytes;
+    bytes.add(account);
+    bytes.add(trade.TradeID);
+    bytes.add(trade.ExchangeID);
+    bytes.add(trade.Direction);
+    bytes.add(trade.OrderSysID);
+    bytes.add(trade.HedgeFlag);
+    return m_fields.made(bytes.view(), [&] {
+        KeyText key; // TradeKey()
+        key.add(account);
+        key.addField(trade.TradeID, true);
+        key.addField(trade.ExchangeID);
+        key.addCode(trade.Direction);
+        key.addField(trade.OrderSysID);
+        key.addCode(trade.HedgeFlag);
+        return key.text();
+    });
 }
 
 GridCell TEleTrade::priceCell(TextId instrument, double price)
@@ -140,7 +139,7 @@ void TEleTrade::OnTrade(const MessageEnvelope *envelope, const QString &account)
         if (!facts)
             return;
 
-        const TextId key = tradeKey(account, trade, tradeId);
+        const TextId key = tradeKey(account, trade);
         const bool isNew = m_details.RecallKey(key) < 0 && m_details.StagedInsert(key) == nullptr;
 
         const DetailColumns &c = detailColumns();

@@ -45,7 +45,7 @@ public:
     const QString &statusText() const { return m_statusText; }
 
 private:
-    TextId tradeKey(const QString &account, const CThostFtdcTradeField &trade, TextId tradeId);
+    TextId tradeKey(const QString &account, const CThostFtdcTradeField &trade);
     GridCell priceCell(TextId instrument, double price);
     TextId exchangeText(TextId exchangeId);
 

@@ -10,10 +10,8 @@
 #include "records/RecordText.h"
 
 #include <QLoggingCategory>
-#include <QVarLengthArray>
 
 #include <array>
-#include <cstdio>
 #include <exception>
 
 namespace velmora {
@@ -189,15 +187,6 @@ int offsetDigit(char offset)
     return offset >= '0' && offset <= '9' ? offset - '0' : 0;
 }
 
-// Digits of a number, appended.
-void appendNumber(QVarLengthArray<char16_t, 128> &text, int number)
-{
-    char digits[16];
-    const int length = std::snprintf(digits, sizeof digits, "%d", number);
-    for (int i = 0; i < length; ++i)
-        text.append(char16_t(digits[i]));
-}
-
 } // namespace
 
 TEleWeiTuo::TEleWeiTuo(RecordContext &context)
@@ -253,23 +242,20 @@ void TEleWeiTuo::OnOrder(const MessageEnvelope *envelope, const QString &account
 
 TextId TEleWeiTuo::orderKey(const QString &account, const CThostFtdcOrderField &order)
 {
-    // OrderKey() without building a string: the key's text is looked up in the pool.
-    QVarLengthArray<char16_t, 128> text;
-    text.append(reinterpret_cast<const char16_t *>(account.utf16()), account.size());
-    appendNumber(text, order.FrontID);
-    appendNumber(text, order.SessionID);
-    const std::size_t length = ::strnlen(order.OrderRef, sizeof order.OrderRef);
-    bool plain = true;
-    for (std::size_t i = 0; i < length && plain; ++i)
-        plain = static_cast<unsigned char>(order.OrderRef[i]) < 0x80;
-    if (plain) {
-        for (std::size_t i = 0; i < length; ++i)
-            text.append(char16_t(order.OrderRef[i]));
-    } else {
-        const QString ref = RecordText::field(order.OrderRef);
-        text.append(reinterpret_cast<const char16_t *>(ref.utf16()), ref.size());
-    }
-    return TextPool::instance().intern(QStringView(text.constData(), text.size()));
+    // OrderKey() once per order: afterwards its parts' bytes find the key.
+    KeyBytes bytes;
+    bytes.add(account);
+    bytes.add(order.FrontID);
+    bytes.add(order.SessionID);
+    bytes.add(order.OrderRef);
+    return m_fields.made(bytes.view(), [&] {
+        KeyText key; // OrderKey()
+        key.add(account);
+        key.add(order.FrontID);
+        key.add(order.SessionID);
+        key.addField(order.OrderRef);
+        return key.text();
+    });
 }
 
 GridCell TEleWeiTuo::priceCell(TextId instrument, double price)

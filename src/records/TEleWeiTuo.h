@@ -61,7 +61,7 @@ public:
 private:
     void handleOrder(const CThostFtdcOrderField &order, const QString &account,
                      const AccountFacts &facts);
-    static TextId orderKey(const QString &account, const CThostFtdcOrderField &order);
+    TextId orderKey(const QString &account, const CThostFtdcOrderField &order);
     GridCell priceCell(TextId instrument, double price);
     TextId exchangeText(TextId exchangeId);
     void setStatus(const QString &text, bool normal);

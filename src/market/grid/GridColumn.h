@@ -61,6 +61,20 @@ struct GridColumn
     // displayText(cell) == displayText(cell.toVariant()). A price cell is a text to a text
     // column and the number its text reads to a number column.
     std::optional<GridCell> coerce(const GridCell &cell) const;
+    // The cell is stored as it is (coerce() would give it back unchanged).
+    bool storesAsIs(GridCell::Kind kind) const
+    {
+        using Kind = GridCell::Kind;
+        switch (type) {
+        case ValueType::Text:
+            return kind == Kind::Null || kind == Kind::Text || kind == Kind::Price;
+        case ValueType::Integer:
+            return kind == Kind::Null || kind == Kind::Integer;
+        case ValueType::Float:
+            return kind == Kind::Null || kind == Kind::Float;
+        }
+        return false;
+    }
     QString displayText(const GridCell &cell) const;
 };
 

@@ -29,7 +29,7 @@ bool TblCacheEntry::set(int column, const QVariant &value)
     return true;
 }
 
-bool TblCacheEntry::set(int column, const GridCell &value)
+bool TblCacheEntry::setCoerced(int column, const GridCell &value)
 {
     if (column < 0 || column >= int(m_cells.size()))
         return false;
@@ -38,15 +38,6 @@ bool TblCacheEntry::set(int column, const GridCell &value)
         return false;
     store(column, *stored);
     return true;
-}
-
-void TblCacheEntry::store(int column, const GridCell &cell)
-{
-    m_cells[size_t(column)] = cell;
-    if (!m_isSet[size_t(column)]) {
-        m_isSet[size_t(column)] = true;
-        ++m_setCount;
-    }
 }
 
 bool TblCacheEntry::isSet(int column) const

@@ -37,7 +37,15 @@ public:
     // value the column cannot store (GridColumn::coerce). A later write of a cell wins.
     bool set(QStringView column, const QVariant &value);
     bool set(int column, const QVariant &value);
-    bool set(int column, const GridCell &value);
+    bool set(int column, const GridCell &value)
+    {
+        if (column >= 0 && column < int(m_cells.size()) &&
+            m_columns->at(column).storesAsIs(value.kind())) {
+            store(column, value);
+            return true;
+        }
+        return setCoerced(column, value);
+    }
     bool isSet(int column) const;
     // The staged value; null when the cell is not staged.
     QVariant value(int column) const;
@@ -56,7 +64,15 @@ public:
     void writeStagedInto(std::vector<GridCell> &cells) const;
 
 private:
-    void store(int column, const GridCell &cell);
+    bool setCoerced(int column, const GridCell &value);
+    void store(int column, const GridCell &cell)
+    {
+        m_cells[size_t(column)] = cell;
+        if (!m_isSet[size_t(column)]) {
+            m_isSet[size_t(column)] = true;
+            ++m_setCount;
+        }
+    }
 
     const GridColumnSet *m_columns;
     TextId m_key;

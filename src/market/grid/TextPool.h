@@ -33,6 +33,8 @@ public:
     static TextPool &instance();
 
     TextId intern(QStringView text);
+    // The same, keeping `text` itself when it is new (no copy).
+    TextId intern(QString &&text);
     // The number of a text already held, or None; adds nothing.
     TextId find(QStringView text) const;
     // The text of a number given by this pool.
@@ -48,6 +50,9 @@ public:
     TextPool &operator=(const TextPool &) = delete;
 
 private:
+    // Under m_lock: stores a text not held yet.
+    TextId add(QString &&text);
+
     static constexpr int ChunkBits = 12;
     static constexpr TextId ChunkMask = (TextId(1) << ChunkBits) - 1;
     static constexpr std::size_t MaxChunks = 16384;
