@@ -5,9 +5,11 @@
 // board's own cost per tick is bench_quoteboard's BM_ApplyMarketData.
 #include "../../tests/orders/OrderTestRig.h"
 
+#include "conditional/ParkedGridView.h"
 #include "conditional/TEleParkedCondition.h"
 #include "market/grid/GridCatalog.h"
 #include "market/grid/RecordTableModel.h"
+#include "support/QuoteSources.h"
 
 #include <QCoreApplication>
 
@@ -26,9 +28,11 @@ constexpr double kPrice = 3500.0;
 struct Fixture
 {
     OrderTestRig rig;
-    actOrder engine{rig.context()};
+    actOrder engine{rig.context(), rig.road};
     RecordTableModel grid{GridCatalog::columns(GridId::ParkedOrder)};
+    QuoteSources quotes;
     std::unique_ptr<TEleParkedCondition> store;
+    std::unique_ptr<ParkedGridView> view;
     int volume = 0;
 
     Fixture()
@@ -41,8 +45,8 @@ struct Fixture
         };
         c.exchangeClock = [](int) { return QStringLiteral("10:00:00"); };
         c.now = [] { return QDateTime(QDate(2025, 1, 6), QTime(10, 0)); };
-        store = std::make_unique<TEleParkedCondition>(std::move(c));
-        store->bindModel(&grid);
+        store = std::make_unique<TEleParkedCondition>(std::move(c), quotes.subscriptions);
+        view = std::make_unique<ParkedGridView>(*store, grid);
         for (int i = 0; i < 10000; ++i) {
             const bool above = i % 2 == 0;
             const double level = kPrice + (above ? 1 : -1) * (1 + i % 1000);

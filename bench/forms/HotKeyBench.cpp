@@ -35,7 +35,7 @@ void BM_QuickOrderKeyGroup100(benchmark::State &state)
     panel.batch = true; // the account box names a group
     OrderEngineContext engineContext = rig.context();
     engineContext.panel = &panel;
-    actOrder engine(engineContext);
+    actOrder engine(engineContext, rig.road);
 
     HotKeyDispatch::Context c;
     c.settings = &rig.settings;
@@ -50,7 +50,7 @@ void BM_QuickOrderKeyGroup100(benchmark::State &state)
     c.pendingEmpty = [] { return true; };
     c.cancelSelected = c.cancelAll = c.cancelOldest = c.cancelNewest = [] {};
     c.showPanel = [](HotKeyDispatch::Panel) {};
-    HotKeyDispatch dispatch(c);
+    HotKeyDispatch dispatch(c, rig.parts.lock);
 
     for (auto _ : state) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));

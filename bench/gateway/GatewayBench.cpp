@@ -46,7 +46,8 @@ void BM_DeliverAndDrainOrders(benchmark::State &state)
     TraderApiTable table{};
     table.setMsgCallBack = [](TraderApiCallback) {};
     table.FreeMessageData = [](void *) {};
-    Gateway gateway(&table);
+    DeliveryTaps taps;
+    Gateway gateway(&table, taps);
     gateway.registerCallback();
     CThostFtdcOrderField order{};
     MessageEnvelope envelope{};

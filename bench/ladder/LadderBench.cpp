@@ -126,7 +126,7 @@ void BM_LadderClickGroup100(benchmark::State &state)
         members.emplace_back(QStringLiteral("88%1").arg(i, 6, 10, QLatin1Char('0')), 1 + i % 4);
     rig.addGroup(QStringLiteral("G100"), members);
     rig.settings.base.volumeLimit = 1000;
-    actOrder engine(rig.context());
+    actOrder engine(rig.context(), rig.road);
     PriceLadderLogic::Services services = ladderServices(rig);
     services.submit = [&engine](const OrderIntent &intent) { engine.SubmitOrder(intent); };
     PriceLadderLogic logic(std::move(services));

@@ -5,6 +5,7 @@
 #include "market/QuotePanelLink.h"
 #include "market/TEleInstrument.h"
 #include "market/teleHangQing.h"
+#include "support/QuoteSources.h"
 
 #include <QCoreApplication>
 
@@ -43,7 +44,8 @@ QString codeOf(int i)
 struct Fixture
 {
     TEleInstrument instruments;
-    teleHangQing board{instruments};
+    test::QuoteSources sources;
+    teleHangQing board{instruments, sources.subscriptions, sources.market};
     Panel panel;
     int changes = 0;
     std::vector<CThostFtdcDepthMarketDataField> records;

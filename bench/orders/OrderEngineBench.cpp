@@ -22,7 +22,7 @@ void submitGroupOrder(benchmark::State &state, bool fundMode)
     if (fundMode)
         rig.groups.SetMoneyRefer(QStringLiteral("G100"), true, false, false);
     rig.settings.base.volumeLimit = 1000;
-    actOrder engine(rig.context());
+    actOrder engine(rig.context(), rig.road);
 
     OrderIntent in;
     in.accountOrGroup = QStringLiteral("G100");

@@ -199,6 +199,8 @@ struct Pipeline
     TraderApiTable api{};
     SessionFlags flags;
     DeliveryQueues queues;
+    ArrivalClock arrivals;
+    DeliveryTaps taps;
     std::unique_ptr<TThostControl> control;
     std::unique_ptr<GatewayCallback> callback;
     RecordTableModel orders{GridCatalog::columns(GridId::WeiTuo)};
@@ -214,7 +216,7 @@ struct Pipeline
         flags.mainWindowShown = true;
         flags.startupDone = true;
         control = std::make_unique<TThostControl>(&api, flags);
-        callback = std::make_unique<GatewayCallback>(*control, flags, queues);
+        callback = std::make_unique<GatewayCallback>(*control, flags, queues, arrivals, taps);
         for (auto *shown : {&ordersShown, &pendingShown}) {
             shown->setSortRole(RecordTableModel::RecordIndexRole);
             shown->sort(0, Qt::DescendingOrder);

@@ -1,6 +1,7 @@
 #include "addition/TadditionImpl.h"
 
 #include "addition/AdditionCommands.h"
+#include "core/road/RequestRoad.h"
 #include "gateway/GbkText.h"
 
 #include <QAction>
@@ -65,10 +66,10 @@ std::intptr_t TadditionImpl::clearPosition(void *record)
         return 0;
     if (clear->priceMode != 0 && clear->priceMode != 1)
         return 0;
-    if (!m_services.clearPosition)
+    if (!m_services.road)
         return 0;
-    return m_services.clearPosition(GbkText::readText(clear->accountId), 0, clear->priceMode,
-                                    clear->value);
+    return m_services.road->clearPosition(GbkText::readText(clear->accountId), 0, clear->priceMode,
+                                          clear->value, {RequestOrigin::Plugin});
 }
 
 } // namespace velmora

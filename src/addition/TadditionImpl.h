@@ -11,6 +11,8 @@ class QMenu;
 
 namespace velmora {
 
+class RequestRoad;
+
 // This system's host services. What they reach (account list, trading library, menus) belongs
 // to other subsystems, so each is a hook the start-up fills in; an unset hook behaves as
 // "nothing there".
@@ -21,9 +23,9 @@ public:
     {
         // Ids of the active accounts, in list order.
         std::function<QStringList()> activeAccountIds;
-        // The library's ClearPosition through the guarded gateway call:
-        // (account id, flag, price mode, value) -> result.
-        std::function<int(const QString &, int, int, int)> clearPosition;
+        // ClearPosition goes along the request road as an armed request (a plug-in acts by
+        // itself, like a stop: the screen lock does not hold it).
+        RequestRoad *road = nullptr;
         // The menu a selector names (0 = the funds grid's context menu), or null.
         std::function<QMenu *(int)> menu;
     };

@@ -5,11 +5,17 @@
 #include "app/MainWindowFactory.h"
 #include "config/SettingsFiles.h"
 #include "config/SettingsStore.h"
+#include "core/HeldInstruments.h"
+#include "core/MarketSubscriptions.h"
+#include "core/road/RequestRoad.h"
+#include "core/road/ServiceRequests.h"
 #include "gateway/Gateway.h"
 #include "gateway/LibraryLoader.h"
 #include "market/TEleInstrument.h"
 #include "orders/TReOrderManager.h"
 #include "orders/ui/OrderPrompter.h"
+#include "risk/AuditTrail.h"
+#include "risk/RiskGate.h"
 #include "session/LoginSequence.h"
 #include "session/SessionContext.h"
 #include "session/TFrmLogin.h"
@@ -19,6 +25,7 @@
 #include "session/worker/ThdAccount.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -67,6 +74,8 @@ Application::~Application()
     // first releasing a library thread that waits for this thread to take a tick
     if (m_mainWindow && !m_shuttingDown)
         m_shutdown.runStep(ShutdownSequence::StopTimers);
+    if (m_requests)
+        m_requests->stop();
     if (m_gateway) {
         m_gateway->flags().quitting.store(true);
         m_gateway->control().destroyAndQuit();
@@ -93,21 +102,34 @@ TFrmLogin *Application::loginWindow() const
 
 int Application::run()
 {
+    return start() ? QCoreApplication::exec() : 1;
+}
+
+bool Application::start()
+{
     startAdditionHost();
     if (!prepare()) {
         TAdditionManager::free();
-        return 1;
+        return false;
     }
-    if (!login()) {
+    connect(m_login.get(), &QDialog::finished, this, &Application::loginFinished);
+    m_login->open();
+    return true;
+}
+
+void Application::loginFinished(int result)
+{
+    if (result != QDialog::Accepted) {
         endLoginPhase();
-        return 0;
+        QCoreApplication::exit(0);
+        return;
     }
     createMainWindow();
-    m_login.reset();
+    // this runs inside the login window's own signal
+    m_login.release()->deleteLater();
     m_mainWindow->show();
     if (m_firstRun && m_firstRunAction)
         QTimer::singleShot(0, this, m_firstRunAction);
-    return QCoreApplication::exec();
 }
 
 bool Application::startAdditionHost()
@@ -116,10 +138,6 @@ bool Application::startAdditionHost()
     TadditionImpl::Services &services = host->services();
     services.activeAccountIds = [this] {
         return m_session ? m_session->accounts().activeAccountIds() : QStringList();
-    };
-    services.clearPosition = [this](const QString &accountId, int flag, int priceMode, int value) {
-        return m_gateway ? m_gateway->control().ClearPosition(accountId, flag, priceMode, value)
-                         : 0;
     };
     const QString folder = QDir(QCoreApplication::applicationDirPath()).absolutePath();
     if (!TAdditionManager::start(std::move(host), QString::fromLatin1(Version), folder)) {
@@ -151,7 +169,25 @@ bool Application::prepare()
         if (LibraryLoader::SetDataDirectoryFn setDirectory = m_loader->setDataDirectory())
             setDirectory(QFile::encodeName(m_home.root()).constData());
     }
-    m_gateway = std::make_unique<Gateway>(table);
+    // The trail's writer runs from here to the end: order records and trades are tapped as
+    // they arrive, during the login too.
+    m_audit = std::make_unique<AuditTrail>(m_home.logDir());
+    m_audit->start();
+    m_gateway = std::make_unique<Gateway>(table, *m_audit);
+    m_risk = std::make_unique<RiskGate>();
+    m_road = std::make_unique<RequestRoad>(m_gateway->control(), *m_risk, m_lock,
+                                           TEleInstrument::instance(), *m_audit,
+                                           m_gateway->arrivals(), m_events);
+    m_requests = std::make_unique<ServiceRequests>(*m_road, m_gateway->control());
+    // The plug-in host (started before) reaches the library along the road from now on.
+    if (TAdditionManager *manager = TAdditionManager::instance()) {
+        if (auto *host = dynamic_cast<TadditionImpl *>(manager->host()))
+            host->services().road = m_road.get();
+    }
+    // before the login: the start-up's position replies already own their quotes
+    m_marketLine = std::make_unique<LibraryMarketDataLine>(m_gateway->control());
+    m_subscriptions = std::make_unique<MarketSubscriptions>(*m_marketLine);
+    m_held = std::make_unique<HeldInstruments>(*m_subscriptions);
 
     m_session = std::make_unique<SessionContext>(m_home, m_settings, m_store.get());
     const QString shipped =
@@ -199,25 +235,16 @@ bool Application::prepare()
                                              const QString &) {
             TEleInstrument::instance().AddInstrument(&instrument);
         };
+        deliveryHooks.positionSummary =
+            [held = m_held.get()](const QString &accountId, const PositionSummaryField &position) {
+                held->take(accountId, position);
+            };
     });
 
     m_login = std::make_unique<TFrmLogin>(*m_session, *m_sequence, prompter());
     if (auto *widgetPrompter = dynamic_cast<WidgetPrompter *>(&prompter()))
         widgetPrompter->setOwner(m_login.get());
     return true;
-}
-
-bool Application::login()
-{
-    int result = QDialog::Rejected;
-    try {
-        result = m_login->exec();
-    } catch (...) {
-        // never on to the trading phase without a finished login
-        prompter().error(QStringLiteral("登录窗口出错,系统将退出"));
-        result = QDialog::Rejected;
-    }
-    return result == QDialog::Accepted;
 }
 
 void Application::endLoginPhase()
@@ -258,16 +285,19 @@ void Application::postToMainWindow(std::uint16_t message, const QString &account
 
 void Application::createMainWindow()
 {
-    m_services = std::unique_ptr<Services>(new Services{
-        *m_session, *m_gateway, m_settings, *m_store, prompter(), m_shutdown, m_clocks,
-        *m_connection, [this](DeliveryConsumers *consumers) { m_consumers.setTarget(consumers); },
-        [this](MessageHandler handler) { m_messageHandler = std::move(handler); },
-        [](std::function<QMenu *(int)> menus) {
-            if (TAdditionManager *manager = TAdditionManager::instance()) {
-                if (auto *host = dynamic_cast<TadditionImpl *>(manager->host()))
-                    host->services().menu = std::move(menus);
-            }
-        }});
+    m_services = std::unique_ptr<Services>(
+        new Services{*m_session, *m_gateway, m_settings, *m_store, prompter(), m_shutdown, m_clocks,
+                     *m_connection, *m_road, m_lock, *m_risk, m_events, *m_requests,
+                     *m_subscriptions, m_market,
+                     [this](DeliveryConsumers *consumers) { m_consumers.setTarget(consumers); },
+                     [this](MessageHandler handler) { m_messageHandler = std::move(handler); },
+                     [](std::function<QMenu *(int)> menus) {
+                         if (TAdditionManager *manager = TAdditionManager::instance()) {
+                             if (auto *host = dynamic_cast<TadditionImpl *>(manager->host()))
+                                 host->services().menu = std::move(menus);
+                         }
+                     },
+                     m_loader ? m_loader->libraryPath() : QString()});
     m_mainWindow = m_mainWindowFactory(*m_services);
     m_mainWindow->setWindowTitle(m_settings.caption.sysCaption);
     m_mainWindow->installEventFilter(this);
@@ -279,10 +309,14 @@ void Application::createMainWindow()
 
 void Application::fillShutdownSteps()
 {
-    m_shutdown.addToStep(ShutdownSequence::DestroyLibrary,
-                         [this] { m_gateway->control().destroyAndQuit(); });
+    m_shutdown.addToStep(ShutdownSequence::DestroyLibrary, [this] {
+        m_requests->stop(); // a request still being repeated ends at its next pause
+        m_gateway->control().destroyAndQuit();
+    });
     m_shutdown.addToStep(ShutdownSequence::StopWorker, [this] { stopWorker(m_worker); });
     m_shutdown.addToStep(ShutdownSequence::FreeAdditionHost, [] { TAdditionManager::free(); });
+    // after the worker and the library: nothing is delivered or sent any more
+    m_shutdown.addToStep(ShutdownSequence::FreeObjects, [this] { m_audit->stop(); });
 }
 
 void Application::reportWiringGaps(const QStringList &gaps)

@@ -5,6 +5,9 @@
 #include "app/ShutdownSequence.h"
 #include "config/HomeFolder.h"
 #include "config/Settings.h"
+#include "core/MarketBook.h"
+#include "core/road/EventSink.h"
+#include "core/road/LockState.h"
 #include "gateway/TraderApi.h"
 #include "session/worker/ExchangeClocks.h"
 
@@ -22,11 +25,18 @@ class QMenu;
 
 namespace velmora {
 
+class AuditTrail;
 class ConnectionState;
 class Gateway;
+class HeldInstruments;
+class LibraryMarketDataLine;
+class MarketSubscriptions;
 class LibraryLoader;
 class LoginSequence;
 class Prompter;
+class RequestRoad;
+class RiskGate;
+class ServiceRequests;
 class SessionContext;
 class SettingsStore;
 class TFrmLogin;
@@ -34,10 +44,12 @@ class ThdAccount;
 
 // The process phases: preparation and login, trading, shutdown.
 //
-// run() performs start-up in order: the plug-in host, the program-wide objects (home folder,
-// settings, trading library, address book, account list), the login window shown modally,
-// then the main window and the message loop. Closing the main window asks the exit question
-// and runs the shutdown, which ends the process at once.
+// start() performs start-up in order: the plug-in host, the program-wide objects (home folder,
+// settings, trading library, address book, account list), then opens the login window
+// (modal, without an event loop of its own). When the login closes with OK the main window
+// is made and shown, and on a first run the setting guide opens over it; a cancelled login
+// ends the message loop. run() is start() and the message loop. Closing the main window asks
+// the exit question and runs the shutdown, which ends the process at once.
 class Application : public QObject
 {
     Q_OBJECT
@@ -65,12 +77,26 @@ public:
         ShutdownSequence &shutdown;
         ExchangeClocks &clocks;
         ConnectionState &connection;
+        // Every request to the library goes along the road: the lock flag it reads (the screen
+        // lock writes it), the pre-trade limits and the event line the window attaches.
+        RequestRoad &road;
+        LockState &lock;
+        RiskGate &risk;
+        EventLineRelay &events;
+        // Transfers, password changes and the account queries, repeated off the GUI thread.
+        ServiceRequests &requests;
+        // Who wants quotes of which instrument (the held instruments own theirs from the
+        // login on), and every instrument's latest tick.
+        MarketSubscriptions &subscriptions;
+        MarketBook &market;
         // The stores the session worker hands its records to.
         std::function<void(DeliveryConsumers *consumers)> setConsumers;
         // The receiver of the main window's messages (1155, 1157, 1247, 1248, 1825-1829).
         std::function<void(MessageHandler handler)> setMessageHandler;
         // The menus plug-ins may add items to (selector 0: the funds grid's context menu).
         std::function<void(std::function<QMenu *(int selector)> menus)> setAdditionMenus;
+        // The trading library loaded (the about box); empty when none came from a file.
+        QString tradingLibraryPath;
     };
     // Makes the main window after the login. The window loads the settings files
     // (store.loadAll()) at the point of its creation where they belong, adds its own steps
@@ -107,14 +133,15 @@ public:
 
     // All phases; returns the exit code when the process is not ended by the shutdown.
     int run();
+    // Everything run() does before the message loop: false (after an error box) when the
+    // trading library cannot be loaded. The rest happens as the login window closes.
+    bool start();
 
-    // The phases one by one (run() calls them in order).
+    // The phases one by one (start() calls them in order).
     bool startAdditionHost();
     // The login window's preparation; false (after an error box) when the trading library
     // cannot be loaded.
     bool prepare();
-    // Shows the login window modally; true when it closed with OK.
-    bool login();
     void createMainWindow();
     // Closing the main window: the exit question, then the shutdown. False when the operator
     // answered no.
@@ -132,6 +159,10 @@ public:
     QMainWindow *mainWindow() const { return m_mainWindow.get(); }
     SessionContext *session() const { return m_session.get(); }
     Gateway *gateway() const { return m_gateway.get(); }
+    RequestRoad *road() const { return m_road.get(); }
+    AuditTrail *audit() const { return m_audit.get(); }
+    MarketSubscriptions *subscriptions() const { return m_subscriptions.get(); }
+    const MarketBook &market() const { return m_market; }
     ShutdownSequence &shutdownSequence() { return m_shutdown; }
     ThdAccount *worker() const { return m_worker.get(); }
 
@@ -140,6 +171,7 @@ protected:
 
 private:
     bool createWorker();
+    void loginFinished(int result);
     void postToMainWindow(std::uint16_t message, const QString &accountId);
     void mainWindowFirstShown();
     void fillShutdownSteps();
@@ -153,7 +185,18 @@ private:
     Prompter *m_prompterOverride = nullptr;
     std::unique_ptr<LibraryLoader> m_loader;
     const TraderApiTable *m_tableOverride = nullptr;
+    // The audit trail taps the gateway's deliveries; the road writes to both.
+    std::unique_ptr<AuditTrail> m_audit;
     std::unique_ptr<Gateway> m_gateway;
+    LockState m_lock;
+    std::unique_ptr<RiskGate> m_risk;
+    EventLineRelay m_events;
+    std::unique_ptr<RequestRoad> m_road;
+    std::unique_ptr<ServiceRequests> m_requests;
+    std::unique_ptr<LibraryMarketDataLine> m_marketLine;
+    std::unique_ptr<MarketSubscriptions> m_subscriptions;
+    std::unique_ptr<HeldInstruments> m_held;
+    MarketBook m_market;
     std::unique_ptr<SessionContext> m_session;
     std::unique_ptr<LoginSequence> m_sequence;
     std::unique_ptr<TFrmLogin> m_login;

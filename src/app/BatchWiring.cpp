@@ -5,45 +5,19 @@
 #include "gateway/TThostControl.h"
 #include "market/TEleInstrument.h"
 #include "orders/OrderEngineContext.h"
-#include "orders/OrderIntent.h"
 #include "orders/ui/TfrmBatchOrderProcess.h"
 #include "records/RecordHooks.h"
-#include "risk/RiskGate.h"
 
 #include <QPointer>
 
 namespace velmora {
 
-BatchWiring::BatchWiring(TfrmMain &window, TThostControl &control, Settings &settings,
-                         Prompter &prompter, QObject *parent, std::shared_ptr<RiskGate> risk)
+BatchWiring::BatchWiring(TfrmMain &window, TThostControl &control, RequestRoad &road,
+                         Settings &settings, Prompter &prompter, QObject *parent)
     : QObject(parent)
 {
     BatchOrderBook::Services services;
     TThostControl *library = &control;
-    const QString path = originText(OrderIntent::Origin::Batch);
-    services.cancel = [library, path](const QString &account, const QString &number,
-                                      const QString &exchange) {
-        const TThostControl::PathScope scope(path);
-        return library->ReqCancelOrderAction(account, number, exchange);
-    };
-    // The window's chase enters again by itself: a limit that would ask refuses the order (the
-    // window then shows "追单失败" and the event line why).
-    services.insert = [library, path, risk, line = window.eventLine()](
-                          const QString &account, const QString &instrument, char direction,
-                          const QString &offset, int volume, double price) {
-        if (risk) {
-            const QString refusal =
-                risk->admitUnattended({account, instrument, direction, price, volume, true});
-            if (!refusal.isEmpty()) {
-                line(QStringLiteral("账户 ") + account + QStringLiteral(": 追单未发出,") + refusal,
-                     true, true);
-                return -1;
-            }
-        }
-        const TThostControl::PathScope scope(path);
-        return library->ReqNormalOrderInsert(account, instrument, direction, offset, volume, price,
-                                             QStringLiteral("1"), '0', 0);
-    };
     services.priceTick = [](const QString &instrument) {
         return TEleInstrument::instance().PriceTick(instrument);
     };
@@ -57,7 +31,7 @@ BatchWiring::BatchWiring(TfrmMain &window, TThostControl &control, Settings &set
         return TEleInstrument::instance().FormatInstrumentPrice(instrument, price);
     };
     services.status = [line = window.eventLine()](const QString &text) { line(text, true, true); };
-    m_book = std::make_unique<BatchOrderBook>(std::move(services));
+    m_book = std::make_unique<BatchOrderBook>(road, std::move(services));
 
     m_window = new TfrmBatchOrderProcess(*m_book, prompter,
                                          settings.listStyles.style(ListStyles::OrderProcess));

@@ -10,7 +10,7 @@
 namespace velmora {
 
 class Prompter;
-class RiskGate;
+class RequestRoad;
 class TThostControl;
 class TfrmBatchOrderProcess;
 class TfrmMain;
@@ -20,13 +20,12 @@ struct Settings;
 
 // The batch order window in the running terminal: docked as "挂单处理", fed by the order
 // engine (each submission's orders) and the orders store (their records), sending its cancels
-// and re-entries through the trading library. A child of the main window.
+// and re-entries along the request road. A child of the main window.
 class BatchWiring : public QObject
 {
 public:
-    // `risk`: the pre-trade limits of the window's re-entries (none: no limits).
-    BatchWiring(TfrmMain &window, TThostControl &control, Settings &settings, Prompter &prompter,
-                QObject *parent, std::shared_ptr<RiskGate> risk = {});
+    BatchWiring(TfrmMain &window, TThostControl &control, RequestRoad &road, Settings &settings,
+                Prompter &prompter, QObject *parent);
     ~BatchWiring() override;
 
     void fillEngine(OrderEngineContext &engine);

@@ -2,10 +2,12 @@
 
 #include "conditional/ConditionEntryPlan.h"
 #include "conditional/ParkedConditionConsumer.h"
+#include "conditional/ParkedGridView.h"
 #include "conditional/TEleParkedCondition.h"
 #include "conditional/ThdParked.h"
 #include "conditional/ui/TfrmCondition.h"
 #include "config/Settings.h"
+#include "core/road/RequestRoad.h"
 #include "forms/GridPopupMenus.h"
 #include "forms/TfrmMain.h"
 #include "gateway/Gateway.h"
@@ -51,7 +53,6 @@ char firstChar(const QString &text)
 ConditionalWiring::ConditionalWiring(Application::Services &services, Parts parts)
     : QObject(parts.window), m_services(services), m_parts(std::move(parts))
 {
-    TThostControl &control = services.gateway.control();
     ExchangeClocks &clocks = services.clocks;
     ConnectionState &connection = services.connection;
     const TAccountlist &accounts = services.session.accounts();
@@ -73,12 +74,14 @@ ConditionalWiring::ConditionalWiring(Application::Services &services, Parts part
     context.exchangeStatus = [&connection](int exchange) {
         return connection.exchangeStatusOf(exchange);
     };
-    context.removeParkedOrder = [&control](const QString &account, const QString &number) {
-        return control.ReqRemoveParkedOrder(account, number);
+    // 删除 and 全删 of the grid: the operator's, refused while the screen is locked.
+    RequestRoad &road = services.road;
+    context.removeParkedOrder = [&road](const QString &account, const QString &number) {
+        return road.removeParked(account, number, {RequestOrigin::ParkedGrid});
     };
-    context.cancelOrder = [&control](const QString &account, const QString &sysId,
-                                     const QString &exchange) {
-        return control.ReqCancelOrderAction(account, sysId, exchange);
+    context.cancelOrder = [&road](const QString &account, const QString &sysId,
+                                  const QString &exchange) {
+        return road.cancel({account, sysId, exchange, QString()}, {RequestOrigin::ParkedGrid});
     };
     context.knownTarget = [&accounts, groups](const QString &target) {
         const TAccount *account = accounts.find(target);
@@ -86,24 +89,21 @@ ConditionalWiring::ConditionalWiring(Application::Services &services, Parts part
     };
     context.ownSession = [records] { return records->ownSession(); };
     context.confirm = [prompter](const QString &text) { return prompter->okCancel(text); };
-    QPointer<QObject> receiver(this);
-    context.postToGui = [receiver](std::function<void()> work) {
-        if (receiver)
-            QMetaObject::invokeMethod(receiver.data(), std::move(work), Qt::QueuedConnection);
-    };
 
-    m_store = std::make_unique<TEleParkedCondition>(std::move(context));
-    m_store->bindModel(m_parts.window->model(GridId::ParkedOrder));
+    m_store = std::make_unique<TEleParkedCondition>(std::move(context), services.subscriptions);
+    m_view =
+        std::make_unique<ParkedGridView>(*m_store, *m_parts.window->model(GridId::ParkedOrder));
 
     // Ticks: after the quote board's sink, on the GUI thread.
     TEleParkedCondition *store = m_store.get();
     m_parts.relay->addSink(
         [store](const CThostFtdcDepthMarketDataField &record) { store->OnTick(record); });
-    m_parts.records->hooks().serverConditionalOrder = [store](const QString &account,
-                                                              const CThostFtdcOrderField &order) {
-        store->OnServerConditionalOrder(account, order);
+    ParkedGridView *view = m_view.get();
+    m_parts.records->hooks().serverConditionalOrder = [view](const QString &account,
+                                                             const CThostFtdcOrderField &order) {
+        view->OnServerConditionalOrder(account, order);
     };
-    m_consumer = std::make_unique<ParkedConditionConsumer>(*m_store, *m_parts.next);
+    m_consumer = std::make_unique<ParkedConditionConsumer>(*m_store, *m_view, *m_parts.next);
     m_parts.consumers->setOthers(m_consumer.get());
 
     attachGrid();
@@ -154,14 +154,22 @@ int ConditionalWiring::selectedRecord() const
 void ConditionalWiring::attachGrid()
 {
     TfrmMain *window = m_parts.window;
-    TEleParkedCondition *store = m_store.get();
+    ParkedGridView *view = m_view.get();
+    RequestRoad &road = m_services.road;
+    // Nothing of the grid acts while the screen is locked, before any question.
+    const auto unlocked = [&road](std::function<void()> action) {
+        return [&road, action = std::move(action)] {
+            if (!road.refuses(RequestOrigin::ParkedGrid))
+                action();
+        };
+    };
     const auto onButton = [this, window](const char *name, std::function<void()> action) {
         if (auto *button = window->findChild<QPushButton *>(QLatin1String(name)))
             connect(button, &QPushButton::clicked, this, std::move(action));
     };
-    onButton("btnParkedDelete", [this, store] { store->DeleteSelected(selectedRecord()); });
-    onButton("btnParkedDeleteAll", [store] { store->DeleteAll(); });
-    onButton("btnParkedSendNow", [this, store] { store->SendNow(selectedRecord()); });
+    onButton("btnParkedDelete", unlocked([this, view] { view->DeleteSelected(selectedRecord()); }));
+    onButton("btnParkedDeleteAll", unlocked([view] { view->DeleteAll(); }));
+    onButton("btnParkedSendNow", unlocked([this, view] { view->SendNow(selectedRecord()); }));
 
     const auto onItem = [this](QMenu *menu, const QString &caption, std::function<void()> action) {
         if (!menu)
@@ -173,8 +181,8 @@ void ConditionalWiring::attachGrid()
     };
     QMenu *parked = window->popupMenu(GridPopupMenus::Menu::ParkedOrders);
     QMenu *actions = window->popupMenu(GridPopupMenus::Menu::ParkedActions);
-    const auto deleteSelected = [this, store] { store->DeleteSelected(selectedRecord()); };
-    const auto deleteAll = [store] { store->DeleteAll(); };
+    const auto deleteSelected = unlocked([this, view] { view->DeleteSelected(selectedRecord()); });
+    const auto deleteAll = unlocked([view] { view->DeleteAll(); });
     onItem(parked, QStringLiteral("删除(选中)(&C)"), deleteSelected);
     onItem(parked, QStringLiteral("全删(&D)"), deleteAll);
     onItem(actions, QStringLiteral("删除(选中)(&Q)"), deleteSelected);
@@ -249,10 +257,10 @@ QStringList ConditionalWiring::gaps() const
     const ParkedConditionContext &c = m_store->context();
     if (!m_engine || !m_fields)
         gaps.append(QStringLiteral("conditional orders: order engine"));
-    if (!m_store->model())
+    if (!m_view)
         gaps.append(QStringLiteral("conditional orders: grid"));
     if (!c.submitChase || !c.showEventStatus || !c.exchangeClock || !c.exchangeStatus ||
-        !c.removeParkedOrder || !c.cancelOrder || !c.knownTarget || !c.confirm || !c.postToGui)
+        !c.removeParkedOrder || !c.cancelOrder || !c.knownTarget || !c.confirm)
         gaps.append(QStringLiteral("conditional orders: services"));
     if (m_parts.consumers->others() != m_consumer.get())
         gaps.append(QStringLiteral("conditional orders: session worker"));

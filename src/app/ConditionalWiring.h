@@ -11,6 +11,7 @@ namespace velmora {
 class DeliveryConsumers;
 class MarketDataRelay;
 class ParkedConditionConsumer;
+class ParkedGridView;
 class RecordContext;
 class RecordsConsumers;
 class TEUserGroupMng;
@@ -59,6 +60,7 @@ private:
     actOrder *m_engine = nullptr;
     uiCtrlOrderPanel *m_fields = nullptr;
     std::unique_ptr<TEleParkedCondition> m_store;
+    std::unique_ptr<ParkedGridView> m_view;
     std::unique_ptr<ParkedConditionConsumer> m_consumer;
     std::unique_ptr<ThdParked> m_watcher;
     QString m_file;

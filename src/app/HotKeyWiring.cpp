@@ -56,12 +56,13 @@ char quoteSide(int column)
 
 } // namespace
 
-HotKeyWiring::HotKeyWiring(TfrmMain *window, HotKeyDispatch::Context services, teleHangQing *quotes,
-                           uiCtrlOrderPanel &fields, OrderGridActions &gridActions,
+HotKeyWiring::HotKeyWiring(TfrmMain *window, HotKeyDispatch::Context services,
+                           const LockState &lock, teleHangQing *quotes, uiCtrlOrderPanel &fields,
+                           OrderGridActions &gridActions,
                            std::function<bool(const QString &)> accountListed)
     : QObject(window), m_window(window), m_quotes(quotes), m_fields(fields),
       m_gridActions(gridActions), m_accountListed(std::move(accountListed)),
-      m_dispatch(fill(std::move(services)))
+      m_dispatch(fill(std::move(services)), lock)
 {
     for (const char *name : kDockNames) {
         QDockWidget *dock = m_window->dockPanel(QLatin1String(name));
@@ -107,7 +108,8 @@ HotKeyDispatch::Context HotKeyWiring::fill(HotKeyDispatch::Context context)
     context.cancelSelected = [this] { cancelSelected(); };
     context.cancelAll = [this] {
         m_gridActions.cancel().CancelAction(TCancelOrder::Button::PendingCancelAll,
-                                            TCancelOrder::ModeHotKey, m_gridActions.grids());
+                                            TCancelOrder::ModeHotKey, m_gridActions.grids(),
+                                            RequestOrigin::HotKey);
     };
     context.cancelOldest = [this] {
         m_gridActions.cancel().CancelOldestPending(m_gridActions.allPendingRows());
@@ -184,7 +186,8 @@ void HotKeyWiring::cancelSelected()
         button = TCancelOrder::Button::OrdersCancel;
     else
         return;
-    m_gridActions.cancel().CancelAction(button, TCancelOrder::ModeHotKey, m_gridActions.grids());
+    m_gridActions.cancel().CancelAction(button, TCancelOrder::ModeHotKey, m_gridActions.grids(),
+                                        RequestOrigin::HotKey);
 }
 
 void HotKeyWiring::attachProductHotKeys(SettingsStore &store)

@@ -33,8 +33,8 @@ class HotKeyWiring : public QObject
 public:
     // `services` holds the settings, engine, library wrapper and prompter; the rest of its
     // context is filled here from the window's parts.
-    HotKeyWiring(TfrmMain *window, HotKeyDispatch::Context services, teleHangQing *quotes,
-                 uiCtrlOrderPanel &fields, OrderGridActions &gridActions,
+    HotKeyWiring(TfrmMain *window, HotKeyDispatch::Context services, const LockState &lock,
+                 teleHangQing *quotes, uiCtrlOrderPanel &fields, OrderGridActions &gridActions,
                  std::function<bool(const QString &account)> accountListed);
 
     HotKeyDispatch &dispatch() { return m_dispatch; }

@@ -2,13 +2,13 @@
 
 #include "app/OrderGridActions.h"
 #include "config/Settings.h"
+#include "core/MarketSubscriptions.h"
 #include "forms/TfrmMain.h"
 #include "gateway/TThostControl.h"
 #include "market/MarketDataRelay.h"
 #include "market/TEleInstrument.h"
 #include "market/grid/GridCatalog.h"
 #include "market/grid/RecordTableModel.h"
-#include "market/teleHangQing.h"
 #include "orders/actOrder.h"
 #include "orders/cancel/OrderGridRows.h"
 #include "panels/ladder/PriceLadderLogic.h"
@@ -68,11 +68,11 @@ void LadderWiring::attach()
         if (orders.size() == 1) {
             grids.pendingSelected = orders;
             actions.cancel().CancelAction(TCancelOrder::Button::PendingCancel,
-                                          TCancelOrder::ModeButton, grids);
+                                          TCancelOrder::ModeButton, grids, RequestOrigin::Ladder);
         } else {
             grids.pendingShown = orders;
             actions.cancel().CancelAction(TCancelOrder::Button::ShowCancel,
-                                          TCancelOrder::ModeButton, grids);
+                                          TCancelOrder::ModeButton, grids, RequestOrigin::Ladder);
         }
     };
     m_logic = new PriceLadderLogic(std::move(services), this);
@@ -97,7 +97,8 @@ void LadderWiring::attach()
     });
     m_ticksHooked = true;
     connect(m_logic, &PriceLadderLogic::instrumentChanged, this, [this](const QString &code) {
-        subscribe(code);
+        m_parts.subscriptions.setOwned(SubscriptionOwner::Ladder,
+                                       code.isEmpty() ? QStringList() : QStringList{code});
         // the own orders are read for one instrument at a time
         refreshPending();
     });
@@ -166,19 +167,6 @@ void LadderWiring::refreshPending()
         }
     }
     m_logic->setPendingRows(std::move(rows));
-}
-
-void LadderWiring::subscribe(const QString &code)
-{
-    const QStringList board = m_parts.quotes.subscribedSet();
-    if (!m_ownSubscription.isEmpty() && m_ownSubscription != code &&
-        !board.contains(m_ownSubscription))
-        m_parts.control.UnSubscribeMarketData({m_ownSubscription});
-    m_ownSubscription.clear();
-    if (code.isEmpty() || board.contains(code))
-        return;
-    m_parts.control.SubscribeMarketData({code});
-    m_ownSubscription = code;
 }
 
 } // namespace velmora

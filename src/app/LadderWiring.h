@@ -10,6 +10,7 @@ class QTimer;
 namespace velmora {
 
 class MarketDataRelay;
+class MarketSubscriptions;
 class OrderGridActions;
 class PriceLadderLogic;
 class PriceLadderPanel;
@@ -18,7 +19,6 @@ class TEUserGroupMng;
 class TThostControl;
 class TfrmMain;
 class actOrder;
-class teleHangQing;
 class uiCtrlOrderPanel;
 struct Settings;
 
@@ -36,7 +36,7 @@ public:
         actOrder &engine;
         OrderGridActions &gridActions;
         MarketDataRelay &relay;
-        teleHangQing &quotes;
+        MarketSubscriptions &subscriptions;
         TThostControl &control;
         const TEUserGroupMng &groups;
         Settings &settings;
@@ -64,7 +64,6 @@ private:
     void followPanel();
     void refreshPending();
     void schedulePending();
-    void subscribe(const QString &code);
 
     Parts m_parts;
     PriceLadderLogic *m_logic = nullptr;
@@ -73,7 +72,6 @@ private:
     QTimer *m_follow = nullptr;
     bool m_pendingQueued = false;
     bool m_ticksHooked = false;
-    QString m_ownSubscription; // an instrument subscribed for the ladder alone
 };
 
 } // namespace velmora

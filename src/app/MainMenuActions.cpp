@@ -5,7 +5,9 @@
 #include "config/SettingsStore.h"
 #include "forms/GridExport.h"
 #include "forms/GridPopupMenus.h"
+#include "forms/NoticeGate.h"
 #include "forms/TfrmColumnChooser.h"
+#include "forms/TfrmHelp.h"
 #include "forms/TfrmMain.h"
 #include "forms/TfrmMnuMain.h"
 #include "forms/TfrmSetShortKey.h"
@@ -174,18 +176,23 @@ void MainMenuActions::editSettings()
     m_settingsApplied();
 }
 
-void MainMenuActions::attachSettingGuide(std::function<void(const SettingGuide &guide)> finished)
+void MainMenuActions::attachSettingGuide(std::function<void(const SettingGuide &guide)> finished,
+                                         NoticeGate &notices)
 {
     m_guideFinished = std::move(finished);
+    m_notices = &notices;
     bind("frmSysSettingGuide", [this] { runSettingGuide(); });
 }
 
 void MainMenuActions::runSettingGuide()
 {
-    const QString picture =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oem/guide.jpg"));
-    TfrmSettingGiude guide(picture, &m_parts.window);
-    if (guide.exec() != QDialog::Accepted)
+    TfrmSettingGiude guide(QDir(m_parts.oemDir).filePath(QStringLiteral("guide.jpg")),
+                           &m_parts.window);
+    // the notice comes after the guide, not beside it
+    m_notices->hold();
+    const int answer = guide.exec();
+    m_notices->release();
+    if (answer != QDialog::Accepted)
         return;
     // in memory only: the files are written at the normal exit
     const SettingGuide chosen = guide.guide();
@@ -199,6 +206,7 @@ void MainMenuActions::editAccountGroups()
     if (editor.exec() != QDialog::Accepted)
         return;
     m_parts.groups = editor.groups();
+    m_parts.engine.publishFacts();
     // the default volumes of a deleted group go with it
     const QStringList deleted = editor.deletedGroups();
     GroupVolumeList &volumes = m_parts.engine.groupVolumes();
@@ -246,7 +254,8 @@ void MainMenuActions::editGroupVolumes()
     refreshFundsAndPositions();
 }
 
-QUrl MainMenuActions::helpUrl(const QString &address, const QString &programDir)
+QUrl MainMenuActions::helpUrl(const QString &address, const QString &oemDir,
+                              const QString &programDir)
 {
     // Only a web address goes to the desktop's handler: the caption file is not a place to
     // start programs from.
@@ -255,19 +264,33 @@ QUrl MainMenuActions::helpUrl(const QString &address, const QString &programDir)
         (web.scheme() == QLatin1String("http") || web.scheme() == QLatin1String("https")) &&
         !web.host().isEmpty())
         return web;
-    const QString file = QDir(programDir).filePath(QStringLiteral("help.chm"));
-    return QFileInfo::exists(file) ? QUrl::fromLocalFile(file) : QUrl();
+    QStringList guides;
+    if (!oemDir.isEmpty())
+        guides << QDir(oemDir).filePath(QStringLiteral("help/index.md"));
+    guides << QDir(programDir).filePath(QStringLiteral("help/zh_CN/index.md"));
+    for (const QString &guide : guides) {
+        if (QFileInfo(guide).isFile())
+            return QUrl::fromLocalFile(QFileInfo(guide).absoluteFilePath());
+    }
+    return {};
 }
 
 void MainMenuActions::showHelp()
 {
-    const QUrl url =
-        helpUrl(m_parts.settings.caption.helpAddress, QCoreApplication::applicationDirPath());
-    if (url.isEmpty())
+    const QUrl url = helpUrl(m_parts.settings.caption.helpAddress, m_parts.oemDir,
+                             QCoreApplication::applicationDirPath());
+    if (url.isEmpty()) {
         m_parts.prompter.information(QStringLiteral("没有找到帮助文件."), QStringLiteral("提示"));
-    else if (!QDesktopServices::openUrl(url))
-        m_parts.prompter.error(QStringLiteral("无法打开帮助: ") + url.toDisplayString(),
-                               QStringLiteral("错误"));
+    } else if (!url.isLocalFile()) {
+        if (!QDesktopServices::openUrl(url))
+            m_parts.prompter.error(QStringLiteral("无法打开帮助: ") + url.toDisplayString(),
+                                   QStringLiteral("错误"));
+    } else {
+        // the guide inside the terminal, one window kept
+        if (!m_help)
+            m_help = new TfrmHelp(url, &m_parts.window);
+        m_help->showGuide();
+    }
 }
 
 void MainMenuActions::chooseColumns(GridId grid)

@@ -13,6 +13,7 @@ class QTableView;
 namespace velmora {
 
 class AccountDirectory;
+class NoticeGate;
 class Prompter;
 class SettingGuide;
 class SettingsStore;
@@ -20,6 +21,7 @@ class TEUserGroupMng;
 class TEleAccountMoney;
 class TfrmMain;
 class TfrmMnuMain;
+class TfrmHelp;
 class TfrmMoneyCallShow;
 class actOrder;
 class teleHangQing;
@@ -43,15 +45,18 @@ public:
         actOrder &engine;
         teleHangQing &quotes;
         TEleAccountMoney &funds;
+        // The home folder's branding folder: the guide's welcome picture, a dealer's own help.
+        QString oemDir;
     };
     // The export's file question: the proposed name in, the chosen path out (empty: none).
     using SaveFileQuestion = std::function<QString(QWidget *parent, const QString &proposed)>;
 
     MainMenuActions(Parts parts, QObject *owner);
 
-    // "使用帮助(&H)": the product's help address when it is a web address, else the help
-    // file in `programDir` when it exists; empty when there is neither.
-    static QUrl helpUrl(const QString &address, const QString &programDir);
+    // "使用帮助(&H)": the product's help address when it is a web address (for the desktop's
+    // browser), else the first guide that exists: a dealer's "help/index.md" in `oemDir`, the
+    // shipped "help/zh_CN/index.md" beside the program (`programDir`); empty when none does.
+    static QUrl helpUrl(const QString &address, const QString &oemDir, const QString &programDir);
 
     // Puts the main menu into the window's top bar and connects every item and button.
     void attach();
@@ -63,8 +68,10 @@ public:
     void attachSettingsDialog(std::function<void()> applied);
     bool hasSettingsDialog() const { return bool(m_settingsApplied); }
     // "快速设置向导": the setting guide; after its 完成 the four options are in the settings
-    // and `finished` applies the chosen layout template and panel style.
-    void attachSettingGuide(std::function<void(const SettingGuide &guide)> finished);
+    // and `finished` applies the chosen layout template and panel style. The login notice
+    // waits at `notices` while the guide is up.
+    void attachSettingGuide(std::function<void(const SettingGuide &guide)> finished,
+                            NoticeGate &notices);
     bool hasSettingGuide() const { return bool(m_guideFinished); }
     void runSettingGuide();
 
@@ -94,6 +101,8 @@ private:
     SaveFileQuestion m_saveFile;
     std::function<void()> m_settingsApplied;
     std::function<void(const SettingGuide &guide)> m_guideFinished;
+    NoticeGate *m_notices = nullptr;
+    QPointer<TfrmHelp> m_help;
 };
 
 } // namespace velmora

@@ -1,7 +1,7 @@
 #include "app/MainWindowFactory.h"
 
-#include "app/AuditWiring.h"
 #include "app/BatchWiring.h"
+#include "app/ChartWiring.h"
 #include "app/ConditionalWiring.h"
 #include "app/HotKeyWiring.h"
 #include "app/InstrumentListConsumer.h"
@@ -17,9 +17,14 @@
 #include "config/Settings.h"
 #include "config/SettingsStore.h"
 #include "controls/PriceOverwrite.h"
+#include "core/MarketBook.h"
+#include "core/MarketSubscriptions.h"
+#include "core/road/RequestRoad.h"
+#include "core/road/ServiceRequests.h"
 #include "forms/AppEventFilter.h"
 #include "forms/LayoutTemplates.h"
 #include "forms/MainWindowContext.h"
+#include "forms/NoticeGate.h"
 #include "forms/ScreenLock.h"
 #include "forms/SettingGuide.h"
 #include "forms/TfrmInformationTabs.h"
@@ -71,6 +76,7 @@
 #include "session/worker/MainWindowMessage.h"
 
 #include <QAction>
+#include <QDir>
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QLayout>
@@ -215,8 +221,8 @@ public:
         attachQuoteStyles();
         attachServices();
         attachLadder();
+        attachChart();
         hookRecords();
-        attachAuditTrail();
         loadSettings();
         addShutdownSteps();
         m_application.reportWiringGaps(wiringGaps());
@@ -239,8 +245,8 @@ private:
     void attachQuoteStyles();
     void attachServices();
     void attachLadder();
+    void attachChart();
     void hookRecords();
-    void attachAuditTrail();
     void loadSettings();
     void addShutdownSteps();
     QStringList wiringGaps() const;
@@ -269,11 +275,13 @@ private:
     // The field order dialog opens from the main panel, made before the fast order logic.
     std::shared_ptr<QPointer<actBussFastOrder>> m_fastSlot =
         std::make_shared<QPointer<actBussFastOrder>>();
+    std::shared_ptr<NoticeGate> m_noticeGate;
     bool m_fastKeys = false;
     ReorderWiring *m_reorder = nullptr;
     BatchWiring *m_batch = nullptr;
-    // The lock state, asked by the order engine and the hot keys from their creation on.
-    std::shared_ptr<ScreenLock> m_screenLock = std::make_shared<ScreenLock>();
+    // The screen lock, keeping its flag in the application's one lock flag (the request road
+    // and the hot keys read it).
+    std::shared_ptr<ScreenLock> m_screenLock = std::make_shared<ScreenLock>(m_services.lock);
     // Timer1's idle check, filled once the lock is wired.
     std::shared_ptr<std::function<void()>> m_idleCheck = std::make_shared<std::function<void()>>();
     SmallWindowsWiring *m_smallWindows = nullptr;
@@ -281,9 +289,7 @@ private:
     QuoteStyleWiring *m_quoteStyles = nullptr;
     ServicesWiring *m_accountServices = nullptr;
     LadderWiring *m_ladder = nullptr;
-    // The pre-trade limits (the engine and the re-entries share them) and the audit trail.
-    std::shared_ptr<RiskGate> m_risk = std::make_shared<RiskGate>();
-    std::shared_ptr<AuditTrail> m_audit;
+    ChartWiring *m_chart = nullptr;
     QString m_groupFile;
     QStringList m_startGroupLines;
 };
@@ -330,9 +336,9 @@ void MainWindowAssembly::buildWindow()
         if (*board)
             (*board)->ShowGroup(group);
     };
-    context.resubscribeQuotes = [board] {
-        if (*board)
-            (*board)->SubscribeAll();
+    // after the market-data connection came back: everything anybody holds
+    context.resubscribeQuotes = [&subscriptions = m_services.subscriptions] {
+        subscriptions.resubscribeAll();
     };
     m_boardSlot = board;
 
@@ -345,13 +351,14 @@ void MainWindowAssembly::buildWindow()
     // worker reads the notice switches, never the settings the window's "下次不提示" changes.
     auto ackWindow = std::make_shared<QPointer<TFrmAckMsg>>();
     auto noticeParent = std::make_shared<QPointer<QWidget>>();
-    context.showNotice = [noticeParent](const QString &text) {
+    m_noticeGate = std::make_shared<NoticeGate>([noticeParent](const QString &text) {
         auto *notice = new TfrmNoticeShow(*noticeParent);
         notice->setAttribute(Qt::WA_DeleteOnClose);
         notice->showText(text);
         notice->centreOn(*noticeParent);
         notice->show();
-    };
+    });
+    context.showNotice = [gate = m_noticeGate](const QString &text) { gate->show(text); };
     NoticeSwitches *switches = &parts->noticeSwitches;
     context.showNoticeWindow = [ackWindow, noticeParent, switches,
                                 &settings](const EventNoticeQueue::Entry &entry) {
@@ -382,21 +389,20 @@ void MainWindowAssembly::buildWindow()
     m_parts->setParent(w);
     *noticeParent = w;
     *sound = new NoticeSound(session.home().soundsDir(), w);
+    // The road's event line is this window's while it lives.
+    EventLineRelay &events = m_services.events;
+    events.attach(w->eventLine());
+    QObject::connect(w, &QObject::destroyed, [&events] { events.detach(); });
 }
 
-// The quote board and the relay that hands it each tick on the GUI thread.
+// The quote board and the relay that hands it each tick on the GUI thread; every tick is
+// copied into the market book first.
 void MainWindowAssembly::buildQuotes()
 {
     TThostControl &control = m_control;
-    m_quotes = new teleHangQing(TEleInstrument::instance(), w);
+    m_quotes = new teleHangQing(TEleInstrument::instance(), m_services.subscriptions,
+                                m_services.market, w);
     *m_boardSlot = m_quotes;
-    QuoteFeed feed;
-    feed.subscribe = [&control](const QStringList &codes) { control.SubscribeMarketData(codes); };
-    feed.unsubscribe = [&control](const QStringList &codes) {
-        control.UnSubscribeMarketData(codes);
-    };
-    feed.lastRecord = [&control](const QString &code) { return control.getOneMarketData(code); };
-    m_quotes->setFeed(std::move(feed));
     m_quotes->setGroupTabs(w->informationTabs());
     w->setGridModel(GridId::Info, m_quotes->model(), QuoteBoardModel::ColumnNameRole);
 
@@ -406,8 +412,11 @@ void MainWindowAssembly::buildQuotes()
         quotes->ApplyMarketData(record);
     });
     MarketDataRelay *relay = m_relay;
-    m_services.gateway.callback().updateHooks([relay](DeliveryHooks &hooks) {
-        hooks.marketData = [relay](const CThostFtdcDepthMarketDataField *record, const QString &) {
+    MarketBook *market = &m_services.market;
+    m_services.gateway.callback().updateHooks([relay, market](DeliveryHooks &hooks) {
+        hooks.marketData = [relay, market](const CThostFtdcDepthMarketDataField *record,
+                                           const QString &) {
+            market->update(*record);
             relay->Deliver(record);
         };
     });
@@ -478,25 +487,19 @@ void MainWindowAssembly::buildOrderEntry()
     engineContext.fundValue = [parts](const QString &id, const QString &kind) {
         return parts->funds.FundValue(id, kind);
     };
-    engineContext.showEventStatus = [window](const QString &text, bool error, bool log) {
-        window->ShowEventStatus(text, error, log);
+    // any thread: an armed order fires where its trigger is
+    engineContext.showEventStatus = [&events = m_services.events](const QString &text, bool error,
+                                                                  bool log) {
+        events.show(text, error, log);
     };
-    TThostControl &control = m_control;
-    m_risk->setMarket(
-        [&control](const QString &code) {
-            const CThostFtdcDepthMarketDataField *quote = control.getOneMarketData(code);
-            return quote ? quote->LastPrice : 0.0;
-        },
-        [](const QString &code) { return TEleInstrument::instance().PriceTick(code); });
-    engineContext.risk = m_risk;
-    m_reorder = new ReorderWiring(m_control, accountList, m_services.store, *prompter,
-                                  w->eventLine(), w, m_risk);
+    RequestRoad &road = m_services.road;
+    m_reorder = new ReorderWiring(m_control, road, accountList, m_services.store, *prompter,
+                                  w->eventLine(), w);
     m_reorder->fillEngine(engineContext);
-    m_batch = new BatchWiring(*w, m_control, m_settings, *prompter, w, m_risk);
+    m_batch = new BatchWiring(*w, m_control, road, m_settings, *prompter, w);
     m_batch->fillEngine(engineContext);
-    auto *engine = new actOrder(engineContext, w);
+    auto *engine = new actOrder(engineContext, road, w);
     m_engine = engine;
-    engine->setScreenLocked([lock = m_screenLock] { return lock->isLocked(); });
     RegisterDefaultVolumeSteps(m_services.store, *engine);
 
     OrderPanelContext &panelContext = m_panelContext;
@@ -634,18 +637,24 @@ void MainWindowAssembly::attachGridActions()
     SettingsStore &store = m_services.store;
     cancelContext.settingsChanged = [&store] { store.runSaver(SettingsStep::BaseConfig); };
     m_parts->orderActions = std::make_unique<OrderGridActions>(
-        w, std::move(cancelContext), m_settings, m_parts->groups, m_parts);
+        w, std::move(cancelContext), m_services.road, m_settings, m_parts->groups, m_parts);
     m_parts->orderActions->attach();
 }
 
 // The main menu in the top bar and the grid menus' own items.
 void MainWindowAssembly::attachMainMenu()
 {
-    m_parts->menuActions =
-        new MainMenuActions({*w, m_settings, m_services.store, m_services.prompter, m_parts->groups,
-                             m_parts->accounts, *m_engine, *m_quotes, m_parts->funds},
-                            m_parts);
+    m_parts->menuActions = new MainMenuActions(
+        {*w, m_settings, m_services.store, m_services.prompter, m_parts->groups, m_parts->accounts,
+         *m_engine, *m_quotes, m_parts->funds, m_session.home().oemDir()},
+        m_parts);
     m_parts->menuActions->attach();
+    // Plug-ins add their items to the funds grid's menu; the host outlives the window.
+    m_services.setAdditionMenus([window = QPointer<TfrmMain>(w)](int selector) -> QMenu * {
+        if (selector != 0 || !window)
+            return nullptr;
+        return window->popupMenu(GridPopupMenus::Menu::Funds);
+    });
 }
 
 // The hot keys and the quick orders of a double click on the quote and position grids.
@@ -656,8 +665,7 @@ void MainWindowAssembly::attachHotKeys()
     services.engine = m_panelContext.engine;
     services.control = &m_control;
     services.prompter = &m_services.prompter;
-    services.screenLocked = [lock = m_screenLock] { return lock->isLocked(); };
-    m_hotKeys = new HotKeyWiring(w, std::move(services), m_quotes, m_parts->fields,
+    m_hotKeys = new HotKeyWiring(w, std::move(services), m_services.lock, m_quotes, m_parts->fields,
                                  *m_parts->orderActions, m_engineContext.accountListed);
     m_hotKeys->attachProductHotKeys(m_services.store);
     m_hotKeys->attachInstrumentPicker(m_panel, m_panelLogic);
@@ -677,9 +685,13 @@ void MainWindowAssembly::attachSettingsDialog()
     actBussOrderPanel *panel = m_panelLogic;
     actBussFastOrder *fast = m_fastOrder;
     Settings &settings = m_settings;
+    actOrder *engine = m_engine;
     parts->menuActions->attachSettingsDialog(
-        [parts, window, hotKeys, panel, fast, &settings, risk = m_risk] {
-            risk->setLimits(settings.risk);
+        [parts, window, hotKeys, panel, fast, engine, &settings, &risk = m_services.risk] {
+            risk.setLimits(settings.risk);
+            engine->publishFacts();
+            if (settings.orderPanelSeq.defStyle != fast->panelStyle())
+                fast->ApplyPanelStyle(settings.orderPanelSeq.defStyle);
             hotKeys->applyPanelCaptions();
             parts->noticeSwitches.refresh(settings.messageTypes);
             window->refreshSettings();
@@ -689,23 +701,26 @@ void MainWindowAssembly::attachSettingsDialog()
         });
     // The setting guide: the chosen layout template replaces the docking layout and the order
     // panel style follows it (layout 1 the horizontal panel, 2 and 3 the fast order window).
-    parts->menuActions->attachSettingGuide([window, fast, &settings](const SettingGuide &guide) {
-        if (const auto layout = LayoutTemplates::load(guide.templateName()))
-            LayoutTemplates::apply(*window, *layout);
-        settings.orderPanelSeq.defStyle = guide.panelStyle();
-        fast->ApplyPanelStyle(guide.panelStyle());
-        window->refreshSettings();
-    });
+    parts->menuActions->attachSettingGuide(
+        [window, fast, engine, &settings](const SettingGuide &guide) {
+            if (const auto layout = LayoutTemplates::load(guide.templateName()))
+                LayoutTemplates::apply(*window, *layout);
+            engine->publishFacts();
+            settings.orderPanelSeq.defStyle = guide.panelStyle();
+            fast->ApplyPanelStyle(guide.panelStyle());
+            window->refreshSettings();
+        },
+        *m_noticeGate);
 }
 
 // The screen lock, the event log, the about box and the stop-loss and take-profit levels
 // (their file joins the settings steps, so this comes before loadSettings).
 void MainWindowAssembly::attachSmallWindows()
 {
-    m_smallWindows =
-        new SmallWindowsWiring({*w, *m_parts->menuActions->menu(), m_settings, m_services.store,
-                                m_session, m_services.prompter, m_control, m_screenLock},
-                               m_parts);
+    m_smallWindows = new SmallWindowsWiring(
+        {*w, *m_parts->menuActions->menu(), m_settings, m_services.store, m_session,
+         m_services.prompter, m_control, m_screenLock, m_services.tradingLibraryPath},
+        m_parts);
     m_smallWindows->attach();
     *m_idleCheck = m_smallWindows->idleCheck();
 }
@@ -730,10 +745,11 @@ void MainWindowAssembly::attachQuoteStyles()
 // their menu items and the broker's answers.
 void MainWindowAssembly::attachServices()
 {
-    m_accountServices = new ServicesWiring(
-        {*w, *m_parts->menuActions->menu(), m_settings, m_session, m_services.prompter, m_control,
-         m_services.gateway.callback(), m_services.gateway.flags(), m_parts->consumers},
-        m_parts);
+    m_accountServices = new ServicesWiring({*w, *m_parts->menuActions->menu(), m_settings,
+                                            m_session, m_services.prompter, m_control,
+                                            m_services.requests, m_services.gateway.callback(),
+                                            m_services.gateway.flags(), m_parts->consumers},
+                                           m_parts);
     m_accountServices->attach();
 }
 
@@ -741,18 +757,29 @@ void MainWindowAssembly::attachServices()
 // the conditional orders and the pending grid's rows; made before the docking layout is read.
 void MainWindowAssembly::attachLadder()
 {
-    m_ladder =
-        new LadderWiring({*w, m_parts->fields, *m_engine, *m_parts->orderActions, *m_relay,
-                          *m_quotes, m_control, m_parts->groups, m_settings, m_services.prompter},
-                         m_parts);
+    m_ladder = new LadderWiring({*w, m_parts->fields, *m_engine, *m_parts->orderActions, *m_relay,
+                                 m_services.subscriptions, m_control, m_parts->groups, m_settings,
+                                 m_services.prompter},
+                                m_parts);
     m_ladder->attach();
+}
+
+// The price chart beside the ladder: it follows the order panel like the ladder, records every
+// tick into the home folder's bar store; made before the docking layout is read.
+void MainWindowAssembly::attachChart()
+{
+    m_chart = new ChartWiring(
+        {*w, m_parts->fields, *m_parts->orderActions, *m_relay, *m_quotes, m_control,
+         m_parts->groups, QDir(m_session.home().root()).filePath(QStringLiteral("chart/bars.db")),
+         m_services.shutdown, m_ladder->dock()},
+        m_parts);
+    m_chart->attach();
 }
 
 // What the record stores tell the rest of the terminal, and the window's messages.
 void MainWindowAssembly::hookRecords()
 {
     TradingParts *parts = m_parts;
-    TThostControl &control = m_control;
     RecordHooks &hooks = parts->records.hooks();
     hooks.showEventStatus = w->eventLine();
     hooks.noticeWanted = [parts](EventNoticeQueue::Kind kind) {
@@ -762,10 +789,14 @@ void MainWindowAssembly::hookRecords()
         parts->notices.push(entry);
     };
     hooks.postDrainNotices = [post = w->poster()] { post(MsgEventNotices, QString()); };
-    teleHangQing *quotes = m_quotes;
-    hooks.subscribeAll = [quotes] { quotes->SubscribeAll(); };
-    hooks.reqQryTradingAccount = [&control](const QString &account) {
-        return control.ReqQryTradingAccount(account);
+    // Asked off the GUI thread; the answer comes as a funds record of its own.
+    hooks.reqQryTradingAccount = [&requests = m_services.requests, funds = &parts->funds,
+                                  line = w->eventLine()](const QString &account) {
+        requests.queryTradingAccount(account, funds, [line, account](int result) {
+            if (result != 0)
+                line(QStringLiteral("用户资金查询失败: ") + account, true, true);
+        });
+        return 0;
     };
     parts->orderActions->hookInto(hooks);
     m_reorder->hookInto(hooks);
@@ -778,13 +809,6 @@ void MainWindowAssembly::hookRecords()
     });
 }
 
-// The audit trail of every request sent and every order status and trade received.
-void MainWindowAssembly::attachAuditTrail()
-{
-    m_audit = AuditWiring::attach(m_session.home().logDir(), m_control, m_parts->consumers,
-                                  m_services.shutdown);
-}
-
 // The settings files (the default volume tables and account groups among them), then what
 // depends on them: the panel's layout, the quote styles and the quote groups.
 void MainWindowAssembly::loadSettings()
@@ -792,16 +816,23 @@ void MainWindowAssembly::loadSettings()
     TradingParts *parts = m_parts;
     SettingsStore &store = m_services.store;
     w->registerSettingsSteps(store);
-    // A first run (no settings yet) opens the setting guide once the window is up.
+    // A first run (no settings yet) opens the setting guide once the window is up; the login
+    // notice the window posts as it is made waits until the guide is closed.
     MainMenuActions *actions = parts->menuActions;
-    m_application.setFirstRunAction([actions] { actions->runSettingGuide(); });
+    if (m_application.isFirstRun())
+        m_noticeGate->hold();
+    m_application.setFirstRunAction([actions, gate = m_noticeGate] {
+        actions->runSettingGuide();
+        gate->release();
+    });
     const QString userGroupFile = m_session.home().iniFile(QStringLiteral("userGroup.ini"));
     store.setLoader(SettingsStep::UserGroup,
                     [parts, userGroupFile] { UserGroupFile::load(userGroupFile, parts->groups); });
     store.setSaver(SettingsStep::UserGroup,
                    [parts, userGroupFile] { UserGroupFile::save(userGroupFile, parts->groups); });
     store.loadAll();
-    m_risk->setLimits(m_settings.risk);
+    m_services.risk.setLimits(m_settings.risk);
+    m_engine->publishFacts(); // the settings and groups an order firing elsewhere reads
     parts->menuActions->menu()->applyShownItems(m_settings.base.showMenu,
                                                 m_settings.other.showMenuSettQuery,
                                                 m_settings.other.showMenuMarginMonitor);
@@ -874,10 +905,10 @@ QStringList MainWindowAssembly::wiringGaps() const
     need(bool(window.showNotice), "main window: login notice");
     need(m_parts->menuActions->hasSettingGuide() && m_application.hasFirstRunAction(),
          "setting guide");
-    need(m_engine && m_engine->hasScreenLockGuard(), "order engine: screen lock");
     need(m_listStyles != nullptr, "list styles");
     need(m_quoteStyles && m_quoteStyles->isWired(), "quote grid styles");
     need(m_ladder && m_ladder->isWired(), "price ladder");
+    need(m_chart && m_chart->isWired(), "price chart");
 
     const OrderEngineContext &engine = m_engineContext;
     need(engine.control && engine.settings && engine.prompter && engine.groups && engine.panel,
@@ -889,8 +920,7 @@ QStringList MainWindowAssembly::wiringGaps() const
     need(bool(engine.clearBatch) && bool(engine.trackBatchOrder), "order engine: batch window");
     need(bool(engine.recordChaseOrder) && ReorderWiring::managerRunning(),
          "order engine: re-order manager");
-    need(engine.risk && engine.risk->hasMarket(), "order engine: risk limits");
-    need(AuditWiring::isWired(m_audit.get(), m_control, m_parts->consumers), "audit trail");
+    need(m_application.audit() && m_application.audit()->running(), "audit trail");
 
     const OrderPanelContext &panel = m_panelContext;
     need(panel.engine && panel.control && panel.settings && panel.quoteBoard && panel.prompter &&
@@ -908,7 +938,6 @@ QStringList MainWindowAssembly::wiringGaps() const
     need(bool(hooks.clearPositionCancelConfirmed) && bool(hooks.backhandCancelConfirmed) &&
              bool(hooks.modifyCancelConfirmed) && bool(hooks.cancelRefused),
          "records: cancel confirmations");
-    need(bool(hooks.subscribeAll), "records: quote subscriptions");
     need(bool(hooks.reqQryTradingAccount), "records: funds query");
     need(bool(hooks.chaseOrderStatus), "records: re-order manager");
     need(bool(hooks.batchWindowInUse) && bool(hooks.batchWindowOrder) &&

@@ -68,11 +68,11 @@ QString columnName(const QModelIndex &index)
 
 } // namespace
 
-OrderGridActions::OrderGridActions(TfrmMain *window, CancelContext context, Settings &settings,
-                                   const TEUserGroupMng &groups, QObject *owner)
+OrderGridActions::OrderGridActions(TfrmMain *window, CancelContext context, RequestRoad &road,
+                                   Settings &settings, const TEUserGroupMng &groups, QObject *owner)
     : m_window(window), m_context(std::move(context)), m_settings(settings), m_groups(groups),
-      m_owner(owner), m_cancel(m_context), m_clear(m_context, m_cancel),
-      m_backhand(m_context, m_cancel), m_modify(m_context)
+      m_owner(owner), m_cancel(m_context, road), m_clear(m_context, m_cancel),
+      m_backhand(m_context, m_cancel), m_modify(m_context, road)
 {
     m_context.settings = &settings.base;
     const TEUserGroupMng *groupList = &groups;
@@ -144,7 +144,8 @@ void OrderGridActions::attachCancelButtons()
     for (const auto &[name, which] : buttons) {
         if (auto *button = m_window->findChild<QPushButton *>(QLatin1String(name))) {
             QObject::connect(button, &QPushButton::clicked, m_owner, [this, which = which] {
-                m_cancel.CancelAction(which, TCancelOrder::ModeButton, grids());
+                m_cancel.CancelAction(which, TCancelOrder::ModeButton, grids(),
+                                      RequestOrigin::GridButton);
             });
         }
     }
@@ -161,7 +162,8 @@ void OrderGridActions::attachCancelButtons()
         QObject::connect(m_window->view(grid), &QAbstractItemView::doubleClicked, m_owner,
                          [this, which = which] {
                              if (m_settings.base.mouseDoubleClickCancelOrder)
-                                 m_cancel.CancelAction(which, TCancelOrder::ModeButton, grids());
+                                 m_cancel.CancelAction(which, TCancelOrder::ModeButton, grids(),
+                                                       RequestOrigin::GridDoubleClick);
                          });
     }
 }
@@ -190,19 +192,21 @@ void OrderGridActions::attachOrderMenus()
         QMenu *menu = m_window->popupMenu(entry.menu);
         const bool pendingGrid = entry.grid == GridId::GuaDan;
         onItem(menu, QStringLiteral("撤单(选中)(&C)"), [this, which = entry.cancelOne] {
-            m_cancel.CancelAction(which, TCancelOrder::ModeButton, grids());
+            m_cancel.CancelAction(which, TCancelOrder::ModeButton, grids(),
+                                  RequestOrigin::GridMenu);
         });
         onItem(menu, QStringLiteral("全撤(全部)(&D)"), [this, which = entry.cancelAll] {
-            m_cancel.CancelAction(which, TCancelOrder::ModeButton, grids());
+            m_cancel.CancelAction(which, TCancelOrder::ModeButton, grids(),
+                                  RequestOrigin::GridMenu);
         });
         onItem(menu, QString::fromUtf16(entry.parkedSelected), [this, pendingGrid] {
             const QList<CancelRow> selected = selectedRows(
                 m_window->view(pendingGrid ? GridId::GuaDan : GridId::WeiTuo), gridOf(pendingGrid));
             if (!selected.isEmpty())
-                m_cancel.ParkedCancelRows({selected.first()});
+                m_cancel.ParkedCancelRows({selected.first()}, RequestOrigin::GridMenu);
         });
         onItem(menu, QStringLiteral("预埋撤单(全部)(&Q)"),
-               [this] { m_cancel.ParkedCancelRows(allPendingRows()); });
+               [this] { m_cancel.ParkedCancelRows(allPendingRows(), RequestOrigin::GridMenu); });
     }
     onItem(m_window->popupMenu(GridPopupMenus::Menu::ParkedOrders), QStringLiteral("刷新(&R)"),
            [this] { m_cancel.ReloadParked(); });

@@ -37,8 +37,8 @@ public:
     static constexpr std::uint16_t MsgModifyOrder = 0x600;
 
     // `context` is completed with the settings and the account groups; `owner` scopes the
-    // connections. The window, settings and groups must outlive this object.
-    OrderGridActions(TfrmMain *window, CancelContext context, Settings &settings,
+    // connections. The window, road, settings and groups must outlive this object.
+    OrderGridActions(TfrmMain *window, CancelContext context, RequestRoad &road, Settings &settings,
                      const TEUserGroupMng &groups, QObject *owner);
 
     // Connects the buttons, menus, double clicks, editors and position clicks.

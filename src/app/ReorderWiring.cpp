@@ -4,11 +4,9 @@
 #include "gateway/TThostControl.h"
 #include "market/TEleInstrument.h"
 #include "orders/OrderEngineContext.h"
-#include "orders/OrderIntent.h"
 #include "orders/TReOrderManager.h"
 #include "orders/ui/TfrmOverPrice.h"
 #include "records/RecordHooks.h"
-#include "risk/RiskGate.h"
 #include "session/TAccount.h"
 #include "session/TAccountlist.h"
 
@@ -19,9 +17,9 @@
 
 namespace velmora {
 
-ReorderWiring::ReorderWiring(TThostControl &control, const TAccountlist &accounts,
-                             SettingsStore &store, Prompter &prompter, EventLine eventLine,
-                             QObject *parent, std::shared_ptr<RiskGate> risk)
+ReorderWiring::ReorderWiring(TThostControl &control, RequestRoad &road,
+                             const TAccountlist &accounts, SettingsStore &store, Prompter &prompter,
+                             EventLine eventLine, QObject *parent)
     : QObject(parent), m_control(control), m_accounts(accounts), m_store(store),
       m_prompter(prompter)
 {
@@ -38,31 +36,7 @@ ReorderWiring::ReorderWiring(TThostControl &control, const TAccountlist &account
     TReOrderManager::Services services;
     TThostControl *library = &control;
     const TAccountlist *list = &accounts;
-    const QString path = originText(OrderIntent::Origin::Chase);
-    services.cancel = [library, path](const QString &account, const QString &number,
-                                      const QString &exchange) {
-        const TThostControl::PathScope scope(path);
-        return library->ReqCancelOrderAction(account, number, exchange);
-    };
-    // A re-entry goes out from the worker with nobody to ask: a limit that would ask refuses it.
-    services.insert = [library, path, risk, eventLine](
-                          const QString &account, const QString &instrument, char direction,
-                          const QString &offset, int volume, double price, const QString &hedge) {
-        if (risk) {
-            const QString refusal =
-                risk->admitUnattended({account, instrument, direction, price, volume, true});
-            if (!refusal.isEmpty()) {
-                if (eventLine)
-                    eventLine(QStringLiteral("账户 ") + account + QStringLiteral(": 追单未发出,") +
-                                  refusal,
-                              true, true);
-                return -1;
-            }
-        }
-        const TThostControl::PathScope scope(path);
-        return library->ReqNormalOrderInsert(account, instrument, direction, offset, volume, price,
-                                             hedge, '0', 0);
-    };
+    services.road = &road;
     services.marketPrice = [library](const QString &instrument, char side) {
         return library->getPriceFromMarketData(instrument, side);
     };

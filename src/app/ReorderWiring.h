@@ -10,9 +10,9 @@
 namespace velmora {
 
 class Prompter;
+class RequestRoad;
 class SettingsStore;
 class TAccountlist;
-class RiskGate;
 class TThostControl;
 struct OrderEngineContext;
 struct RecordHooks;
@@ -26,10 +26,8 @@ class ReorderWiring : public QObject
 public:
     using EventLine = std::function<void(const QString &text, bool error, bool log)>;
 
-    // `risk`: the pre-trade limits of the re-entries (none: no limits).
-    ReorderWiring(TThostControl &control, const TAccountlist &accounts, SettingsStore &store,
-                  Prompter &prompter, EventLine eventLine, QObject *parent,
-                  std::shared_ptr<RiskGate> risk = {});
+    ReorderWiring(TThostControl &control, RequestRoad &road, const TAccountlist &accounts,
+                  SettingsStore &store, Prompter &prompter, EventLine eventLine, QObject *parent);
     ~ReorderWiring() override;
 
     OverPriceTable &overPrice() { return m_overPrice; }

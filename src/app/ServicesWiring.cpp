@@ -37,6 +37,7 @@ ServicesWiring::ServicesWiring(Parts parts, QObject *parent)
     setObjectName(QStringLiteral("ServicesWiring"));
     SessionContext &session = m_parts.session;
     m_context.control = &m_parts.control;
+    m_context.requests = &m_parts.requests;
     m_context.prompter = &m_parts.prompter;
     m_context.activeAccounts = [&session] {
         QStringList ids;

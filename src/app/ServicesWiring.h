@@ -21,6 +21,7 @@ class Prompter;
 class RecordsConsumers;
 class SessionContext;
 class TThostControl;
+class ServiceRequests;
 class TfrmBankTransfer;
 class TfrmMain;
 class TfrmMnuMain;
@@ -46,6 +47,7 @@ public:
         SessionContext &session;
         Prompter &prompter;
         TThostControl &control;
+        ServiceRequests &requests;
         GatewayCallback &callback;
         const SessionFlags &flags;
         RecordsConsumers &consumers;

@@ -1,5 +1,7 @@
 #include "app/SmallWindowsWiring.h"
 
+#include "app/Application.h"
+#include "app/BuildInfo.h"
 #include "config/Settings.h"
 #include "config/SettingsStep.h"
 #include "config/SettingsStore.h"
@@ -110,7 +112,11 @@ void SmallWindowsWiring::showAbout()
     const Settings &settings = m_parts.settings;
     TfrmhAbout::Texts texts;
     texts.sysCaption = settings.caption.sysCaption;
-    texts.version = settings.base.version;
+    texts.product = settings.caption.sysCaption;
+    texts.version = QString::fromLatin1(Application::Version);
+    texts.buildDate = QString::fromLatin1(BuildInfo::date());
+    texts.tradingLibraryPath = m_parts.tradingLibraryPath;
+    texts.homeFolder = m_parts.session.home().root();
     texts.webCaption = settings.caption.webCaption;
     texts.webAddress = settings.caption.webAddress;
     texts.oemDir = m_parts.session.home().oemDir();

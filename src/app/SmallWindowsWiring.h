@@ -36,6 +36,7 @@ public:
         Prompter &prompter;
         TThostControl &control;
         std::shared_ptr<ScreenLock> lock;
+        QString tradingLibraryPath; // the about box
     };
 
     SmallWindowsWiring(Parts parts, QObject *parent);

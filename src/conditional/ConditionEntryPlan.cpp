@@ -168,7 +168,7 @@ ConditionEntryPlan::Result ConditionEntryPlan::confirm(const Target &target, con
         intent.volume = form.volume;
         intent.isParked = form.kind == ParkedEntry::ExchangeOpen;
         intent.isConditional = form.kind == ParkedEntry::PriceCondition;
-        intent.origin = OrderIntent::Origin::Conditional;
+        intent.origin = RequestOrigin::ConditionEntry;
         intent.stopPrice = form.conditionPrice;
         intent.conditionComparison = form.relation == ParkedEntry::AtMost ? 3 : 1;
         // The engine's price kinds: 0 last, 1 ask, 2 bid.

@@ -1,12 +1,13 @@
 #include "conditional/ParkedConditionConsumer.h"
 
+#include "conditional/ParkedGridView.h"
 #include "conditional/TEleParkedCondition.h"
 
 namespace velmora {
 
-ParkedConditionConsumer::ParkedConditionConsumer(TEleParkedCondition &store,
+ParkedConditionConsumer::ParkedConditionConsumer(TEleParkedCondition &store, ParkedGridView &grid,
                                                  DeliveryConsumers &next)
-    : m_store(store), m_next(next)
+    : m_store(store), m_grid(grid), m_next(next)
 {}
 
 void ParkedConditionConsumer::beginUpdate(GridSelector grid)
@@ -48,7 +49,7 @@ void ParkedConditionConsumer::refreshPendingOrdersGrid()
 
 void ParkedConditionConsumer::refreshConditionalOrdersGrid()
 {
-    m_store.ApplyServerConditions();
+    m_grid.ApplyServerConditions();
     m_next.refreshConditionalOrdersGrid();
 }
 
@@ -59,7 +60,7 @@ void ParkedConditionConsumer::finishOrderBatch()
 
 void ParkedConditionConsumer::takeParkedOrder(const DeliveryItem &d)
 {
-    m_store.OnParkedOrder(d.envelope, d.account());
+    m_grid.OnParkedOrder(d.envelope, d.account());
     m_next.takeParkedOrder(d);
 }
 

@@ -4,6 +4,7 @@
 
 namespace velmora {
 
+class ParkedGridView;
 class TEleParkedCondition;
 
 // The session worker's calls for the conditional orders, in front of the next consumer
@@ -13,7 +14,8 @@ class TEleParkedCondition;
 class ParkedConditionConsumer : public DeliveryConsumers
 {
 public:
-    ParkedConditionConsumer(TEleParkedCondition &store, DeliveryConsumers &next);
+    ParkedConditionConsumer(TEleParkedCondition &store, ParkedGridView &grid,
+                            DeliveryConsumers &next);
 
     void beginUpdate(GridSelector grid) override;
     void endUpdate(GridSelector grid) override;
@@ -42,6 +44,7 @@ public:
 
 private:
     TEleParkedCondition &m_store;
+    ParkedGridView &m_grid;
     DeliveryConsumers &m_next;
 };
 

@@ -11,14 +11,15 @@ namespace velmora {
 
 class TEleInstrument;
 
-// What the conditional-order store needs from the rest of the terminal. The start-up fills
-// every slot (MainWindowAssembly lists an empty one as a wiring gap); tests fill their own.
+// What the conditional-order store and its grid need from the rest of the terminal. The
+// start-up fills every slot (MainWindowAssembly lists an empty one as a wiring gap); tests fill
+// their own. The store's slots are called on any thread.
 struct ParkedConditionContext
 {
     const TEleInstrument *instruments = nullptr; // none: TEleInstrument::instance()
 
-    // Sends a fired local entry (actOrder::SubmitChaseOrder); returns the engine's message,
-    // empty when it took the order.
+    // Store: sends a fired local entry (actOrder::SubmitChaseOrder, on the firing thread);
+    // returns the engine's message, empty when it took the order.
     std::function<QString(const ChaseIntent &intent)> submitChase;
     // The main window's status line: text, error look, keep in the event log.
     std::function<void(const QString &text, bool error, bool log)> showEventStatus;
@@ -28,18 +29,16 @@ struct ParkedConditionContext
     std::function<QDateTime()> now;
     // The last reported trading status of an exchange, '\0' before any.
     std::function<char(int exchange)> exchangeStatus;
-    // The broker's parked-order removal and the cancel of a server conditional order.
+    // Grid: the broker's parked-order removal and the cancel of a server conditional order.
     std::function<int(const QString &account, const QString &parkedOrderId)> removeParkedOrder;
     std::function<int(const QString &account, const QString &orderSysId, const QString &exchangeId)>
         cancelOrder;
     // A saved entry's account is an active account or an account group.
     std::function<bool(const QString &accountOrGroup)> knownTarget;
-    // Own session flag of the orders store: the parked-order messages are ours.
+    // Grid: own session flag of the orders store: the parked-order messages are ours.
     std::function<bool()> ownSession;
-    // OK/cancel question (DeleteAll).
+    // Grid: OK/cancel question (全删).
     std::function<bool(const QString &text)> confirm;
-    // Runs work on the GUI thread later (the watcher's fired entries).
-    std::function<void(std::function<void()> work)> postToGui;
 };
 
 } // namespace velmora

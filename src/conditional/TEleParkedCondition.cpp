@@ -1,11 +1,9 @@
 #include "conditional/TEleParkedCondition.h"
 
 #include "config/IniFile.h"
-#include "gateway/EnvelopeReader.h"
+#include "core/MarketSubscriptions.h"
 #include "market/DataDictionary.h"
 #include "market/TEleInstrument.h"
-#include "market/grid/GridBinding.h"
-#include "market/grid/RecordTableModel.h"
 #include "records/RecordText.h"
 
 #include <QFile>
@@ -108,8 +106,9 @@ QString directionWord(const QString &code)
 
 } // namespace
 
-TEleParkedCondition::TEleParkedCondition(ParkedConditionContext context)
-    : m_context(std::move(context))
+TEleParkedCondition::TEleParkedCondition(ParkedConditionContext context,
+                                         MarketSubscriptions &subscriptions)
+    : m_context(std::move(context)), m_subscriptions(subscriptions)
 {
     // Statuses reported before the store existed are not a change.
     if (m_context.exchangeStatus) {
@@ -119,6 +118,11 @@ TEleParkedCondition::TEleParkedCondition(ParkedConditionContext context)
 }
 
 TEleParkedCondition::~TEleParkedCondition() = default;
+
+void TEleParkedCondition::setObserver(ParkedEntryObserver *observer)
+{
+    m_observer.store(observer);
+}
 
 const TEleInstrument &TEleParkedCondition::instruments() const
 {
@@ -161,6 +165,17 @@ QString TEleParkedCondition::exchangeTime(const QString &exchangeText) const
     return now.date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + clock;
 }
 
+TEleParkedCondition::Times TEleParkedCondition::times() const
+{
+    static const char *const names[] = {"SHFE", "DCE", "CZCE", "CFFEX"};
+    Times times;
+    for (int exchange = 0; exchange < 4; ++exchange)
+        times.exchange[std::size_t(exchange)] =
+            exchangeTime(ExchangeText(QString::fromLatin1(names[exchange])));
+    times.local = exchangeTime(QString());
+    return times;
+}
+
 double TEleParkedCondition::levelKey(const ParkedEntry &entry) const
 {
     // The level is the condition price as the instrument writes it.
@@ -169,11 +184,6 @@ double TEleParkedCondition::levelKey(const ParkedEntry &entry) const
     bool ok = false;
     const double value = text.toDouble(&ok);
     return ok ? value : entry.conditionPrice;
-}
-
-QString TEleParkedCondition::localKey(std::uint32_t number)
-{
-    return QStringLiteral("L") + QString::number(number);
 }
 
 void TEleParkedCondition::status(const QString &text, bool error) const
@@ -214,47 +224,6 @@ QString TEleParkedCondition::PriceText(const ParkedEntry &entry) const
     return text.isEmpty() ? QString::number(entry.typedPrice, 'g', 15) : text;
 }
 
-QString TEleParkedCondition::ServerTriggerText(char condition, double stopPrice)
-{
-    QString source;
-    QString relation;
-    switch (condition) {
-    case '5':
-    case '6':
-        source = QStringLiteral("最新价");
-        relation = QStringLiteral(">=");
-        break;
-    case '7':
-    case '8':
-        source = QStringLiteral("最新价");
-        relation = QStringLiteral("<=");
-        break;
-    case '9':
-    case 'A':
-        source = QStringLiteral("卖一价");
-        relation = QStringLiteral(">=");
-        break;
-    case 'B':
-    case 'C':
-        source = QStringLiteral("卖一价");
-        relation = QStringLiteral("<=");
-        break;
-    case 'D':
-    case 'E':
-        source = QStringLiteral("买一价");
-        relation = QStringLiteral(">=");
-        break;
-    case 'F':
-    case 'H':
-        source = QStringLiteral("买一价");
-        relation = QStringLiteral("<=");
-        break;
-    default:
-        return {};
-    }
-    return source + QLatin1Char(' ') + relation + QString::number(stopPrice, 'f', 2);
-}
-
 // --- adding and the lists ---
 
 bool TEleParkedCondition::AddLocalEntry(ParkedEntry entry, bool fromFile)
@@ -282,7 +251,10 @@ bool TEleParkedCondition::AddLocalEntry(ParkedEntry entry, bool fromFile)
     if (entry.kind == ParkedEntry::TimeReached)
         entry.armedClock = clockText(exchangeIndex(entry.exchange));
 
-    ParkedEntry *added = nullptr;
+    // the level as the instrument writes its prices, worked out before the lock
+    const double level = entry.kind == ParkedEntry::PriceCondition ? levelKey(entry) : 0.0;
+    ParkedEntry added;
+    std::optional<ArmedChange> armed;
     {
         std::lock_guard lock(m_lock);
         if (entry.number > 0 && !m_byNumber.contains(entry.number))
@@ -290,34 +262,38 @@ bool TEleParkedCondition::AddLocalEntry(ParkedEntry entry, bool fromFile)
         else
             entry.number = ++m_nextNumber;
         m_all.push_back(std::make_unique<ParkedEntry>(std::move(entry)));
-        added = m_all.back().get();
-        m_byNumber.insert(added->number, added);
-        if (added->status == armedStatus())
-            arm(added);
+        ParkedEntry *kept = m_all.back().get();
+        m_byNumber.insert(kept->number, kept);
+        if (kept->status == armedStatus())
+            arm(kept, level);
         else
-            m_finished.push_back(added);
+            m_finished.push_back(kept);
+        added = *kept;
+        armed = armedChangeLocked();
     }
-    writeRow(*added);
+    tellArmed(armed);
+    if (ParkedEntryObserver *observer = m_observer.load())
+        observer->entryAdded(added);
     if (!fromFile) {
         const QString type =
-            added->kind == ParkedEntry::PriceCondition ? localConditionType() : localParkedType();
-        status(added->account + QLatin1Char(' ') + type + QStringLiteral("下单成功 ") +
-                   added->instrument + QLatin1Char(' ') + directionWord(added->direction) +
-                   QLatin1Char(' ') + offsetText(added->offset) + QStringLiteral(" 数量：") +
-                   QString::number(added->volume) + QStringLiteral("手 价格：") +
-                   PriceText(*added) + QStringLiteral(" 触发条件：") + TriggerText(*added),
+            added.kind == ParkedEntry::PriceCondition ? localConditionType() : localParkedType();
+        status(added.account + QLatin1Char(' ') + type + QStringLiteral("下单成功 ") +
+                   added.instrument + QLatin1Char(' ') + directionWord(added.direction) +
+                   QLatin1Char(' ') + offsetText(added.offset) + QStringLiteral(" 数量：") +
+                   QString::number(added.volume) + QStringLiteral("手 价格：") + PriceText(added) +
+                   QStringLiteral(" 触发条件：") + TriggerText(added),
                false);
     }
     return true;
 }
 
-void TEleParkedCondition::arm(ParkedEntry *entry)
+void TEleParkedCondition::arm(ParkedEntry *entry, double level)
 {
     switch (entry->kind) {
     case ParkedEntry::PriceCondition: {
         InstrumentLists &lists = m_priceLists[entry->instrument];
         lists.lists[std::size_t(entry->priceSource * 2 + entry->relation)]
-            .levels[levelKey(*entry)]
+            .levels[level]
             .entries.push_back(entry);
         ++lists.armed;
         break;
@@ -342,13 +318,15 @@ bool TEleParkedCondition::disarm(ParkedEntry *entry)
         if (lists == m_priceLists.end())
             return false;
         PriceList &list = lists->lists[std::size_t(entry->priceSource * 2 + entry->relation)];
-        const double key = levelKey(*entry);
-        const auto level = list.levels.find(key);
-        if (level == list.levels.end() || !removeOne(level->second.entries, entry))
+        // the entry's own level (its key was worked out when it was armed)
+        auto level = list.levels.begin();
+        while (level != list.levels.end() && !removeOne(level->second.entries, entry))
+            ++level;
+        if (level == list.levels.end())
             return false;
         if (level->second.entries.empty()) {
+            list.counting.erase(level->first);
             list.levels.erase(level);
-            list.counting.erase(key);
         }
         if (--lists->armed == 0)
             m_priceLists.erase(lists);
@@ -385,10 +363,46 @@ int TEleParkedCondition::armedCount() const
                              [](const auto &e) { return e->status == armedStatus(); }));
 }
 
-const ParkedEntry *TEleParkedCondition::entry(std::uint32_t number) const
+std::optional<ParkedEntry> TEleParkedCondition::entry(std::uint32_t number) const
 {
     std::lock_guard lock(m_lock);
-    return m_byNumber.value(number, nullptr);
+    const ParkedEntry *found = m_byNumber.value(number, nullptr);
+    if (!found)
+        return std::nullopt;
+    return *found;
+}
+
+QStringList TEleParkedCondition::armedInstruments() const
+{
+    std::lock_guard lock(m_lock);
+    QStringList codes = m_priceLists.keys();
+    codes.sort();
+    return codes;
+}
+
+std::optional<TEleParkedCondition::ArmedChange> TEleParkedCondition::armedChangeLocked()
+{
+    QStringList codes = m_priceLists.keys();
+    codes.sort();
+    if (codes == m_armedTold)
+        return std::nullopt;
+    m_armedTold = codes;
+    return ArmedChange{codes, m_subscriptions.ticket()};
+}
+
+void TEleParkedCondition::tellArmed(const std::optional<ArmedChange> &change)
+{
+    if (change)
+        m_subscriptions.setOwned(SubscriptionOwner::Armed, change->instruments, change->ticket);
+}
+
+void TEleParkedCondition::tellFinished(const std::vector<ParkedEntry> &finished)
+{
+    ParkedEntryObserver *observer = m_observer.load();
+    if (!observer)
+        return;
+    for (const ParkedEntry &entry : finished)
+        observer->entryFinished(entry);
 }
 
 // --- price conditions ---
@@ -440,6 +454,7 @@ void TEleParkedCondition::checkList(PriceList &list, bool atLeast, double price,
 void TEleParkedCondition::OnTick(const CThostFtdcDepthMarketDataField &record)
 {
     std::vector<ParkedEntry *> fired;
+    std::optional<ArmedChange> armed;
     {
         std::lock_guard lock(m_lock);
         if (m_priceLists.isEmpty())
@@ -467,13 +482,25 @@ void TEleParkedCondition::OnTick(const CThostFtdcDepthMarketDataField &record)
         lists->armed -= int(fired.size());
         if (lists->armed <= 0)
             m_priceLists.erase(lists);
+        // fired now: nothing else can delete or fire them; the time follows
         for (ParkedEntry *entry : fired)
-            finish(entry, firedStatus(), exchangeTime(entry->exchange));
+            finish(entry, firedStatus(), QString());
+        armed = armedChangeLocked();
     }
-    for (const ParkedEntry *entry : fired) {
-        writeStatus(*entry);
-        fire(*entry);
+    tellArmed(armed);
+    // every fired entry of one tick is of one instrument, so of one exchange
+    const QString time = exchangeTime(fired.front()->exchange);
+    std::vector<ParkedEntry> finished;
+    {
+        std::lock_guard lock(m_lock);
+        for (ParkedEntry *entry : fired) {
+            entry->triggerTime = time;
+            finished.push_back(*entry);
+        }
     }
+    tellFinished(finished);
+    for (const ParkedEntry &entry : finished)
+        fire(entry);
 }
 
 // --- exchange open and time ---
@@ -482,37 +509,56 @@ void TEleParkedCondition::OnExchangeStatus()
 {
     if (!m_context.exchangeStatus)
         return;
-    std::lock_guard lock(m_lock);
-    for (int exchange = 0; exchange < 4; ++exchange) {
-        const char now = m_context.exchangeStatus(exchange);
-        const bool changed = now != m_seenStatus[std::size_t(exchange)];
-        m_seenStatus[std::size_t(exchange)] = now;
-        if (!changed || !(now == '2' || now == '3'))
-            continue;
-        for (auto it = m_openLists.begin(); it != m_openLists.end(); ++it) {
-            if (exchangeIndex(it.key()) != exchange)
+    // read before the lock: the statuses (atomics) and the clocks (their own lock)
+    std::array<char, 4> statuses{};
+    for (int exchange = 0; exchange < 4; ++exchange)
+        statuses[std::size_t(exchange)] = m_context.exchangeStatus(exchange);
+    const Times now = times();
+    std::vector<ParkedEntry> opened;
+    {
+        std::lock_guard lock(m_lock);
+        for (int exchange = 0; exchange < 4; ++exchange) {
+            const char status = statuses[std::size_t(exchange)];
+            const bool changed = status != m_seenStatus[std::size_t(exchange)];
+            m_seenStatus[std::size_t(exchange)] = status;
+            if (!changed || !(status == '2' || status == '3'))
                 continue;
-            for (ParkedEntry *entry : *it) {
-                finish(entry, firedStatus(), exchangeTime(entry->exchange));
-                m_refresh.push_back(entry);
+            for (auto it = m_openLists.begin(); it != m_openLists.end(); ++it) {
+                if (exchangeIndex(it.key()) != exchange)
+                    continue;
+                for (ParkedEntry *entry : *it) {
+                    finish(entry, firedStatus(), now.of(exchange));
+                    opened.push_back(*entry);
+                }
+                it->clear();
             }
-            it->clear();
         }
     }
+    tellFinished(opened);
+    for (const ParkedEntry &entry : opened)
+        fire(entry);
 }
 
 void TEleParkedCondition::CheckTimes()
 {
-    std::vector<ParkedEntry *> fired;
-    for (int exchange = 0; exchange < 4; ++exchange) {
-        const QString clock = clockText(exchange);
-        if (clock.isEmpty())
-            continue;
+    std::array<QString, 4> clocks;
+    for (int exchange = 0; exchange < 4; ++exchange)
+        clocks[std::size_t(exchange)] = clockText(exchange);
+    {
+        std::lock_guard lock(m_lock);
+        if (m_timeLists.isEmpty())
+            return;
+    }
+    const Times now = times();
+    std::vector<ParkedEntry> fired;
+    {
         std::lock_guard lock(m_lock);
         for (auto list = m_timeLists.begin(); list != m_timeLists.end(); ++list) {
-            if (list->empty() || exchangeIndex(list.key()) != exchange)
+            const int exchange = exchangeIndex(list.key());
+            if (list->empty() || exchange < 0 || clocks[std::size_t(exchange)].isEmpty())
                 continue;
-            const QString date = exchangeTime(list.key()).left(10);
+            const QString &clock = clocks[std::size_t(exchange)];
+            const QString date = now.of(exchange).left(10);
             for (auto at = list->begin(); at != list->end();) {
                 std::vector<ParkedEntry *> &entries = at->second;
                 for (std::size_t i = 0; i < entries.size();) {
@@ -521,23 +567,16 @@ void TEleParkedCondition::CheckTimes()
                         continue;
                     }
                     finish(entries[i], firedStatus(), date + QLatin1Char(' ') + clock);
-                    fired.push_back(entries[i]);
+                    fired.push_back(*entries[i]);
                     entries.erase(entries.begin() + std::ptrdiff_t(i));
                 }
                 at = entries.empty() ? list->erase(at) : std::next(at);
             }
         }
     }
-    for (ParkedEntry *entry : fired) {
-        const auto send = [this, entry] {
-            writeStatus(*entry);
-            fire(*entry);
-        };
-        if (m_context.postToGui)
-            m_context.postToGui(send);
-        else
-            send();
-    }
+    tellFinished(fired);
+    for (const ParkedEntry &entry : fired)
+        fire(entry);
 }
 
 // --- firing ---
@@ -571,375 +610,88 @@ QString TEleParkedCondition::fire(const ParkedEntry &entry)
     return message;
 }
 
-// --- the grid ---
+// --- by hand ---
 
-int TEleParkedCondition::recordOfKey(const QString &key) const
+bool TEleParkedCondition::Delete(std::uint32_t number)
 {
-    return m_grid ? m_grid->rowOfKey(key) : -1;
-}
-
-void TEleParkedCondition::writeRow(const ParkedEntry &e)
-{
-    if (!m_grid)
-        return;
-    TblCacheEntry row(m_grid->columnSet(), localKey(e.number));
-    const QString priceText = PriceText(e);
-    const auto price = [this, &e](double value) {
-        return instruments().FormatInstrumentPrice(e.instrument, value);
-    };
-    row.set(u"colParkedOrderInstrument", e.instrument);
-    row.set(u"colParkedOrderSell", e.direction.size() == 1
-                                       ? RecordText::directionCell(e.direction.at(0).toLatin1())
-                                       : RecordText::dash());
-    row.set(u"colParkedOrderClose", offsetText(e.offset));
-    row.set(u"colParkedOrderStatus", e.status);
-    row.set(u"colParkedOrderTrigger", TriggerText(e));
-    row.set(u"colParkedOrderPrice", priceText);
-    if ((e.priceType == 0 || e.priceType == 1) && e.overTicks != 0)
-        row.set(u"colParkedOrderSuperPrice", e.overTicks);
-    row.set(u"colParkedOrderVolume", e.volume);
-    if (e.stopLoss != -1.0)
-        row.set(u"colParkedOrderStopLoss", price(e.stopLoss));
-    if (e.floatValue != -1)
-        row.set(u"colParkedOrderFloat", e.floatValue);
-    if (e.stopProfit != -1.0)
-        row.set(u"colParkedOrderStopProfit", price(e.stopProfit));
-    row.set(u"colParkedOrderAutoWithdrawals",
-            e.cancelFlag ? QString::number(e.cancelSeconds) + QStringLiteral("秒") : QString());
-    row.set(u"colParkedOrderReOrder", e.repeatFlag ? QStringLiteral("√") : QString());
-    row.set(u"colParkedOrderHedge", HedgeFlagText(e.hedge));
-    row.set(u"colParkedOrderTradeType",
-            e.kind == ParkedEntry::PriceCondition ? localConditionType() : localParkedType());
-    row.set(u"colParkedOrderExchange", e.exchange);
-    row.set(u"colParkedOrderAccountID", e.account);
-    row.set(u"colParkedOrderCreateTime", e.createTime);
-    row.set(u"colParkedOrderTriggerTime", e.triggerTime);
-    row.set(u"colParkedOrderAutoNumber", QString::number(e.number));
-    row.set(u"colParkedOrderHideOrderType", e.kind);
-    if (e.priceSource != -1)
-        row.set(u"colParkedOrderHideConditionPriceType", e.priceSource);
-    if (e.relation != -1)
-        row.set(u"colParkedOrderHideConditionRelation", e.relation);
-    std::vector<TblCacheEntry> rows;
-    rows.push_back(std::move(row));
-    m_grid->insertRecords(rows);
-}
-
-void TEleParkedCondition::writeStatus(const ParkedEntry &e)
-{
-    if (!m_grid)
-        return;
-    TblCacheEntry row(m_grid->columnSet(), localKey(e.number));
-    row.set(u"colParkedOrderStatus", e.status);
-    row.set(u"colParkedOrderTriggerTime", e.triggerTime);
-    std::vector<TblCacheEntry> rows;
-    rows.push_back(std::move(row));
-    m_grid->updateRecords(rows);
-}
-
-// --- server entries ---
-
-void TEleParkedCondition::OnServerConditionalOrder(const QString &account,
-                                                   const CThostFtdcOrderField &order)
-{
-    QString statusText;
-    switch (order.OrderStatus) {
-    case 'b':
-        statusText = armedStatus();
-        break;
-    case '5':
-        statusText = deletedStatus();
-        break;
-    case 'c':
-        statusText = firedStatus();
-        break;
-    default:
-        status(account + QStringLiteral(" 服务器预埋条件单失败！") +
-                   RecordText::trimmed(order.StatusMsg) + QStringLiteral(" 状态:") +
-                   OrderStatusText(order.OrderStatus),
-               true);
-        return;
-    }
-    const QString number = RecordText::trimmed(order.OrderSysID);
-    if (number.isEmpty())
-        return; // not yet accepted: the accepted record follows with its number
-    const QString instrument = RecordText::trimmed(order.InstrumentID);
-    const QString exchange = ExchangeText(RecordText::trimmed(order.ExchangeID));
-    const QString offset = offsetText(RecordText::code(order.CombOffsetFlag[0]));
-    QString price = instruments().FormatInstrumentPrice(instrument, order.LimitPrice);
-    if (price.isEmpty())
-        price = RecordText::messagePrice(order.LimitPrice);
-    const QString date = RecordText::trimmed(order.InsertDate);
-
-    StagedServerRow row;
-    row.key =
-        QStringLiteral("S") + account + QLatin1Char('|') + number + QLatin1Char('|') + exchange;
-    row.status = statusText;
-    row.cells = {
-        {QStringLiteral("colParkedOrderInstrument"), instrument},
-        {QStringLiteral("colParkedOrderSell"), RecordText::directionCell(order.Direction)},
-        {QStringLiteral("colParkedOrderClose"), offset},
-        {QStringLiteral("colParkedOrderTrigger"),
-         ServerTriggerText(order.ContingentCondition, order.StopPrice)},
-        {QStringLiteral("colParkedOrderPrice"), price},
-        {QStringLiteral("colParkedOrderVolume"), order.VolumeTotalOriginal},
-        {QStringLiteral("colParkedOrderHedge"),
-         HedgeFlagText(RecordText::code(order.CombHedgeFlag[0]))},
-        {QStringLiteral("colParkedOrderTradeType"), serverConditionType()},
-        {QStringLiteral("colParkedOrderExchange"), exchange},
-        {QStringLiteral("colParkedOrderAccountID"), account},
-        {QStringLiteral("colParkedOrderCreateTime"),
-         (date.size() == 8
-              ? date.left(4) + QLatin1Char('-') + date.mid(4, 2) + QLatin1Char('-') + date.mid(6, 2)
-              : date) +
-             QLatin1Char(' ') + RecordText::trimmed(order.InsertTime)},
-        {QStringLiteral("colParkedOrderTriggerTime"), RecordText::trimmed(order.SuspendTime)},
-        {QStringLiteral("colParkedOrderAutoNumber"), number},
-    };
-    row.message = account + QStringLiteral(" 下单成功: ") + instrument + QLatin1Char(' ') +
-                  DirectionText(order.Direction) + QLatin1Char(' ') + offset +
-                  QStringLiteral(" 数量") + QString::number(order.VolumeTotalOriginal) +
-                  QStringLiteral("手 价格") + price;
-    std::lock_guard lock(m_lock);
-    m_staged.push_back(std::move(row));
-}
-
-void TEleParkedCondition::ApplyServerConditions()
-{
-    std::vector<StagedServerRow> staged;
-    std::vector<ParkedEntry *> opened;
+    const Times now = times();
+    std::vector<ParkedEntry> deleted;
+    std::optional<ArmedChange> armed;
     {
         std::lock_guard lock(m_lock);
-        staged.swap(m_staged);
-        opened.swap(m_refresh);
-    }
-    // In arrival order: an order's "triggered" record must not be overwritten by the
-    // "not triggered" one of the same batch.
-    for (StagedServerRow &row : staged) {
-        if (!m_grid)
-            break;
-        std::vector<TblCacheEntry> rows;
-        rows.emplace_back(m_grid->columnSet(), row.key);
-        rows.back().set(u"colParkedOrderStatus", row.status);
-        if (recordOfKey(row.key) >= 0) {
-            m_grid->updateRecords(rows);
-            continue;
-        }
-        for (const auto &[column, value] : row.cells)
-            rows.back().set(column, value);
-        m_grid->insertRecords(rows);
-        status(row.message, false);
-    }
-    for (const ParkedEntry *entry : opened) {
-        writeStatus(*entry);
-        fire(*entry);
-    }
-}
-
-void TEleParkedCondition::OnParkedOrder(const MessageEnvelope *envelope, const QString &account)
-{
-    const auto *record = EnvelopeReader::record<CThostFtdcParkedOrderField>(envelope);
-    if (!record) {
-        const QString error = EnvelopeReader::errorText(envelope);
-        if (!error.isEmpty())
-            status(account + QStringLiteral(" 服务器预埋失败:") + error, true);
-        return;
-    }
-    if (m_context.knownTarget && !m_context.knownTarget(account))
-        return;
-    if (!m_grid)
-        return;
-    const CThostFtdcParkedOrderField parked = *record;
-    QString statusText = armedStatus();
-    if (parked.Status == '2')
-        statusText = firedStatus();
-    else if (parked.Status == '3')
-        statusText = deletedStatus();
-    const QString number = RecordText::trimmed(parked.ParkedOrderID);
-    const QString key = QStringLiteral("P") + account + QLatin1Char('|') + number;
-
-    std::vector<TblCacheEntry> rows;
-    rows.emplace_back(m_grid->columnSet(), key);
-    TblCacheEntry &row = rows.back();
-    row.set(u"colParkedOrderStatus", statusText);
-    if (recordOfKey(key) >= 0) {
-        m_grid->updateRecords(rows);
-        return;
-    }
-    const QString instrument = RecordText::trimmed(parked.InstrumentID);
-    const QString offset = offsetText(RecordText::code(parked.CombOffsetFlag[0]));
-    QString price = instruments().FormatInstrumentPrice(instrument, parked.LimitPrice);
-    if (price.isEmpty())
-        price = RecordText::messagePrice(parked.LimitPrice);
-    row.set(u"colParkedOrderInstrument", instrument);
-    row.set(u"colParkedOrderAutoNumber", number);
-    row.set(u"colParkedOrderSell",
-            parked.Direction == '0' ? QStringLiteral("买   ") : QStringLiteral("   卖"));
-    row.set(u"colParkedOrderClose", offset);
-    row.set(u"colParkedOrderHedge", HedgeFlagText(RecordText::code(parked.CombHedgeFlag[0])));
-    row.set(u"colParkedOrderVolume", parked.VolumeTotalOriginal);
-    row.set(u"colParkedOrderPrice", price);
-    row.set(u"colParkedOrderExchange", ExchangeText(RecordText::trimmed(parked.ExchangeID)));
-    row.set(u"colParkedOrderAccountID", account);
-    row.set(u"colParkedOrderTrigger", QStringLiteral("交易所开盘时"));
-    row.set(u"colParkedOrderTradeType", serverParkedType());
-    m_grid->insertRecords(rows);
-    if (m_context.ownSession && m_context.ownSession() &&
-        (parked.Status == '1' || parked.Status == '3')) {
-        status(account +
-                   (parked.Status == '1' ? QStringLiteral(" 预埋成功: ")
-                                         : QStringLiteral(" 删除预埋成功: ")) +
-                   instrument + QLatin1Char(' ') + DirectionText(parked.Direction) +
-                   QLatin1Char(' ') + offset + QStringLiteral(" 数量") +
-                   QString::number(parked.VolumeTotalOriginal) + QStringLiteral("手 价格") + price,
-               false);
-    }
-}
-
-// --- the buttons ---
-
-void TEleParkedCondition::DeleteSelected(int record)
-{
-    if (!m_grid || record < 0 || record >= m_grid->rowCount()) {
-        status(QStringLiteral("请选择所要删除的预埋条件单！"), true);
-        return;
-    }
-    const QString rowStatus = GetCell(m_grid, record, u"colParkedOrderStatus").toString().trimmed();
-    if (rowStatus == deletedStatus()) {
-        status(QStringLiteral("该预埋条件单已删除！"), true);
-        return;
-    }
-    if (rowStatus == firedStatus()) {
-        status(QStringLiteral("该预埋条件单已触发！"), true);
-        return;
-    }
-    if (rowStatus != armedStatus())
-        return; // expired: history only
-    const QString type = GetCell(m_grid, record, u"colParkedOrderTradeType").toString();
-    const QString account = GetCell(m_grid, record, u"colParkedOrderAccountID").toString();
-    const QString number =
-        GetCell(m_grid, record, u"colParkedOrderAutoNumber").toString().trimmed();
-    if (type == serverParkedType()) {
-        if (m_context.removeParkedOrder)
-            m_context.removeParkedOrder(account, number);
-        return;
-    }
-    if (type == serverConditionType()) {
-        if (m_context.cancelOrder)
-            m_context.cancelOrder(
-                account, number,
-                ExchangeText(GetCell(m_grid, record, u"colParkedOrderExchange").toString()));
-        return;
-    }
-    ParkedEntry *entry = nullptr;
-    {
-        std::lock_guard lock(m_lock);
-        entry = m_byNumber.value(number.toUInt(), nullptr);
+        ParkedEntry *entry = m_byNumber.value(number, nullptr);
         if (!entry || entry->status != armedStatus())
-            return;
+            return false;
         disarm(entry);
-        finish(entry, deletedStatus(), exchangeTime(entry->exchange));
+        finish(entry, deletedStatus(), now.of(exchangeIndex(entry->exchange)));
+        deleted.push_back(*entry);
+        armed = armedChangeLocked();
     }
-    writeStatus(*entry);
+    tellArmed(armed);
+    tellFinished(deleted);
+    return true;
+}
+
+bool TEleParkedCondition::SendNow(std::uint32_t number)
+{
+    const Times now = times();
+    std::vector<ParkedEntry> sent;
+    std::optional<ArmedChange> armed;
+    {
+        std::lock_guard lock(m_lock);
+        ParkedEntry *entry = m_byNumber.value(number, nullptr);
+        if (!entry || entry->status != armedStatus())
+            return false;
+        disarm(entry);
+        finish(entry, firedStatus(), now.of(exchangeIndex(entry->exchange)));
+        sent.push_back(*entry);
+        armed = armedChangeLocked();
+    }
+    tellArmed(armed);
+    tellFinished(sent);
+    if (fire(sent.front()).isEmpty())
+        status(QStringLiteral("预埋条件单发送成功！"), false);
+    return true;
 }
 
 void TEleParkedCondition::DeleteAll()
 {
-    if (!m_grid || m_grid->rowCount() == 0) {
-        status(QStringLiteral("无本地预埋条件单！"), true);
-        return;
-    }
-    if (!m_context.confirm || !m_context.confirm(QStringLiteral("确认删除当前所有本地预埋条件单?")))
-        return;
-    std::vector<ParkedEntry *> deleted;
+    const Times now = times();
+    std::vector<ParkedEntry> deleted;
+    std::optional<ArmedChange> armed;
     {
         std::lock_guard lock(m_lock);
         for (const auto &entry : m_all) {
             if (entry->status != armedStatus())
                 continue;
             disarm(entry.get());
-            finish(entry.get(), deletedStatus(), exchangeTime(entry->exchange));
-            deleted.push_back(entry.get());
+            finish(entry.get(), deletedStatus(), now.of(exchangeIndex(entry->exchange)));
+            deleted.push_back(*entry);
         }
+        armed = armedChangeLocked();
     }
-    for (const ParkedEntry *entry : deleted)
-        writeStatus(*entry);
-    for (int record = 0; record < m_grid->rowCount(); ++record) {
-        if (GetCell(m_grid, record, u"colParkedOrderStatus").toString() != armedStatus())
-            continue;
-        const QString type = GetCell(m_grid, record, u"colParkedOrderTradeType").toString();
-        const QString account = GetCell(m_grid, record, u"colParkedOrderAccountID").toString();
-        const QString number =
-            GetCell(m_grid, record, u"colParkedOrderAutoNumber").toString().trimmed();
-        if (type == serverParkedType() && m_context.removeParkedOrder)
-            m_context.removeParkedOrder(account, number);
-        else if (type == serverConditionType() && m_context.cancelOrder)
-            m_context.cancelOrder(
-                account, number,
-                ExchangeText(GetCell(m_grid, record, u"colParkedOrderExchange").toString()));
-    }
-}
-
-void TEleParkedCondition::SendNow(int record)
-{
-    if (!m_grid || record < 0 || record >= m_grid->rowCount()) {
-        status(QStringLiteral("请选择所要发送的预埋条件单！"), true);
-        return;
-    }
-    const QString rowStatus = GetCell(m_grid, record, u"colParkedOrderStatus").toString().trimmed();
-    if (rowStatus == deletedStatus()) {
-        status(QStringLiteral("该预埋条件单已删除！"), true);
-        return;
-    }
-    if (rowStatus == firedStatus()) {
-        status(QStringLiteral("该预埋条件单已触发！"), true);
-        return;
-    }
-    const QString type = GetCell(m_grid, record, u"colParkedOrderTradeType").toString();
-    if (type == serverParkedType() || type == serverConditionType()) {
-        status(QStringLiteral("服务器的预埋条件单不能立即发送！"), true);
-        return;
-    }
-    if (rowStatus != armedStatus())
-        return;
-    const QString number =
-        GetCell(m_grid, record, u"colParkedOrderAutoNumber").toString().trimmed();
-    ParkedEntry *entry = nullptr;
-    {
-        std::lock_guard lock(m_lock);
-        entry = m_byNumber.value(number.toUInt(), nullptr);
-        if (!entry || entry->status != armedStatus())
-            return;
-        disarm(entry);
-        finish(entry, firedStatus(), exchangeTime(entry->exchange));
-    }
-    writeStatus(*entry);
-    if (fire(*entry).isEmpty())
-        status(QStringLiteral("预埋条件单发送成功！"), false);
+    tellArmed(armed);
+    tellFinished(deleted);
 }
 
 void TEleParkedCondition::ExpireAll()
 {
-    std::vector<ParkedEntry *> expired;
+    const Times now = times();
+    std::vector<ParkedEntry> expired;
+    std::optional<ArmedChange> armed;
     {
         std::lock_guard lock(m_lock);
         for (const auto &entry : m_all) {
             if (entry->status != armedStatus())
                 continue;
             disarm(entry.get());
-            finish(entry.get(), expiredStatus(), exchangeTime(entry->exchange));
-            expired.push_back(entry.get());
+            finish(entry.get(), expiredStatus(), now.of(exchangeIndex(entry->exchange)));
+            expired.push_back(*entry);
         }
-        // Exchange-open entries taken out but not yet sent go too: the connection they were
-        // meant for is gone.
-        for (ParkedEntry *entry : m_refresh) {
-            entry->status = expiredStatus();
-            expired.push_back(entry);
-        }
-        m_refresh.clear();
+        armed = armedChangeLocked();
     }
-    for (const ParkedEntry *entry : expired)
-        writeStatus(*entry);
+    tellArmed(armed);
+    tellFinished(expired);
 }
 
 // --- the file ---

@@ -2,6 +2,7 @@
 
 #include "conditional/ParkedConditionContext.h"
 #include "conditional/ParkedEntry.h"
+#include "conditional/ParkedEntryObserver.h"
 #include "gateway/ThostRecords.h"
 
 #include <QHash>
@@ -9,29 +10,32 @@
 #include <QStringList>
 
 #include <array>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 
 namespace velmora {
 
-class RecordTableModel;
+class MarketSubscriptions;
 class TEleInstrument;
-struct DeliveryItem;
 
-// Local and server conditional and parked orders, and the grid "条件预埋" that lists them.
+// The local conditional and parked entries: armed by price level, exchange open, a clock time
+// or by hand, and fired from here (the grid "条件预埋" that lists them, with the broker's own
+// conditional and parked orders, is ParkedGridView).
 //
-// Local entries are watched here: price conditions on every tick (OnTick), exchange open
-// (OnExchangeStatus), a clock time (CheckTimes, from the watcher ThdParked) and by hand
-// (SendNow). Server entries are only mirrored from the broker's records.
+// Price conditions are checked on every tick (OnTick, the core tick thread), exchange open on
+// a status change (OnExchangeStatus, the session worker), times by CheckTimes (the core tick
+// thread's timer) and by hand (SendNow, the GUI thread). A fired entry goes out on the thread
+// that fired it (the order engine's armed path never waits for the GUI thread). The
+// instruments of armed price entries are the subscriptions' owner Armed, so their ticks come
+// whether or not anything else shows them.
 //
-// Threads: the grid is written on the GUI thread only. OnTick, the buttons, ApplyServerConditions,
-// OnParkedOrder and ExpireAll run there; OnServerConditionalOrder and OnExchangeStatus run on
-// the session worker and only stage; CheckTimes runs on the watcher and posts what fired to
-// the GUI thread. One lock guards the lists; nothing is sent while it is held, so a message
-// box opened by the engine (a nested event loop, more ticks) finds the lists consistent.
+// Threads: any; one lock guards the lists. Nothing is sent, no clock read and no observer
+// told while it is held.
 class TEleParkedCondition
 {
 public:
@@ -45,39 +49,35 @@ public:
     static QString deletedStatus() { return QStringLiteral("已删除"); }
     static QString expiredStatus() { return QStringLiteral("已失效"); }
 
-    explicit TEleParkedCondition(ParkedConditionContext context);
+    TEleParkedCondition(ParkedConditionContext context, MarketSubscriptions &subscriptions);
     ~TEleParkedCondition();
     TEleParkedCondition(const TEleParkedCondition &) = delete;
     TEleParkedCondition &operator=(const TEleParkedCondition &) = delete;
 
-    void bindModel(RecordTableModel *grid) { m_grid = grid; }
-    RecordTableModel *model() const { return m_grid; }
     const ParkedConditionContext &context() const { return m_context; }
+    // The grid that shows the entries (one at a time; null: none).
+    void setObserver(ParkedEntryObserver *observer);
 
     // Adds one entry (the entry window, once per account, and the file loader). The entry's
     // number, create time and status are kept when given (number > 0, texts not empty).
     // False when refused (unknown kind, a price entry without a condition price).
     bool AddLocalEntry(ParkedEntry entry, bool fromFile = false);
 
-    // GUI thread, every market-data record, after the quote board.
+    // Every market-data record, in arrival order.
     void OnTick(const CThostFtdcDepthMarketDataField &record);
-    // Worker: the exchange statuses changed; exchange-open entries of an exchange that went
-    // into continuous trading are taken out and fired in the next ApplyServerConditions.
+    // The exchange statuses changed: the exchange-open entries of an exchange that went into
+    // continuous trading fire.
     void OnExchangeStatus();
-    // Worker: an order record with a contingent condition other than "immediate".
-    void OnServerConditionalOrder(const QString &account, const CThostFtdcOrderField &order);
-    // GUI, inside the grid's update: staged mirror rows, then the exchange-open entries.
-    void ApplyServerConditions();
-    // GUI, inside the grid's update: one parked-order reply or push.
-    void OnParkedOrder(const MessageEnvelope *envelope, const QString &account);
-    // Watcher: fires the time entries whose time has come (clocks read once per call).
+    // Fires the time entries whose time has come (clocks read once per call).
     void CheckTimes();
 
-    // The buttons, by the record index of the selected row (-1 none).
-    void DeleteSelected(int record);
+    // By hand: an armed entry is deleted / sent now; false when the number names no armed
+    // entry.
+    bool Delete(std::uint32_t number);
+    bool SendNow(std::uint32_t number);
+    // Every armed entry is deleted.
     void DeleteAll();
-    void SendNow(int record);
-    // GUI, after a trading connection was lost: every armed local entry expires.
+    // After a trading connection was lost: every armed entry expires.
     void ExpireAll();
 
     // "LocalParkedCondition.ini".
@@ -87,13 +87,15 @@ public:
     // Texts of one entry, as the grid shows them.
     QString TriggerText(const ParkedEntry &entry) const;
     QString PriceText(const ParkedEntry &entry) const;
-    static QString ServerTriggerText(char contingentCondition, double stopPrice);
     static QString EntryLine(const ParkedEntry &entry);
     static bool ParseEntryLine(const QString &line, ParkedEntry &entry);
 
     // Armed local entries (for tests and the status).
     int armedCount() const;
-    const ParkedEntry *entry(std::uint32_t number) const;
+    // A copy of an entry; nothing for an unknown number.
+    std::optional<ParkedEntry> entry(std::uint32_t number) const;
+    // The instruments of the armed price entries (sorted).
+    QStringList armedInstruments() const;
 
 private:
     struct Level
@@ -115,38 +117,43 @@ private:
         bool hasLastTick = false;
         CThostFtdcDepthMarketDataField lastTick{};
     };
-    struct StagedServerRow
+    // The exchanges' times "yyyy-MM-dd HH:MM:SS", read before the lock is taken.
+    struct Times
     {
-        QString key;
-        QString account;
-        QString number;
-        QString exchange;
-        QString status;
-        std::vector<std::pair<QString, QVariant>> cells;
-        QString message;
+        std::array<QString, 4> exchange;
+        QString local;
+        const QString &of(int index) const { return index < 0 ? local : exchange[index]; }
     };
 
     const TEleInstrument &instruments() const;
     int exchangeIndex(const QString &exchangeText) const;
     QString clockText(int exchange) const; // "HH:MM:SS", empty when not usable
     QString exchangeTime(const QString &exchangeText) const;
+    Times times() const;
     double levelKey(const ParkedEntry &entry) const;
 
-    void arm(ParkedEntry *entry);
+    void arm(ParkedEntry *entry, double level);
     bool disarm(ParkedEntry *entry);
     void finish(ParkedEntry *entry, const QString &status, const QString &time);
     void checkList(PriceList &list, bool atLeast, double price, std::vector<ParkedEntry *> &fired);
 
     // Sends one entry (status already "已触发"); the engine's message in error style.
     QString fire(const ParkedEntry &entry);
-    void writeRow(const ParkedEntry &entry);
-    void writeStatus(const ParkedEntry &entry);
-    int recordOfKey(const QString &key) const;
     void status(const QString &text, bool error) const;
-    static QString localKey(std::uint32_t number);
+    // Under the lock: the armed instruments when they changed since last told, with their
+    // ticket; told to the subscriptions after the lock.
+    struct ArmedChange
+    {
+        QStringList instruments;
+        std::uint64_t ticket = 0;
+    };
+    std::optional<ArmedChange> armedChangeLocked();
+    void tellArmed(const std::optional<ArmedChange> &change);
+    void tellFinished(const std::vector<ParkedEntry> &finished);
 
     ParkedConditionContext m_context;
-    RecordTableModel *m_grid = nullptr;
+    MarketSubscriptions &m_subscriptions;
+    std::atomic<ParkedEntryObserver *> m_observer{nullptr};
 
     mutable std::mutex m_lock;
     std::uint32_t m_nextNumber = 0;
@@ -157,9 +164,8 @@ private:
     std::vector<ParkedEntry *> m_finished;
     std::vector<std::unique_ptr<ParkedEntry>> m_all;
     QHash<std::uint32_t, ParkedEntry *> m_byNumber;
-    std::vector<StagedServerRow> m_staged;
-    std::vector<ParkedEntry *> m_refresh; // fired by exchange open, to be sent and shown
     std::array<char, 4> m_seenStatus{'\0', '\0', '\0', '\0'};
+    QStringList m_armedTold; // the armed instruments last told to the subscriptions
 };
 
 } // namespace velmora

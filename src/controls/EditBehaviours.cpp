@@ -1,6 +1,7 @@
 #include "controls/EditBehaviours.h"
 
 #include <QCoreApplication>
+#include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -11,6 +12,7 @@ namespace {
 
 const char *const kNumericName = "velmoraNumericFilter";
 const char *const kEnterName = "velmoraEnterOnClick";
+const char *const kSectionName = "velmoraSelectSectionOnClick";
 
 class NumericFilter : public QObject
 {
@@ -68,6 +70,60 @@ private:
     std::function<void()> m_enter;
 };
 
+// Installed on the box (keys) and on its edit (clicks).
+class SectionTyping : public QObject
+{
+public:
+    SectionTyping(QDateTimeEdit *box, QLineEdit *edit) : QObject(edit), m_box(box), m_edit(edit)
+    {
+        setObjectName(QLatin1String(kSectionName));
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_edit && event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            // After the box's own release, so the caret is where the pointer left it.
+            m_edit->removeEventFilter(this);
+            QCoreApplication::sendEvent(watched, event);
+            m_edit->installEventFilter(this);
+            if (!m_edit->hasSelectedText())
+                m_box->setSelectedSection(m_box->currentSection());
+            m_advanced = false;
+            return true;
+        }
+        if (watched == m_box && event->type() == QEvent::KeyPress)
+            return key(static_cast<QKeyEvent *>(event));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // A full section moves on by itself; the separator the operator types after it must not
+    // move on a second time ("14:35:20" typed whole).
+    bool key(QKeyEvent *event)
+    {
+        const QString text = event->text();
+        const bool digit = text.size() == 1 && text.at(0).isDigit();
+        if (!digit) {
+            const bool separator = text.size() == 1 && text.at(0).isPrint() &&
+                                   !text.at(0).isLetterOrNumber() && !text.at(0).isSpace();
+            const bool swallow = separator && m_advanced;
+            m_advanced = false;
+            return swallow;
+        }
+        const int before = m_box->currentSectionIndex();
+        m_box->removeEventFilter(this);
+        QCoreApplication::sendEvent(m_box, event);
+        m_box->installEventFilter(this);
+        m_advanced = m_box->currentSectionIndex() != before;
+        return true;
+    }
+
+    QDateTimeEdit *m_box;
+    QLineEdit *m_edit;
+    bool m_advanced = false;
+};
+
 void removeChild(QLineEdit *edit, const char *name)
 {
     if (QObject *old =
@@ -100,6 +156,22 @@ void EditBehaviours::SetEnterOnClick(QLineEdit *edit, std::function<void()> ente
         return;
     removeChild(edit, kEnterName);
     edit->installEventFilter(new EnterOnClick(std::move(enter), edit));
+}
+
+void EditBehaviours::SetSelectSectionOnClick(QDateTimeEdit *box)
+{
+    QLineEdit *edit = box ? box->findChild<QLineEdit *>() : nullptr;
+    if (!edit)
+        return;
+    if (QObject *old =
+            edit->findChild<QObject *>(QLatin1String(kSectionName), Qt::FindDirectChildrenOnly)) {
+        box->removeEventFilter(old);
+        edit->removeEventFilter(old);
+        delete old;
+    }
+    auto *typing = new SectionTyping(box, edit);
+    box->installEventFilter(typing);
+    edit->installEventFilter(typing);
 }
 
 } // namespace velmora

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class QDateTimeEdit;
 class QLineEdit;
 
 namespace velmora {
@@ -19,6 +20,11 @@ public:
     // A left-button release over the edit with nothing selected runs `enter` again (the
     // order panels' volume fields select their whole text that way).
     static void SetEnterOnClick(QLineEdit *edit, std::function<void()> enter);
+    // A click into a time or date box selects the section under the pointer, so digits typed
+    // next replace it (Qt leaves the caret inside the full section, where a digit is refused);
+    // a separator typed right after a section filled itself is taken as read, so "14:35:20"
+    // typed whole gives 14:35:20.
+    static void SetSelectSectionOnClick(QDateTimeEdit *edit);
 };
 
 } // namespace velmora

@@ -13,4 +13,14 @@ void EventLogList::append(const QString &text, bool error, const QTime &time)
         m_appended(entry);
 }
 
+QString EventLogList::levelText(bool error)
+{
+    return error ? QStringLiteral("错误") : QStringLiteral("信息");
+}
+
+QString EventLogList::kindText(int kind)
+{
+    return kind == 1 ? QStringLiteral("状态") : QStringLiteral("其他");
+}
+
 } // namespace velmora

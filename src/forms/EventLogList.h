@@ -24,6 +24,9 @@ public:
     static constexpr int MaxText = 150;
 
     void append(const QString &text, bool error, const QTime &time);
+    // The words the log window shows for an entry's level and kind.
+    static QString levelText(bool error);
+    static QString kindText(int kind);
     // Called with every entry as it is appended (the daily log file).
     void setAppended(std::function<void(const Entry &)> appended)
     {

@@ -118,6 +118,37 @@ QString GridPopupMenus::objectName(Menu menu)
     return {};
 }
 
+QString GridPopupMenus::accessibleName(Menu menu)
+{
+    switch (menu) {
+    case Menu::Quote:
+        return QStringLiteral("行情菜单");
+    case Menu::PendingOrders:
+        return QStringLiteral("挂单菜单");
+    case Menu::Orders:
+        return QStringLiteral("委托菜单");
+    case Menu::TradeDetail:
+        return QStringLiteral("成交明细菜单");
+    case Menu::TradeSummary:
+        return QStringLiteral("成交汇总菜单");
+    case Menu::PositionSummary:
+        return QStringLiteral("持仓汇总菜单");
+    case Menu::PositionDetail:
+        return QStringLiteral("持仓明细菜单");
+    case Menu::Combination:
+        return QStringLiteral("组合持仓菜单");
+    case Menu::Instruments:
+        return QStringLiteral("合约菜单");
+    case Menu::Funds:
+        return QStringLiteral("资金菜单");
+    case Menu::ParkedOrders:
+        return QStringLiteral("条件预埋菜单");
+    case Menu::ParkedActions:
+        return QStringLiteral("条件预埋操作菜单");
+    }
+    return {};
+}
+
 QStringList GridPopupMenus::items(Menu menu)
 {
     switch (menu) {
@@ -175,6 +206,7 @@ QMenu *GridPopupMenus::create(Menu menu, QWidget *parent)
     auto *popup = new QMenu(parent);
     const QString name = objectName(menu);
     popup->setObjectName(name);
+    popup->setAccessibleName(accessibleName(menu));
     const QStringList texts = items(menu);
     for (int i = 0; i < texts.size(); ++i) {
         QAction *item = texts[i] == Sep ? popup->addSeparator() : popup->addAction(texts[i]);

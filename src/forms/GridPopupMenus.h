@@ -35,6 +35,8 @@ public:
     // The menu of a grid.
     static Menu menuOf(GridId grid);
     static QString objectName(Menu menu);
+    // The name assistive tools announce ("挂单菜单", ...).
+    static QString accessibleName(Menu menu);
     static QStringList items(Menu menu);
 
     // Builds the menu; each action is named objectName(menu) + its item position and carries

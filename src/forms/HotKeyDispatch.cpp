@@ -2,6 +2,7 @@
 
 #include "config/Settings.h"
 #include "controls/VirtualKeyTable.h"
+#include "core/road/LockState.h"
 #include "gateway/TThostControl.h"
 #include "gateway/ThostRecords.h"
 #include "market/DataDictionary.h"
@@ -28,7 +29,14 @@ constexpr int HotKeyConfig::TabKeys::*kTabKeys[HotKeyDispatch::PanelCount] = {
 
 } // namespace
 
-HotKeyDispatch::HotKeyDispatch(Context context) : m_context(std::move(context)) {}
+HotKeyDispatch::HotKeyDispatch(Context context, const LockState &lock)
+    : m_context(std::move(context)), m_lock(lock)
+{}
+
+bool HotKeyDispatch::locked() const
+{
+    return m_lock.locked();
+}
 
 const TEleInstrument &HotKeyDispatch::instruments() const
 {

@@ -9,6 +9,7 @@
 
 namespace velmora {
 
+class LockState;
 class Prompter;
 class TEleInstrument;
 class TThostControl;
@@ -57,14 +58,14 @@ public:
         std::function<void()> cancelOldest;
         std::function<void()> cancelNewest;
         std::function<void(Panel panel)> showPanel;
-        // The screen lock: while it answers true no key or double click acts.
-        std::function<bool()> screenLocked;
     };
 
     static constexpr const char *EmptyAccountText = "下单板中账户为空,请返回填写.";
     static constexpr const char *PriceLimitText = "价格不允许超出涨停价,跌停价,请返回确认";
 
-    explicit HotKeyDispatch(Context context);
+    // While `lock` is set no key or double click acts (the request road refuses what would go
+    // out anyway; this keeps the panel keys and the questions quiet too).
+    HotKeyDispatch(Context context, const LockState &lock);
 
     const Context &context() const { return m_context; }
 
@@ -91,7 +92,7 @@ public:
     static QString PanelCaption(const QString &baseCaption, int key);
 
 private:
-    bool locked() const { return m_context.screenLocked && m_context.screenLocked(); }
+    bool locked() const;
     const TEleInstrument &instruments() const;
     QString canonical(const QString &instrument) const;
     double marketPrice(const QString &instrument, char kind) const;
@@ -99,6 +100,7 @@ private:
     void information(const QString &text);
 
     Context m_context;
+    const LockState &m_lock;
 };
 
 } // namespace velmora

@@ -51,6 +51,8 @@ bool LayoutTemplates::apply(TfrmMain &window, const DockLayoutFile::Layout &layo
         ok = window.restoreState(layout.topSite, DockLayoutFile::StateVersion) && ok;
     if (!layout.mainSite.isEmpty())
         ok = window.mainSite()->restoreState(layout.mainSite, DockLayoutFile::StateVersion) && ok;
+    // grids moved to other panels: their figures must not come out cut ("21…")
+    window.fitColumns();
     return ok;
 }
 

@@ -38,8 +38,6 @@ struct MainWindowContext
 
     // The account list: id, active flag, login state.
     std::function<QList<ConnectionState::AccountState>()> accounts;
-    // TThostControl::setMessageHandle, once per active account at the first show.
-    std::function<void(const QString &accountId, void *windowHandle)> setMessageHandle;
     // TThostControl::IsMDlogined, polled by TimerMD until market data is up.
     std::function<bool()> isMarketDataLoggedIn;
     // The quote board's refresh, run by TimerMD every 30 ms once market data is up.

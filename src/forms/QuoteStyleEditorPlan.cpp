@@ -1,6 +1,9 @@
 #include "forms/QuoteStyleEditorPlan.h"
 
+#include "forms/StyleQuestions.h"
 #include "market/QuoteStyleSet.h"
+
+#include <QFontInfo>
 
 #include <array>
 
@@ -65,7 +68,7 @@ QStringList QuoteStyleEditorPlan::presetNames()
 
 QString QuoteStyleEditorPlan::fontCaption(const QFont &font)
 {
-    return QStringLiteral("字体 %1(%2)").arg(font.family()).arg(font.pointSize());
+    return StyleQuestions::fontCaption(font);
 }
 
 QString QuoteStyleEditorPlan::demoCaption(Part part, const QFont &font)
@@ -82,7 +85,9 @@ QString QuoteStyleEditorPlan::demoCaption(Part part, const QFont &font)
         prefix = QStringLiteral("合约 ");
         break;
     }
-    return prefix + QStringLiteral("%1 %2").arg(font.family()).arg(font.pointSize());
+    // the face drawn, as on the font button
+    const QFontInfo used(font);
+    return prefix + QStringLiteral("%1 %2").arg(used.family()).arg(font.pointSize());
 }
 
 int QuoteStyleEditorPlan::demoStyle(int column, int row)

@@ -34,9 +34,9 @@ public:
 
     // "默认风格方案一", "默认风格方案二".
     static QStringList presetNames();
-    // "字体 " + name + "(" + size + ")".
+    // "字体 " + the face really used + "(" + size + ")" (StyleQuestions::fontCaption).
     static QString fontCaption(const QFont &font);
-    // The demo panel of a group: "内容 ", "标题 " or "合约 " + font name and size.
+    // The demo panel of a group: "内容 ", "标题 " or "合约 " + the face really used and size.
     static QString demoCaption(Part part, const QFont &font);
     // The preview's demo pattern: the style index of a cell of the 13 x 4 preview, cycling
     // content, rise, fall and change along rows and columns.

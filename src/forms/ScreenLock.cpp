@@ -2,7 +2,7 @@
 
 namespace velmora {
 
-ScreenLock::ScreenLock(Clock now) : m_now(std::move(now))
+ScreenLock::ScreenLock(LockState &state, Clock now) : m_state(state), m_now(std::move(now))
 {
     if (!m_now)
         m_now = [] { return QDateTime::currentDateTime(); };
@@ -17,7 +17,7 @@ int ScreenLock::idleMinutes() const
 
 bool ScreenLock::idleLimitReached(int lockMinutes) const
 {
-    return !m_locked && lockMinutes > 0 && idleMinutes() >= lockMinutes;
+    return !isLocked() && lockMinutes > 0 && idleMinutes() >= lockMinutes;
 }
 
 } // namespace velmora

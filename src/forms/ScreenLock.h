@@ -1,22 +1,25 @@
 #pragma once
 
+#include "core/road/LockState.h"
+
 #include <QDateTime>
 
 #include <functional>
 
 namespace velmora {
 
-// The lock state of the terminal: locked or not, and the time of the operator's last key or
-// mouse press, from which the idle lock counts. No widgets; GUI thread only.
+// The screen lock of the terminal: locked or not (kept in the terminal's one lock flag, which
+// the request road reads on any thread), and the time of the operator's last key or mouse
+// press, from which the idle lock counts. No widgets; GUI thread only.
 class ScreenLock
 {
 public:
     using Clock = std::function<QDateTime()>;
 
-    explicit ScreenLock(Clock now = {});
+    explicit ScreenLock(LockState &state, Clock now = {});
 
-    bool isLocked() const { return m_locked; }
-    void setLocked(bool locked) { m_locked = locked; }
+    bool isLocked() const { return m_state.locked(); }
+    void setLocked(bool locked) { m_state.setLocked(locked); }
     // A key or mouse button press: the idle time starts again.
     void noteActivity() { m_lastActivity = m_now(); }
     const QDateTime &lastActivity() const { return m_lastActivity; }
@@ -27,9 +30,9 @@ public:
     bool idleLimitReached(int lockMinutes) const;
 
 private:
+    LockState &m_state;
     Clock m_now;
     QDateTime m_lastActivity;
-    bool m_locked = false;
 };
 
 } // namespace velmora

@@ -29,6 +29,21 @@ void SettingGuide::enterStep()
     }
 }
 
+void SettingGuide::chooseFamily(Family family)
+{
+    if (family != m_family)
+        m_panelStyle.reset();
+    m_family = family;
+}
+
+void SettingGuide::choosePanelStyle(int style)
+{
+    if (style >= 0 && style <= 2)
+        m_panelStyle = style;
+    else
+        m_panelStyle.reset();
+}
+
 int SettingGuide::layout(Family family) const
 {
     return family == Family::Classical ? m_classicalLayout : m_proLayout;
@@ -37,6 +52,8 @@ int SettingGuide::layout(Family family) const
 void SettingGuide::chooseLayout(Family family, int number)
 {
     const int kept = number >= 1 && number <= 3 ? number : 0;
+    if (kept != layout(family))
+        m_panelStyle.reset();
     if (family == Family::Classical)
         m_classicalLayout = kept;
     else

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace velmora {
 
 struct Settings;
@@ -21,10 +23,14 @@ public:
     void back();
 
     Family family() const { return m_family; }
-    void chooseFamily(Family family) { m_family = family; }
+    // A family or layout chosen again proposes its own order panel style again.
+    void chooseFamily(Family family);
     // 0 none, 1 to 3; each family keeps its own choice.
     int layout(Family family) const;
     void chooseLayout(Family family, int number);
+    // The order panel style the operator picked over the layout's own (0 to 2); another
+    // number drops the pick.
+    void choosePanelStyle(int style);
 
     // The four check boxes, whatever the current settings are.
     bool confirmBeforeCancel = false;
@@ -37,8 +43,9 @@ public:
     int finalNumber() const;
     // "PRO1" .. "PRO3", "CLASSICAL1" .. "CLASSICAL3".
     QString templateName() const;
-    // 0 the horizontal order panel, 1 and 2 the fast order window in "下单板".
-    int panelStyle() const { return finalNumber() - 1; }
+    // 0 the horizontal order panel, 1 and 2 the fast order window in "下单板": the operator's
+    // pick, else the one of the layout (layout 1 the horizontal panel, 2 and 3 the fast window).
+    int panelStyle() const { return m_panelStyle.value_or(finalNumber() - 1); }
     void applyOptions(Settings &settings) const;
 
 private:
@@ -48,6 +55,7 @@ private:
     Family m_family = Family::None;
     int m_proLayout = 0;
     int m_classicalLayout = 0;
+    std::optional<int> m_panelStyle;
 };
 
 } // namespace velmora

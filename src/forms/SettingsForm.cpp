@@ -142,7 +142,7 @@ const QList<SettingsForm::CheckBox> &SettingsForm::checkBoxes()
          &V::fundFilter},
         {"chkbxIschangeOrder", "是否支持改单", Page::General, &V::changeOrder},
         {"chckbxCheckVersion", "自动升级", Page::General, &V::checkVersion},
-        {"chckbxWrirtLogFile", "写入Log文件", Page::General, &V::writeLog},
+        {"chckbxWrirtLogFile", "写入日志文件", Page::General, &V::writeLog},
         {"chkLockOrderWhenFast", "快速下单时，锁定下单板。", Page::HotKeys, &V::lockOrderWhenFast},
         {"chbReferHighLight", "资金及持仓汇总中高亮显示参照户", Page::Advanced, &V::referHighLight},
         {"chbFillGroupByRefer", "持仓汇总中点参照户，下单板中填写对应组号", Page::Advanced,
@@ -304,6 +304,14 @@ const QList<SettingsForm::RadioGroup> &SettingsForm::radioGroups()
          {{"rbMod", "取整", 0}, {"rbRound", "四舍五入", 1}},
          -1,
          1},
+        {"下单板类型",
+         Page::Other,
+         &V::panelStyle,
+         {{"rbPanelHorizontal", "横向下单板", 0},
+          {"rbPanelFast", "快速下单板", 1},
+          {"rbPanelFastVertical", "快速下单板(竖)", 2}},
+         0,
+         std::nullopt},
         // two settings of their own ("radio state"), mapped by hand in load() and save()
         {"数据的显示方式",
          Page::Other,
@@ -461,6 +469,8 @@ SettingsFormValues SettingsForm::load(const Settings &settings)
     v.dataShown = base.isShowAll ? 0 : base.isCustom ? 1 : -1;
     v.showOpen = base.isShowOpen;
     v.showClose = base.isShowClose;
+    v.panelStyle =
+        choice(&V::panelStyle, OrderPanelSeq::normalizedStyle(settings.orderPanelSeq.defStyle));
 
     // a combo box of the hidden page left without a selection takes its first item
     v.lossType = std::max(comboIndex(stops.lossType, 2), 0);
@@ -593,6 +603,7 @@ void SettingsForm::save(const SettingsFormValues &v, Settings &settings)
     base.isCustom = v.dataShown == 1;
     base.isShowOpen = v.showOpen;
     base.isShowClose = v.showClose;
+    settings.orderPanelSeq.defStyle = code(&V::panelStyle, settings.orderPanelSeq.defStyle);
 
     stops.lossType = std::max(v.lossType, 0);
     stops.lossFlag = std::max(v.lossFlag, 0);

@@ -87,6 +87,7 @@ struct SettingsFormValues
     int dataShown = -1; // 0 显示所有的数据, 1 自定义
     bool showOpen = false;
     bool showClose = false;
+    int panelStyle = -1; // 0 横向下单板, 1 快速下单板, 2 快速下单板(竖)
 
     // --- 风控 ---
     bool riskMaxLots = false;

@@ -111,6 +111,9 @@ const QList<SettingsTips::Tip> &SettingsTips::tips()
         {"chkShowOpen", "只显示与持仓同方向的开仓未成交单", ""},
         {"chkShowClose", "只显示与持仓反方向的平仓未成交单", ""},
         {"chkCancelFilter", "单击持仓汇总时，未成交单列表只显示与该持仓相关的单子", ""},
+        {"rbPanelHorizontal", "横向下单板排在行情下方", ""},
+        {"rbPanelFast", "快速下单窗口放在右侧的【下单板】中，横向下单板隐藏", ""},
+        {"rbPanelFastVertical", "快速下单窗口放在右侧的【下单板】中，横向下单板隐藏", ""},
     };
     return list;
 }

@@ -29,10 +29,22 @@ bool ShownRowsModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourcePa
     return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
 }
 
+void ShownRowsModel::setRowRank(RowRank rank)
+{
+    m_rank = std::move(rank);
+    invalidate();
+}
+
 bool ShownRowsModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
-    if (m_records && sortRole() == RecordTableModel::RecordIndexRole &&
-        left.model() == m_records.data() && right.model() == m_records.data())
+    if (!m_records || left.model() != m_records.data() || right.model() != m_records.data())
+        return QSortFilterProxyModel::lessThan(left, right);
+    if (m_rank) {
+        const int a = m_rank(*m_records, left.row());
+        const int b = m_rank(*m_records, right.row());
+        return a != b ? a < b : left.row() < right.row();
+    }
+    if (sortRole() == RecordTableModel::RecordIndexRole)
         return left.row() < right.row();
     return QSortFilterProxyModel::lessThan(left, right);
 }

@@ -28,6 +28,11 @@ public:
     bool hasRowFilter() const { return bool(m_filter); }
     void clearRowFilter() { setRowFilter({}); }
 
+    // A row's place when sorted: lower ranks first, equal ranks in the table's own order.
+    // Replaces the sort role while set (a RecordTableModel source only); sort() applies it.
+    using RowRank = std::function<int(const RecordTableModel &records, int row)>;
+    void setRowRank(RowRank rank);
+
     void setSourceModel(QAbstractItemModel *source) override;
 
 protected:
@@ -38,6 +43,7 @@ protected:
 
 private:
     RowFilter m_filter;
+    RowRank m_rank;
     QPointer<RecordTableModel> m_records;
 };
 

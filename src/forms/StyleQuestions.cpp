@@ -2,6 +2,7 @@
 
 #include <QColorDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 
 namespace velmora {
 
@@ -24,6 +25,13 @@ StyleQuestions::Font StyleQuestions::fontOrDialog(Font font)
         const QFont chosen = QFontDialog::getFont(&ok, current, parent);
         return ok ? std::optional<QFont>(chosen) : std::nullopt;
     };
+}
+
+QString StyleQuestions::fontCaption(const QFont &font)
+{
+    const QFontInfo used(font);
+    const int size = used.pointSize() > 0 ? used.pointSize() : font.pointSize();
+    return QStringLiteral("字体 %1(%2)").arg(used.family()).arg(size);
 }
 
 } // namespace velmora

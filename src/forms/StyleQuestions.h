@@ -20,6 +20,10 @@ struct StyleQuestions
     // The given questions, Qt's dialogs where one is empty.
     static Colour colourOrDialog(Colour colour);
     static Font fontOrDialog(Font font);
+
+    // A font button's caption, "字体 <face>(<size>)": the face the font really resolves to,
+    // which is not the stored name when that face is not installed.
+    static QString fontCaption(const QFont &font);
 };
 
 } // namespace velmora

@@ -3,6 +3,7 @@
 #include "forms/ListStyleEditorPlan.h"
 #include "forms/ListStyleLook.h"
 #include "forms/RecordGridDelegate.h"
+#include "forms/StyleQuestions.h"
 #include "market/QuoteStyleSet.h"
 
 #include <QCheckBox>
@@ -31,11 +32,6 @@ QPushButton *makeStyleButton(const QString &caption, const char *name, QWidget *
     button->setAccessibleName(caption);
     button->setAutoDefault(false);
     return button;
-}
-
-QString fontCaption(const QString &name, int size)
-{
-    return QStringLiteral("字体 %1(%2)").arg(name).arg(size);
 }
 
 QIcon swatch(const QColor &colour)
@@ -209,9 +205,11 @@ void TFrmSetTable::choosePreset(int index)
 
 void TFrmSetTable::showStyle()
 {
-    m_headerFont->setText(fontCaption(m_style.headerFontName, m_style.headerFontSize));
+    m_headerFont->setText(StyleQuestions::fontCaption(ListStyleLook::fontOf(
+        m_style.headerFontstyle, m_style.headerFontName, m_style.headerFontSize, font())));
     m_headerFont->setAccessibleName(m_headerFont->text());
-    m_contentFont->setText(fontCaption(m_style.fontName, m_style.fontSize));
+    m_contentFont->setText(StyleQuestions::fontCaption(
+        ListStyleLook::fontOf(m_style.fontstyle, m_style.fontName, m_style.fontSize, font())));
     m_contentFont->setAccessibleName(m_contentFont->text());
     for (const auto &[button, which] : m_colourButtons)
         button->setIcon(swatch(QuoteStyleSet::FromBgr(field(which))));

@@ -27,8 +27,8 @@ QStandardItem *cell(const QString &text)
 } // namespace
 
 Tformeventlog::Tformeventlog(const EventLogList &log, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                          Qt::WindowCloseButtonHint),
       m_log(log), m_saveFile([](QWidget *parent, const QString &proposed) {
           return GridExport::askFileName(parent, proposed);
       })
@@ -102,8 +102,9 @@ void Tformeventlog::refresh()
     const QList<EventLogList::Entry> &entries = m_log.entries();
     for (qsizetype i = m_shown; i < entries.size(); ++i) {
         const EventLogList::Entry &entry = entries[i];
-        m_model->appendRow({cell(QStringLiteral("1")), cell(QString::number(entry.kind)),
-                            cell(entry.time), cell(entry.text)});
+        m_model->appendRow({cell(EventLogList::levelText(entry.error)),
+                            cell(EventLogList::kindText(entry.kind)), cell(entry.time),
+                            cell(entry.text)});
     }
     m_shown = int(entries.size());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
 
 #include <functional>
 
@@ -16,8 +16,9 @@ class EventLogList;
 
 // "日志记录": the event log in a grid (级别, 类别, 时间, 信息) with a row count in its status
 // bar, its column widths fitted and its rows exported from a popup menu. Each entry of the
-// list is shown once, however often the window is refreshed.
-class Tformeventlog : public QWidget
+// list is shown once, however often the window is refreshed. A non-modal dialog: it opens over
+// the main window and Esc hides it.
+class Tformeventlog : public QDialog
 {
     Q_OBJECT
 

@@ -35,7 +35,7 @@ QPushButton *makeGridStyleButton(const QString &caption, const char *name, QWidg
 }
 
 // Outlined, so a white or a face-coloured swatch still shows on the button.
-QIcon swatch(const QColor &colour)
+QIcon outlinedSwatch(const QColor &colour)
 {
     QPixmap pixmap(14, 14);
     pixmap.fill(colour);
@@ -278,7 +278,7 @@ void TfrmGridSetting::choosePreset(int index)
 void TfrmGridSetting::showPlan()
 {
     for (const auto &[button, which] : m_colourBoxes)
-        button->setIcon(swatch(QuoteStyleSet::FromBgr(m_plan.colour(which))));
+        button->setIcon(outlinedSwatch(QuoteStyleSet::FromBgr(m_plan.colour(which))));
     {
         const QSignalBlocker quietText(m_textHighlight);
         const QSignalBlocker quietBack(m_backHighlight);
@@ -292,8 +292,8 @@ void TfrmGridSetting::showPlan()
         parts.font->setText(QuoteStyleEditorPlan::fontCaption(look.font));
         parts.font->setAccessibleName(parts.font->text());
         for (const auto &[button, background] : parts.colours)
-            button->setIcon(
-                swatch(QuoteStyleSet::FromBgr(background ? look.backColor : look.textColor)));
+            button->setIcon(outlinedSwatch(
+                QuoteStyleSet::FromBgr(background ? look.backColor : look.textColor)));
         parts.demo->setText(QuoteStyleEditorPlan::demoCaption(part, look.font));
         parts.demo->setFont(look.font);
         QPalette colours = parts.demo->palette();

@@ -4,6 +4,7 @@
 #include "config/Settings.h"
 #include "config/SettingsFiles.h"
 #include "config/SettingsStore.h"
+#include "forms/AccessiblePopups.h"
 #include "forms/AppEventFilter.h"
 #include "forms/DockLayoutFile.h"
 #include "forms/FrmDisConnect.h"
@@ -73,6 +74,13 @@ GridPopupMenus::Menu menuOf(GridId grid)
     return GridPopupMenus::menuOf(grid);
 }
 
+// "委托", "成交明细", "组合持仓": the panel and the page, as an operator names a grid.
+QString gridName(const GridColumnSet &columns)
+{
+    const QString page = QString(columns.pageCaption()).remove(QLatin1Char(' '));
+    return page.contains(columns.panelCaption()) ? page : columns.panelCaption() + page;
+}
+
 QPushButton *button(const QString &name, const QString &text, QWidget *parent)
 {
     auto *result = new QPushButton(text, parent);
@@ -129,6 +137,7 @@ TfrmMain::TfrmMain(MainWindowContext context, QWidget *parent)
     resize(DesignWidth, DesignHeight);
     setWindowTitle(m_context.settings->caption.sysCaption);
     setDockOptions(QMainWindow::AnimatedDocks);
+    AccessiblePopups::install(); // the grids' menus below
 
     buildTopBar();
     buildQuotePanel();
@@ -355,6 +364,9 @@ void TfrmMain::buildMainSite()
                          QStringLiteral("明 细  "));
     m_tradePages->addTab(buildGrid(GridId::ChengJiaoCollect, m_tradePages),
                          QStringLiteral("汇 总 "));
+    // the two groups both have "明 细": their tabs are told apart by the grids' names
+    for (int i = 0; i < m_tradePages->count(); ++i)
+        m_tradePages->tabBar()->setAccessibleTabName(i, m_tradePages->widget(i)->accessibleName());
     m_positionPages = new QTabWidget(site);
     m_positionPages->setObjectName(QStringLiteral("pgcChiCang"));
     m_positionPages->addTab(buildGrid(GridId::ChiCangCollect, m_positionPages),
@@ -363,6 +375,9 @@ void TfrmMain::buildMainSite()
                             QStringLiteral("明 细  "));
     m_positionPages->addTab(buildGrid(GridId::ChiCangGroup, m_positionPages),
                             QStringLiteral("组合持仓"));
+    for (int i = 0; i < m_positionPages->count(); ++i)
+        m_positionPages->tabBar()->setAccessibleTabName(
+            i, m_positionPages->widget(i)->accessibleName());
     m_fastOrderPlace = new QWidget(site);
     m_fastOrderPlace->setObjectName(QStringLiteral("pnlJSD"));
     m_fastOrderPlace->setLayout(new QVBoxLayout);
@@ -483,6 +498,8 @@ QWidget *TfrmMain::buildGrid(GridId id, QWidget *parent)
     }
     QWidget *container = stack(parent, parts, 0);
     container->setObjectName(columns.viewName() + QStringLiteral("Grid"));
+    g.view->setAccessibleName(gridName(columns));
+    container->setAccessibleName(g.view->accessibleName());
     return container;
 }
 
@@ -495,6 +512,12 @@ void TfrmMain::fitColumnsOnce(GridId id)
     // Before the first rows only the header texts were measured.
     if (g.shown->rowCount() > 0)
         g.fitPending = false;
+}
+
+void TfrmMain::fitColumns()
+{
+    for (GridId id : GridCatalog::allGrids())
+        GridViewLayout::widenToContents(*grid(id).view, MaxFittedColumnWidth);
 }
 
 void TfrmMain::buildPopupMenus()
@@ -729,14 +752,6 @@ void TfrmMain::onFirstShow()
         setTopMost(true);
     if (m_context.showQuoteGroup)
         ignoringFailures([this] { m_context.showQuoteGroup(m_informationTabs->ActiveGroupTab()); });
-    if (m_context.accounts && m_context.setMessageHandle) {
-        for (const ConnectionState::AccountState &account : m_context.accounts()) {
-            if (account.active)
-                ignoringFailures([&] {
-                    m_context.setMessageHandle(account.accountId, static_cast<void *>(this));
-                });
-        }
-    }
     emit firstShown();
 }
 
@@ -1044,11 +1059,24 @@ bool TfrmMain::hasRowFilter(GridId id) const
 void TfrmMain::sortShownRows(GridId id)
 {
     Grid &g = grid(id);
-    // Orders, trades and positions show the newest record on top; funds rows keep their
-    // arrival order (a new account at the bottom) and instruments the order of the reply.
+    // Orders, trades and positions show the newest record on top; funds rows follow the
+    // account list (the login order), whatever order the replies came in; instruments keep
+    // the order of the reply.
     if (g.records && id != GridId::Info && id != GridId::Money && id != GridId::HeYue) {
         g.shown->setSortRole(RecordTableModel::RecordIndexRole);
         g.shown->sort(0, Qt::DescendingOrder);
+    } else if (g.records && id == GridId::Money && m_context.accounts) {
+        QHash<QString, int> places;
+        for (const ConnectionState::AccountState &account : m_context.accounts())
+            places.insert(account.accountId, int(places.size()));
+        g.shown->setRowRank([places, column = -1](const RecordTableModel &records,
+                                                  int row) mutable {
+            if (column < 0)
+                column = records.columnOf(u"colMoneyID");
+            // an account not on the list goes after every listed one
+            return places.value(records.cell(row, column).toString().trimmed(), int(places.size()));
+        });
+        g.shown->sort(0, Qt::AscendingOrder);
     } else {
         g.shown->sort(-1); // the model's own order
     }

@@ -89,6 +89,9 @@ public:
     // The column layout a grid shows now, and a changed one shown (the column chooser).
     ColumnLayout::Columns columnLayout(GridId id) const;
     void applyColumnLayout(GridId id, const ColumnLayout::Columns &layout);
+    // Widens every grid's columns that no longer hold their texts or captions (none narrows,
+    // so the operator's widths otherwise stand), as the first show does.
+    void fitColumns();
     bool isClosing() const { return m_closing; }
 
     // --- Messages ---

@@ -98,7 +98,10 @@ TfrmSetShortKey::TfrmSetShortKey(const SettingsFormValues &values, QWidget *pare
     layout->setSpacing(0);
     layout->addWidget(m_pages, 1);
     layout->addWidget(buildBottomBar());
-    setFixedSize(ClientWidth, ClientHeight);
+    // Never smaller than its pages need: the design size assumed a smaller font than the CJK
+    // faces have, and squeezed rows clip their controls.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+    resize(QSize(ClientWidth, ClientHeight).expandedTo(minimumSizeHint()));
 
     fill(values);
     wireRules();
@@ -253,9 +256,11 @@ QWidget *TfrmSetShortKey::buildGeneral()
     fastGrid->addWidget(check("chckbxCancelOrderFastkeys"), 0, 1);
     right->addWidget(fast);
 
+    // under both columns: the notices on the left, the volumes and the lock time on the right
     auto *fields = new QGridLayout;
+    fields->setContentsMargins(6, 4, 6, 0);
     fields->setHorizontalSpacing(4);
-    fields->setVerticalSpacing(2);
+    fields->setVerticalSpacing(4);
     const struct
     {
         const char *caption;
@@ -273,27 +278,29 @@ QWidget *TfrmSetShortKey::buildGeneral()
     }
     QSpinBox *maxVolume = spin("SpinEditmaxvol");
     maxVolume->setAccessibleName(QStringLiteral("最 大 量"));
-    fields->addWidget(label(QStringLiteral("最 大 量"), "lblMaxVol"), row, 0);
-    fields->addWidget(maxVolume, row++, 1);
+    fields->addWidget(label(QStringLiteral("最 大 量"), "lblMaxVol"), 0, 3);
+    fields->addWidget(maxVolume, 0, 4);
     QSpinBox *defaultVolume = spin("OrderDefaultVolume");
     defaultVolume->setAccessibleName(QStringLiteral("默认数量"));
-    fields->addWidget(label(QStringLiteral("默认数量"), "lblDefaultVolume"), row, 0);
-    fields->addWidget(defaultVolume, row++, 1);
+    fields->addWidget(label(QStringLiteral("默认数量"), "lblDefaultVolume"), 1, 3);
+    fields->addWidget(defaultVolume, 1, 4);
     m_lockTime = new QSpinBox;
     m_lockTime->setObjectName(QStringLiteral("spndtLockTime"));
     m_lockTime->setAccessibleName(QStringLiteral("锁屏时间"));
     m_lockTime->setRange(0, 1000000);
     m_lockTimeEdit = m_lockTime->findChild<QLineEdit *>();
     m_controls.insert(m_lockTime->objectName(), m_lockTime);
-    fields->addWidget(label(QStringLiteral("锁屏时间"), "lblLockTime"), row, 0);
-    fields->addWidget(m_lockTime, row, 1);
-    fields->addWidget(label(QStringLiteral("分")), row++, 2);
+    fields->addWidget(label(QStringLiteral("锁屏时间"), "lblLockTime"), 2, 3);
+    fields->addWidget(m_lockTime, 2, 4);
+    fields->addWidget(label(QStringLiteral("分")), 2, 5);
+    fields->setColumnMinimumWidth(2, 16);
     fields->setColumnStretch(1, 1);
-    right->addLayout(fields);
+    fields->setColumnStretch(4, 1);
     right->addStretch(1);
 
     page->addLayout(left, 0, 0);
     page->addLayout(right, 0, 1);
+    page->addLayout(fields, 1, 0, 1, 2);
     auto *switches = new QGridLayout;
     switches->setSpacing(2);
     switches->addWidget(check("chkSpecify"), 0, 0);
@@ -301,7 +308,7 @@ QWidget *TfrmSetShortKey::buildGeneral()
     switches->addWidget(check("chckbxCheckVersion"), 0, 2);
     switches->addWidget(check("chkFundFilter"), 1, 0);
     switches->addWidget(check("chckbxWrirtLogFile"), 1, 1);
-    page->addLayout(switches, 1, 0, 1, 2);
+    page->addLayout(switches, 2, 0, 1, 2);
     page->setColumnStretch(0, 3);
     page->setColumnStretch(1, 2);
     return m_general;
@@ -499,6 +506,7 @@ QWidget *TfrmSetShortKey::buildOther()
     splitGrid->addWidget(label(QStringLiteral("次下单"), "lblFrequency"), 2, 2);
     splitGrid->setColumnStretch(3, 1);
     page->addWidget(split);
+    page->addWidget(radios(&V::panelStyle, 3));
     page->addWidget(radios(&V::volumeRounding, 2));
     page->addWidget(check("chkpriceTick"));
     page->addWidget(check("chkmarketPrice"));

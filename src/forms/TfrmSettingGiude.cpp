@@ -2,10 +2,12 @@
 
 #include "forms/LayoutTemplates.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFile>
 #include <QFrame>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -67,9 +69,24 @@ TfrmSettingGiude::TfrmSettingGiude(const QString &welcomePicture, QWidget *paren
     auto *welcome = new QLabel(m_pages);
     welcome->setObjectName(QStringLiteral("imgWelcome"));
     welcome->setAlignment(Qt::AlignCenter);
-    if (QFile::exists(welcomePicture))
+    if (QFile::exists(welcomePicture)) {
         welcome->setPixmap(QPixmap(welcomePicture)
                                .scaled(605, 348, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    } else {
+        // no dealer's picture: say what the steps are for
+        welcome->setTextFormat(Qt::RichText);
+        welcome->setWordWrap(true);
+        welcome->setContentsMargins(40, 0, 40, 0);
+        welcome->setText(QStringLiteral(
+            "<h2>欢迎使用快速设置向导</h2>"
+            "<p>接下来的几步为您选择:</p>"
+            "<p>1. 软件风格和界面布局(专业风格、传统风格各三种), 以及下单板的样式;</p>"
+            "<p>2. 撤单前确认和持仓双击下单;</p>"
+            "<p>3. 快速改单和鼠标双击撤单。</p>"
+            "<p>点击【下一步】开始; 点击【完成】采用专业风格一和当前选项; "
+            "点击【取消】保持现有设置。以后可在菜单【系统设置】中再次打开本向导。</p>"));
+    }
+    welcome->setAccessibleName(QStringLiteral("欢迎使用快速设置向导"));
     m_welcome = welcome;
     m_pages->addWidget(m_welcome);
     m_stylePage = buildStylePage();
@@ -85,9 +102,9 @@ TfrmSettingGiude::TfrmSettingGiude(const QString &welcomePicture, QWidget *paren
         "tsDoubleOrder", {m_confirmCancel, m_positionOrder},
         {{QStringLiteral("为防止用户的误操作,在撤单前进行【撤单确认】."),
           QStringLiteral("你也可以在菜单【系统设置】→【参数设置】→【常规】中启用或禁用它,以及")},
-         {QStringLiteral("双击持仓持仓汇总时,可以实现快速下单"),
+         {QStringLiteral("双击持仓汇总时,可以实现快速下单"),
           QStringLiteral(
-              "你也可以在菜单【系统设置】→【参数设置】→【高级设置】中启用或禁用它,以及")}});
+              "你也可以在菜单【系统设置】→【参数设置】→【高级配置】中启用或禁用它,以及")}});
     m_quickModify = new QCheckBox(QStringLiteral("快速改单功能"));
     m_quickModify->setObjectName(QStringLiteral("chkQuickModify"));
     m_doubleCancel = new QCheckBox(QStringLiteral("鼠标双击撤单"));
@@ -144,9 +161,11 @@ QWidget *TfrmSettingGiude::buildStylePage()
     auto *page = new QWidget(m_pages);
     page->setObjectName(QStringLiteral("tsStyle"));
     auto *layout = new QVBoxLayout(page);
-    const auto choice = [this, page, layout](const char *frameName, const char *radioName,
-                                             const QString &caption, const QStringList &lines,
-                                             SettingGuide::Family family, QRadioButton *&radio) {
+    auto *families = new QButtonGroup(page);
+    const auto choice = [this, page, layout,
+                         families](const char *frameName, const char *radioName,
+                                   const QString &caption, const QStringList &lines,
+                                   SettingGuide::Family family, QRadioButton *&radio) {
         auto *frame = new QFrame(page);
         frame->setObjectName(QString::fromLatin1(frameName));
         frame->setFrameShape(QFrame::Box);
@@ -157,7 +176,7 @@ QWidget *TfrmSettingGiude::buildStylePage()
         radio = new QRadioButton(caption, frame);
         radio->setObjectName(QString::fromLatin1(radioName));
         radio->setAccessibleName(caption);
-        radio->setAutoExclusive(false); // the guide's state checks it
+        families->addButton(radio); // the two sit in frames of their own
         connect(radio, &QRadioButton::clicked, this, [this, family] { chooseFamily(family); });
         frameLayout->addWidget(radio);
         for (const QString &line : lines) {
@@ -191,18 +210,41 @@ QWidget *TfrmSettingGiude::buildLayoutPage(SettingGuide::Family family, const ch
     auto *radios = new QVBoxLayout;
     const int index = familyIndex(family);
     const QString numbers[] = {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三")};
+    auto *layouts = new QButtonGroup(page);
     for (int i = 0; i < 3; ++i) {
         const QString caption = prefix + numbers[i];
         auto *radio = new QRadioButton(caption, page);
         radio->setObjectName(
             QStringLiteral("%1Layout%2").arg(QString::fromLatin1(name)).arg(i + 1));
         radio->setAccessibleName(caption);
-        radio->setAutoExclusive(false);
+        layouts->addButton(radio);
         connect(radio, &QRadioButton::clicked, this,
                 [this, family, i] { chooseLayout(family, i + 1); });
         m_layouts[index][i] = radio;
         radios->addWidget(radio);
     }
+    radios->addSpacing(12);
+    // the order panel: the layout proposes one, the operator may take another
+    auto *panelBox = new QGroupBox(QStringLiteral("下单板"), page);
+    panelBox->setObjectName(QStringLiteral("%1PanelStyle").arg(QString::fromLatin1(name)));
+    auto *panelLayout = new QVBoxLayout(panelBox);
+    auto *panels = new QButtonGroup(panelBox);
+    const QString panelCaptions[] = {QStringLiteral("横向下单板"), QStringLiteral("快速下单板"),
+                                     QStringLiteral("快速下单板(竖)")};
+    for (int style = 0; style < 3; ++style) {
+        auto *radio = new QRadioButton(panelCaptions[style], panelBox);
+        radio->setObjectName(
+            QStringLiteral("%1PanelStyle%2").arg(QString::fromLatin1(name)).arg(style));
+        radio->setAccessibleName(panelCaptions[style]);
+        panels->addButton(radio);
+        connect(radio, &QRadioButton::clicked, this, [this, style] {
+            m_guide.choosePanelStyle(style);
+            showStep();
+        });
+        m_panelStyles[index][style] = radio;
+        panelLayout->addWidget(radio);
+    }
+    radios->addWidget(panelBox);
     radios->addStretch(1);
     layout->addLayout(radios);
     auto *preview = new QLabel(page);
@@ -302,14 +344,18 @@ void TfrmSettingGiude::showStep()
         colours.setColor(QPalette::ButtonText, text);
         frame->setPalette(colours);
     }
-    m_proChoice->setChecked(chosen == SettingGuide::Family::Professional);
-    m_classicalChoice->setChecked(chosen == SettingGuide::Family::Classical);
+    // exclusive groups: checking one unchecks the rest; nothing chosen yet leaves all unchecked
+    if (chosen == SettingGuide::Family::Professional)
+        m_proChoice->setChecked(true);
+    else if (chosen == SettingGuide::Family::Classical)
+        m_classicalChoice->setChecked(true);
     for (SettingGuide::Family f :
          {SettingGuide::Family::Professional, SettingGuide::Family::Classical}) {
         const int index = familyIndex(f);
         const int number = m_guide.layout(f);
-        for (int i = 0; i < 3; ++i)
-            m_layouts[index][i]->setChecked(number == i + 1);
+        if (number > 0)
+            m_layouts[index][number - 1]->setChecked(true);
+        m_panelStyles[index][m_guide.panelStyle()]->setChecked(true);
         if (number > 0) {
             const QString word = f == SettingGuide::Family::Classical ? QStringLiteral("CLASSICAL")
                                                                       : QStringLiteral("PRO");

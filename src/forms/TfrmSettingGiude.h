@@ -20,8 +20,8 @@ namespace velmora {
 class TfrmSettingGiude : public QDialog
 {
 public:
-    // `welcomePicture`: "oem/guide.jpg" of the program folder; a missing file leaves the
-    // welcome area empty.
+    // `welcomePicture`: "oem/guide.jpg" of the home folder; without it the welcome page says
+    // what the steps choose.
     explicit TfrmSettingGiude(const QString &welcomePicture, QWidget *parent = nullptr);
 
     // The state with the check boxes read in.
@@ -54,6 +54,7 @@ private:
     QRadioButton *m_proChoice = nullptr;
     QRadioButton *m_classicalChoice = nullptr;
     QRadioButton *m_layouts[2][3] = {};
+    QRadioButton *m_panelStyles[2][3] = {};
     QLabel *m_previews[2] = {};
     QCheckBox *m_confirmCancel = nullptr;
     QCheckBox *m_positionOrder = nullptr;

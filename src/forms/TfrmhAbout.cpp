@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -27,7 +28,7 @@ TfrmhAbout::TfrmhAbout(const Texts &texts, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmhAbout"));
     setWindowTitle(QStringLiteral("关于") + texts.sysCaption);
-    setFixedSize(529, 396);
+    setFixedWidth(529);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 12);
@@ -47,10 +48,37 @@ TfrmhAbout::TfrmhAbout(const Texts &texts, QWidget *parent)
     m_lower->setAlignment(Qt::AlignCenter);
     if (const QPixmap lower = picture(texts.oemDir, "About1.jpg"); !lower.isNull())
         m_lower->setPixmap(lower);
+    else
+        m_lower->hide(); // no empty band between the caption and the facts
 
-    auto *version = new QLabel(QStringLiteral("版本：") + texts.version, this);
-    version->setObjectName(QStringLiteral("lblVersion"));
-    version->setAlignment(Qt::AlignCenter);
+    // what a support call asks for, selectable to copy
+    auto *facts = new QGridLayout;
+    facts->setContentsMargins(24, 8, 24, 4);
+    facts->setHorizontalSpacing(12);
+    int row = 0;
+    const auto fact = [this, facts, &row](const QString &caption, const QString &value,
+                                          const char *name) {
+        auto *label = new QLabel(caption, this);
+        auto *shown = new QLabel(value, this);
+        shown->setObjectName(QLatin1String(name));
+        shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        shown->setWordWrap(true);
+        label->setBuddy(shown);
+        facts->addWidget(label, row, 0, Qt::AlignTop);
+        facts->addWidget(shown, row++, 1);
+    };
+    const QFileInfo library(texts.tradingLibraryPath);
+    fact(QStringLiteral("产品:"),
+         texts.product.isEmpty() ? QStringLiteral("velmora") : texts.product, "lblProduct");
+    fact(QStringLiteral("版本:"), texts.version, "lblVersion");
+    fact(QStringLiteral("编译日期:"), texts.buildDate, "lblBuildDate");
+    fact(QStringLiteral("交易接口:"),
+         texts.tradingLibraryPath.isEmpty() ? QStringLiteral("(未从文件加载)")
+                                            : library.fileName() + QStringLiteral("  (") +
+                                                  library.absolutePath() + QLatin1Char(')'),
+         "lblLibrary");
+    fact(QStringLiteral("数据目录:"), QDir::toNativeSeparators(texts.homeFolder), "lblHome");
+    facts->setColumnStretch(1, 1);
     auto *webCaption = new QLabel(texts.webCaption, this);
     webCaption->setObjectName(QStringLiteral("lblWebCaption"));
     webCaption->setAlignment(Qt::AlignCenter);
@@ -63,7 +91,7 @@ TfrmhAbout::TfrmhAbout(const Texts &texts, QWidget *parent)
         link->setText(QStringLiteral("<a href=\"%1\">%2</a>")
                           .arg(texts.webAddress.toHtmlEscaped(), texts.webAddress.toHtmlEscaped()));
     layout->addWidget(m_lower, 1);
-    layout->addWidget(version);
+    layout->addLayout(facts);
     layout->addWidget(webCaption);
     layout->addWidget(link);
 
@@ -73,6 +101,7 @@ TfrmhAbout::TfrmhAbout(const Texts &texts, QWidget *parent)
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 } // namespace velmora

@@ -7,7 +7,9 @@ class QLabel;
 namespace velmora {
 
 // "关于" + the system caption: the branding pictures "About.jpg" and "About1.jpg" of the oem
-// folder (each when present), the version, the web caption with its link, and "确定".
+// folder (each when present); the product, its version and build date, the trading library
+// loaded and its path, the home folder (selectable, for support calls); the web caption with
+// its link, and "确定".
 class TfrmhAbout : public QDialog
 {
     Q_OBJECT
@@ -16,7 +18,11 @@ public:
     struct Texts
     {
         QString sysCaption;
+        QString product; // the caption's product name, else "velmora"
         QString version;
+        QString buildDate;          // "YYYY-MM-DD"
+        QString tradingLibraryPath; // empty: none loaded from a file
+        QString homeFolder;
         QString webCaption;
         QString webAddress;
         QString oemDir; // where the pictures are looked for

@@ -67,6 +67,11 @@ struct DeliveryHooks
     // Bank transfer answers: 1164, 1165, 1166, 1167, 1169.
     std::function<void(std::uint16_t kind, const DeliveryItem &delivery)> bankAnswer;
 
+    // A position record (1131: start-up reply or push after a fill) as it arrives, before it
+    // is queued for the session worker: the held instruments get quotes from it.
+    std::function<void(const QString &accountId, const PositionSummaryField &position)>
+        positionSummary;
+
     // Market data (1246) once the main window has shown: hand the record to the GUI thread and
     // wait until it has been processed (blocking queued call). The record stays the library's:
     // it is never released, and must not be kept after the call.

@@ -2,8 +2,8 @@
 
 namespace velmora {
 
-Gateway::Gateway(const TraderApiTable *api)
-    : m_control(api, m_flags), m_callback(m_control, m_flags, m_queues)
+Gateway::Gateway(const TraderApiTable *api, DeliveryTaps &taps)
+    : m_control(api, m_flags), m_callback(m_control, m_flags, m_queues, m_arrivals, taps)
 {}
 
 void Gateway::registerCallback()

@@ -45,10 +45,41 @@ static void velmoraGatewayEntryPoint(std::uint16_t kind, void *message, const ch
 }
 
 GatewayCallback::GatewayCallback(TThostControl &control, SessionFlags &flags,
-                                 DeliveryQueues &queues)
-    : m_control(control), m_flags(flags), m_queues(queues),
+                                 DeliveryQueues &queues, ArrivalClock &arrivals, DeliveryTaps &taps)
+    : m_control(control), m_flags(flags), m_queues(queues), m_arrivals(arrivals), m_taps(taps),
       m_hooks(std::make_shared<const DeliveryHooks>())
 {}
+
+void DeliveryTaps::order(std::uint64_t, const QString &, const CThostFtdcOrderField &) {}
+void DeliveryTaps::trade(std::uint64_t, const QString &, const CThostFtdcTradeField &) {}
+void DeliveryTaps::cancelRefused(std::uint64_t, const QString &, const CThostFtdcOrderActionField &,
+                                 const QString &)
+{}
+
+std::uint64_t GatewayCallback::arrive(std::uint16_t kind, const DeliveryItem &item)
+{
+    if (kind != KindOrder && kind != KindTrade && kind != KindOrderActionError)
+        return m_arrivals.next();
+    const MessageEnvelope *envelope = item.envelope;
+    const QString account = item.account();
+    return m_arrivals.stamp([&](std::uint64_t arrival) {
+        guarded([&] {
+            if (kind == KindOrder) {
+                if (const auto *order = EnvelopeReader::record<CThostFtdcOrderField>(envelope))
+                    m_taps.order(arrival, account, *order);
+            } else if (kind == KindTrade) {
+                if (const auto *trade = EnvelopeReader::record<CThostFtdcTradeField>(envelope))
+                    m_taps.trade(arrival, account, *trade);
+            } else if (const auto *action =
+                           EnvelopeReader::record<CThostFtdcOrderActionField>(envelope)) {
+                const QString error = EnvelopeReader::errorText(envelope).trimmed();
+                m_taps.cancelRefused(arrival, account, *action,
+                                     error.isEmpty() ? GbkText::read(action->StatusMsg).trimmed()
+                                                     : error);
+            }
+        });
+    });
+}
 
 GatewayCallback::~GatewayCallback()
 {
@@ -117,7 +148,9 @@ void GatewayCallback::dispatch(std::uint16_t kind, void *message, const char *ac
     const std::shared_ptr<const DeliveryHooks> hooksInForce = m_hooks.load();
     const DeliveryHooks &hooks = *hooksInForce;
     auto *envelope = static_cast<MessageEnvelope *>(message);
-    const DeliveryItem item{envelope, accountId};
+    DeliveryItem item{envelope, accountId};
+    if (kind != KindMarketData)
+        item.arrival = arrive(kind, item);
     const bool startingUp = !m_flags.startupDone.load();
 
     auto hand = [&](const std::function<void(const DeliveryItem &)> &hook) {
@@ -153,10 +186,20 @@ void GatewayCallback::dispatch(std::uint16_t kind, void *message, const char *ac
         enqueue(DeliveryQueues::Instruments, item);
         return;
 
+    case KindPositionSummary:
+        // Hand over before queuing: once queued, the worker may release it at any time.
+        if (hooks.positionSummary) {
+            guarded([&] {
+                if (const auto *position = EnvelopeReader::record<PositionSummaryField>(envelope))
+                    hooks.positionSummary(item.account(), *position);
+            });
+        }
+        enqueue(DeliveryQueues::queueOf(kind), item);
+        return;
+
     case KindOrder:
     case KindTrade:
     case KindTradeSummary:
-    case KindPositionSummary:
     case KindOrderActionError:
     case KindTransferSerial:
         enqueue(DeliveryQueues::queueOf(kind), item);

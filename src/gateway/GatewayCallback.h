@@ -1,7 +1,9 @@
 #pragma once
 
+#include "gateway/ArrivalClock.h"
 #include "gateway/DeliveryHooks.h"
 #include "gateway/DeliveryQueues.h"
+#include "gateway/DeliveryTaps.h"
 #include "gateway/SessionFlags.h"
 #include "gateway/TThostControl.h"
 #include "gateway/TraderApi.h"
@@ -31,7 +33,11 @@ namespace velmora {
 // - kind 1246 (market data, passed without an envelope) never;
 // - nothing at all while SessionFlags::quitting is set: the library is on its way down and the
 //   delivery is neither handled nor released.
-// A failure in any step (hook, queue) is dropped; the delivery is still released or queued.
+// A failure in any step (hook, tap, queue) is dropped; the delivery is still released or queued.
+//
+// Every delivery is numbered by the arrival clock. Order records, trades and refused cancels
+// are numbered under the clock's lock together with their tap (DeliveryTaps), before they are
+// queued, so the taps see them in arrival order.
 class GatewayCallback
 {
 public:
@@ -39,7 +45,8 @@ public:
     static constexpr std::uint16_t kTradingPasswordAnswerMessage = 1826;
     static constexpr std::uint16_t kFundPasswordAnswerMessage = 1827;
 
-    GatewayCallback(TThostControl &control, SessionFlags &flags, DeliveryQueues &queues);
+    GatewayCallback(TThostControl &control, SessionFlags &flags, DeliveryQueues &queues,
+                    ArrivalClock &arrivals, DeliveryTaps &taps);
     ~GatewayCallback(); // uninstalls itself
     GatewayCallback(const GatewayCallback &) = delete;
     GatewayCallback &operator=(const GatewayCallback &) = delete;
@@ -65,10 +72,14 @@ private:
     void dispatch(std::uint16_t kind, void *message, const char *accountId);
     void release(void *message);
     void enqueue(int queue, const DeliveryItem &item);
+    // The arrival number; order records, trades and refused cancels go to their tap with it.
+    std::uint64_t arrive(std::uint16_t kind, const DeliveryItem &item);
 
     TThostControl &m_control;
     SessionFlags &m_flags;
     DeliveryQueues &m_queues;
+    ArrivalClock &m_arrivals;
+    DeliveryTaps &m_taps;
     std::mutex m_hooksWriteLock;
     std::atomic<std::shared_ptr<const DeliveryHooks>> m_hooks;
 };

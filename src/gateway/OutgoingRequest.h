@@ -4,9 +4,9 @@
 
 namespace velmora {
 
-// One request TThostControl handed to the trading library, as its request observer sees it
-// after the call: the business fields and the library's result, never a password. A split
-// order insert is one request per piece.
+// One request handed to the trading library, as the audit trail records it: the business
+// fields, the library's result and the path that sent it, never a password. A split order
+// insert is one request per piece.
 struct OutgoingRequest
 {
     enum class Kind {
@@ -22,6 +22,9 @@ struct OutgoingRequest
         BackHand,
         BankToFuture,
         FutureToBank,
+        BankBalance,
+        TradingPassword,
+        FundPassword,
     };
 
     Kind kind = Kind::Insert;
@@ -36,7 +39,9 @@ struct OutgoingRequest
     QString bank; // bank transfers
     // The library's answer: an order reference for an insert (> 0), else 0 or a failure code.
     int result = 0;
-    // The path that sent it (TThostControl::PathScope on the calling thread); empty: none set.
+    // Not sent: why ("锁定拒绝"); empty for a request the library was handed.
+    QString refusal;
+    // Where it came from (下单板, 热键, 追单 ...).
     QString path;
 };
 

@@ -2,8 +2,6 @@
 
 #include "gateway/GbkText.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -25,34 +23,11 @@ QString joinIds(const QStringList &ids)
     return text;
 }
 
-constexpr int kPumpRounds = 11;
-
-thread_local QString t_path;
-
-OutgoingRequest orderRequest(OutgoingRequest::Kind kind, const QString &account,
-                             const QString &instrument, char direction, const QString &offset,
-                             double price)
-{
-    OutgoingRequest request;
-    request.kind = kind;
-    request.account = account;
-    request.instrument = instrument;
-    request.direction = direction;
-    request.offset = offset;
-    request.price = price;
-    return request;
-}
-constexpr int kPumpSleepMs = 100;
-
 } // namespace
 
 TThostControl::TThostControl(const TraderApiTable *api, const SessionFlags &flags)
     : m_api(api), m_flags(flags),
-      m_sleeper([](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }),
-      m_pump([] {
-          if (QCoreApplication::instance() != nullptr)
-              QCoreApplication::processEvents();
-      })
+      m_sleeper([](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); })
 {}
 
 void TThostControl::setEventLine(EventLine eventLine)
@@ -64,77 +39,6 @@ void TThostControl::setEventLine(EventLine eventLine)
 void TThostControl::setSleeper(Sleeper sleeper)
 {
     m_sleeper = std::move(sleeper);
-}
-
-void TThostControl::setMessagePump(MessagePump pump)
-{
-    m_pump = std::move(pump);
-}
-
-void TThostControl::setRequestObserver(RequestObserver observer)
-{
-    std::lock_guard guard(m_observerLock);
-    m_observer = std::move(observer);
-}
-
-bool TThostControl::hasRequestObserver() const
-{
-    std::lock_guard guard(m_observerLock);
-    return bool(m_observer);
-}
-
-TThostControl::PathScope::PathScope(const QString &path) : m_outer(t_path)
-{
-    t_path = path;
-}
-
-TThostControl::PathScope::~PathScope()
-{
-    t_path = m_outer;
-}
-
-QString TThostControl::PathScope::current()
-{
-    return t_path;
-}
-
-void TThostControl::observe(OutgoingRequest request)
-{
-    RequestObserver observer;
-    {
-        std::lock_guard guard(m_observerLock);
-        observer = m_observer;
-    }
-    if (!observer)
-        return;
-    request.path = t_path;
-    try {
-        observer(request);
-    } catch (...) {
-        // The request went out whatever its record did.
-    }
-}
-
-void TThostControl::observePiece(const OutgoingRequest &order, int volume, int result)
-{
-    OutgoingRequest request = order;
-    request.volume = volume;
-    request.result = result;
-    observe(std::move(request));
-}
-
-void TThostControl::observeTransfer(OutgoingRequest::Kind kind, const QString &accountId,
-                                    const QString &bankId, double amount, int result)
-{
-    if (result == TRADERAPI_OFFLINE)
-        return; // nothing went out
-    OutgoingRequest request;
-    request.kind = kind;
-    request.account = accountId;
-    request.bank = bankId;
-    request.price = amount;
-    request.result = result;
-    observe(std::move(request));
 }
 
 QString TThostControl::offlineText(const QString &accountId)
@@ -168,15 +72,6 @@ void TThostControl::sleep(int milliseconds)
         m_sleeper(milliseconds);
 }
 
-void TThostControl::pumpRounds()
-{
-    for (int round = 0; round < kPumpRounds; ++round) {
-        sleep(kPumpSleepMs);
-        if (m_pump)
-            m_pump();
-    }
-}
-
 template<class Call>
 int TThostControl::repeat(int maxCalls, const std::function<void()> &between, Call call)
 {
@@ -184,20 +79,6 @@ int TThostControl::repeat(int maxCalls, const std::function<void()> &between, Ca
     for (int calls = 1; calls < maxCalls && result != 0; ++calls) {
         between();
         result = call();
-    }
-    return result;
-}
-
-template<class Send>
-int TThostControl::split(int volume, Send send)
-{
-    int result = 0;
-    for (int left = volume; left > 0;) {
-        const int piece = std::min(left, kMaxPieceVolume);
-        left -= piece;
-        const int pieceResult = send(piece);
-        if (pieceResult != 0)
-            result = pieceResult;
     }
     return result;
 }
@@ -285,9 +166,7 @@ int TThostControl::ReqQryTradingAccount(const QString &accountId)
 {
     if (offline(accountId))
         return TRADERAPI_OFFLINE;
-    const std::string account = gbk(accountId);
-    return repeat(
-        3, [this] { pumpRounds(); }, [&] { return m_api->ReqQryTradingAccount(account.c_str()); });
+    return m_api->ReqQryTradingAccount(gbk(accountId).c_str());
 }
 
 int TThostControl::ReqQrySettlementInfo(const QString &accountId, const QString &tradingDay)
@@ -312,12 +191,7 @@ int TThostControl::ReqQryTransferSerial(const QString &accountId, const QString 
     if (offline(accountId))
         return TRADERAPI_OFFLINE;
     const std::string account = gbk(accountId);
-    const std::string bank = gbk(bankId);
-    return repeat(
-        11, [this] { pumpRounds(); },
-        [&] {
-            return m_api->ReqQryTransferSerial(account.c_str(), account.c_str(), bank.c_str());
-        });
+    return m_api->ReqQryTransferSerial(account.c_str(), account.c_str(), gbk(bankId).c_str());
 }
 
 // --- Orders ---
@@ -329,17 +203,9 @@ int TThostControl::ReqNormalOrderInsert(const QString &accountId, const QString 
 {
     if (offline(accountId))
         return TRADERAPI_OFFLINE;
-    const std::string account = gbk(accountId), instrument = gbk(instrumentId),
-                      offset = gbk(offsetFlag), hedge = gbk(hedgeFlag);
-    const OutgoingRequest request = orderRequest(OutgoingRequest::Kind::Insert, accountId,
-                                                 instrumentId, direction, offsetFlag, limitPrice);
-    return split(volume, [&](int piece) {
-        const int result = m_api->ReqNormalOrderInsert(account.c_str(), instrument.c_str(),
-                                                       direction, offset.c_str(), piece, limitPrice,
-                                                       hedge.c_str(), priceType, overPriceTicks);
-        observePiece(request, piece, result);
-        return result;
-    });
+    return m_api->ReqNormalOrderInsert(gbk(accountId).c_str(), gbk(instrumentId).c_str(), direction,
+                                       gbk(offsetFlag).c_str(), volume, limitPrice,
+                                       gbk(hedgeFlag).c_str(), priceType, overPriceTicks);
 }
 
 int TThostControl::ReqMarketOrderInsert(const QString &accountId, const QString &instrumentId,
@@ -348,16 +214,8 @@ int TThostControl::ReqMarketOrderInsert(const QString &accountId, const QString 
 {
     if (offline(accountId))
         return TRADERAPI_OFFLINE;
-    const std::string account = gbk(accountId), instrument = gbk(instrumentId),
-                      offset = gbk(offsetFlag), hedge = gbk(hedgeFlag);
-    const OutgoingRequest request = orderRequest(OutgoingRequest::Kind::MarketInsert, accountId,
-                                                 instrumentId, direction, offsetFlag, 0.0);
-    return split(volume, [&](int piece) {
-        const int result = m_api->ReqMarketOrderInsert(
-            account.c_str(), instrument.c_str(), direction, offset.c_str(), piece, hedge.c_str());
-        observePiece(request, piece, result);
-        return result;
-    });
+    return m_api->ReqMarketOrderInsert(gbk(accountId).c_str(), gbk(instrumentId).c_str(), direction,
+                                       gbk(offsetFlag).c_str(), volume, gbk(hedgeFlag).c_str());
 }
 
 int TThostControl::ReqFilterOrderInsert(const QString &accountId, const QString &instrumentId,
@@ -367,18 +225,9 @@ int TThostControl::ReqFilterOrderInsert(const QString &accountId, const QString 
 {
     if (offline(accountId))
         return TRADERAPI_OFFLINE;
-    const std::string account = gbk(accountId), instrument = gbk(instrumentId),
-                      offset = gbk(offsetFlag), hedge = gbk(hedgeFlag);
-    const OutgoingRequest request =
-        orderRequest(OutgoingRequest::Kind::ConditionalInsert, accountId, instrumentId, direction,
-                     offsetFlag, limitPrice);
-    return split(volume, [&](int piece) {
-        const int result = m_api->ReqFilterOrderInsert(
-            account.c_str(), instrument.c_str(), direction, offset.c_str(), piece, limitPrice,
-            hedge.c_str(), condition, stopPrice, reserved);
-        observePiece(request, piece, result);
-        return result;
-    });
+    return m_api->ReqFilterOrderInsert(gbk(accountId).c_str(), gbk(instrumentId).c_str(), direction,
+                                       gbk(offsetFlag).c_str(), volume, limitPrice,
+                                       gbk(hedgeFlag).c_str(), condition, stopPrice, reserved);
 }
 
 int TThostControl::ReqParkedNormalOrderInsert(const QString &accountId, const QString &instrumentId,
@@ -387,17 +236,9 @@ int TThostControl::ReqParkedNormalOrderInsert(const QString &accountId, const QS
 {
     if (offline(accountId))
         return TRADERAPI_OFFLINE;
-    const std::string account = gbk(accountId), instrument = gbk(instrumentId),
-                      offset = gbk(offsetFlag), hedge = gbk(hedgeFlag);
-    const OutgoingRequest request = orderRequest(OutgoingRequest::Kind::ParkedInsert, accountId,
-                                                 instrumentId, direction, offsetFlag, limitPrice);
-    return split(volume, [&](int piece) {
-        const int result =
-            m_api->ReqParkedNormalOrderInsert(account.c_str(), instrument.c_str(), direction,
-                                              offset.c_str(), piece, limitPrice, hedge.c_str());
-        observePiece(request, piece, result);
-        return result;
-    });
+    return m_api->ReqParkedNormalOrderInsert(gbk(accountId).c_str(), gbk(instrumentId).c_str(),
+                                             direction, gbk(offsetFlag).c_str(), volume, limitPrice,
+                                             gbk(hedgeFlag).c_str());
 }
 
 int TThostControl::ReqParkedMarketOrderInsert(const QString &accountId, const QString &instrumentId,
@@ -406,17 +247,9 @@ int TThostControl::ReqParkedMarketOrderInsert(const QString &accountId, const QS
 {
     if (offline(accountId))
         return TRADERAPI_OFFLINE;
-    const std::string account = gbk(accountId), instrument = gbk(instrumentId),
-                      offset = gbk(offsetFlag), hedge = gbk(hedgeFlag);
-    const OutgoingRequest request =
-        orderRequest(OutgoingRequest::Kind::ParkedMarketInsert, accountId, instrumentId, direction,
-                     offsetFlag, 0.0);
-    return split(volume, [&](int piece) {
-        const int result = m_api->ReqParkedMarketOrderInsert(
-            account.c_str(), instrument.c_str(), direction, offset.c_str(), piece, hedge.c_str());
-        observePiece(request, piece, result);
-        return result;
-    });
+    return m_api->ReqParkedMarketOrderInsert(gbk(accountId).c_str(), gbk(instrumentId).c_str(),
+                                             direction, gbk(offsetFlag).c_str(), volume,
+                                             gbk(hedgeFlag).c_str());
 }
 
 int TThostControl::ReqCancelOrderAction(const QString &accountId, const QString &orderSysId,
@@ -424,15 +257,8 @@ int TThostControl::ReqCancelOrderAction(const QString &accountId, const QString 
 {
     if (offline(accountId))
         return TRADERAPI_OFFLINE;
-    OutgoingRequest request;
-    request.kind = OutgoingRequest::Kind::Cancel;
-    request.account = accountId;
-    request.orderSysId = orderSysId;
-    request.exchange = exchangeId;
-    request.result = m_api->ReqCancelOrderAction(gbk(accountId).c_str(), gbk(orderSysId).c_str(),
-                                                 gbk(exchangeId).c_str());
-    observe(request);
-    return request.result;
+    return m_api->ReqCancelOrderAction(gbk(accountId).c_str(), gbk(orderSysId).c_str(),
+                                       gbk(exchangeId).c_str());
 }
 
 int TThostControl::ReqCancelParkedOrderAction(const QString &accountId, const QString &orderSysId,
@@ -441,31 +267,15 @@ int TThostControl::ReqCancelParkedOrderAction(const QString &accountId, const QS
 {
     if (offline(accountId))
         return TRADERAPI_OFFLINE;
-    OutgoingRequest request;
-    request.kind = OutgoingRequest::Kind::CancelParked;
-    request.account = accountId;
-    request.instrument = instrumentId;
-    request.orderSysId = orderSysId;
-    request.exchange = exchangeId;
-    request.result =
-        m_api->ReqCancelParkedOrderAction(gbk(accountId).c_str(), gbk(orderSysId).c_str(),
-                                          gbk(exchangeId).c_str(), gbk(instrumentId).c_str());
-    observe(request);
-    return request.result;
+    return m_api->ReqCancelParkedOrderAction(gbk(accountId).c_str(), gbk(orderSysId).c_str(),
+                                             gbk(exchangeId).c_str(), gbk(instrumentId).c_str());
 }
 
 int TThostControl::ReqRemoveParkedOrder(const QString &accountId, const QString &parkedOrderId)
 {
     if (offline(accountId))
         return TRADERAPI_OFFLINE;
-    OutgoingRequest request;
-    request.kind = OutgoingRequest::Kind::RemoveParked;
-    request.account = accountId;
-    request.orderSysId = parkedOrderId;
-    request.result =
-        m_api->ReqRemoveParkedOrder(gbk(accountId).c_str(), gbk(parkedOrderId).c_str());
-    observe(request);
-    return request.result;
+    return m_api->ReqRemoveParkedOrder(gbk(accountId).c_str(), gbk(parkedOrderId).c_str());
 }
 
 int TThostControl::ClearPosition(const QString &accountId, int cancelFirstDone, int priceMode,
@@ -473,13 +283,7 @@ int TThostControl::ClearPosition(const QString &accountId, int cancelFirstDone, 
 {
     if (offline(accountId))
         return TRADERAPI_OFFLINE;
-    OutgoingRequest request;
-    request.kind = OutgoingRequest::Kind::ClearPosition;
-    request.account = accountId;
-    request.result =
-        m_api->ClearPosition(gbk(accountId).c_str(), cancelFirstDone, priceMode, reserved);
-    observe(request);
-    return request.result;
+    return m_api->ClearPosition(gbk(accountId).c_str(), cancelFirstDone, priceMode, reserved);
 }
 
 int TThostControl::BackHand(const QString &accountIds, const QString &instrumentId, char direction,
@@ -487,15 +291,8 @@ int TThostControl::BackHand(const QString &accountIds, const QString &instrument
 {
     if (offline(accountIds))
         return TRADERAPI_OFFLINE;
-    OutgoingRequest request;
-    request.kind = OutgoingRequest::Kind::BackHand;
-    request.account = accountIds;
-    request.instrument = instrumentId;
-    request.direction = direction;
-    request.result = m_api->BackHand(gbk(accountIds).c_str(), gbk(instrumentId).c_str(), direction,
-                                     hedgeFlag, priceMode);
-    observe(request);
-    return request.result;
+    return m_api->BackHand(gbk(accountIds).c_str(), gbk(instrumentId).c_str(), direction, hedgeFlag,
+                           priceMode);
 }
 
 // --- Order helpers ---
@@ -572,14 +369,8 @@ int TThostControl::bankRequest(Fn_ReqFromBankToFutureByFuture call, const QStrin
 {
     if (offline(accountId))
         return TRADERAPI_OFFLINE;
-    const std::string account = gbk(accountId), bank = gbk(bankId), code = gbk(currency),
-                      bankPw = gbk(bankPassword), futuresPw = gbk(futuresPassword);
-    return repeat(
-        11, [this] { sleep(200); },
-        [&] {
-            return call(account.c_str(), bank.c_str(), amount, code.c_str(), bankPw.c_str(),
-                        futuresPw.c_str());
-        });
+    return call(gbk(accountId).c_str(), gbk(bankId).c_str(), amount, gbk(currency).c_str(),
+                gbk(bankPassword).c_str(), gbk(futuresPassword).c_str());
 }
 
 int TThostControl::ReqFromBankToFutureByFuture(const QString &accountId, const QString &bankId,
@@ -587,10 +378,8 @@ int TThostControl::ReqFromBankToFutureByFuture(const QString &accountId, const Q
                                                const QString &bankPassword,
                                                const QString &futuresPassword)
 {
-    const int result = bankRequest(m_api->ReqFromBankToFutureByFuture, accountId, bankId, amount,
-                                   currency, bankPassword, futuresPassword);
-    observeTransfer(OutgoingRequest::Kind::BankToFuture, accountId, bankId, amount, result);
-    return result;
+    return bankRequest(m_api->ReqFromBankToFutureByFuture, accountId, bankId, amount, currency,
+                       bankPassword, futuresPassword);
 }
 
 int TThostControl::ReqFromFutureToBankByFuture(const QString &accountId, const QString &bankId,
@@ -598,10 +387,8 @@ int TThostControl::ReqFromFutureToBankByFuture(const QString &accountId, const Q
                                                const QString &bankPassword,
                                                const QString &futuresPassword)
 {
-    const int result = bankRequest(m_api->ReqFromFutureToBankByFuture, accountId, bankId, amount,
-                                   currency, bankPassword, futuresPassword);
-    observeTransfer(OutgoingRequest::Kind::FutureToBank, accountId, bankId, amount, result);
-    return result;
+    return bankRequest(m_api->ReqFromFutureToBankByFuture, accountId, bankId, amount, currency,
+                       bankPassword, futuresPassword);
 }
 
 int TThostControl::ReqQueryBankAccountMoneyByFuture(const QString &accountId, const QString &bankId,
@@ -618,12 +405,8 @@ int TThostControl::ReqUserPasswordUpdate(const QString &accountId, const QString
 {
     if (offline(accountId))
         return TRADERAPI_OFFLINE;
-    const std::string account = gbk(accountId), oldPw = gbk(oldPassword), newPw = gbk(newPassword);
-    return repeat(
-        3, [this] { pumpRounds(); },
-        [&] {
-            return m_api->ReqUserPasswordUpdate(account.c_str(), oldPw.c_str(), newPw.c_str());
-        });
+    return m_api->ReqUserPasswordUpdate(gbk(accountId).c_str(), gbk(oldPassword).c_str(),
+                                        gbk(newPassword).c_str());
 }
 
 int TThostControl::ReqTradingAccountPasswordUpdate(const QString &accountId,
@@ -632,13 +415,8 @@ int TThostControl::ReqTradingAccountPasswordUpdate(const QString &accountId,
 {
     if (offline(accountId))
         return TRADERAPI_OFFLINE;
-    const std::string account = gbk(accountId), oldPw = gbk(oldPassword), newPw = gbk(newPassword);
-    return repeat(
-        3, [this] { pumpRounds(); },
-        [&] {
-            return m_api->ReqTradingAccountPasswordUpdate(account.c_str(), oldPw.c_str(),
-                                                          newPw.c_str());
-        });
+    return m_api->ReqTradingAccountPasswordUpdate(gbk(accountId).c_str(), gbk(oldPassword).c_str(),
+                                                  gbk(newPassword).c_str());
 }
 
 // --- Memory ---

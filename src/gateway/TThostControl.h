@@ -1,6 +1,5 @@
 #pragma once
 
-#include "gateway/OutgoingRequest.h"
 #include "gateway/SessionFlags.h"
 #include "gateway/ThostRecords.h"
 #include "gateway/TraderApi.h"
@@ -19,57 +18,30 @@ namespace velmora {
 // - the connection guard: a guarded operation called while SessionFlags::online is clear calls
 //   nothing, writes "<account>操作失败, 网络已断开,请稍后再试." to the event line (error look,
 //   kept in the log) and returns TRADERAPI_OFFLINE (-99);
-// - repeats while the library refuses (see each operation);
-// - the volume split of the five order inserts: pieces of at most kMaxPieceVolume lots, one
-//   call each, in order; volume <= 0 sends nothing and returns 0; the result is 0 when every
-//   piece returned 0, else the last non-zero piece result (later pieces are sent after a
-//   failure too).
+// - the instruments query of the login repeats while the library refuses it (on the library's
+//   thread, never on the GUI thread).
+// Every other operation is one library call. Requests that change anything at the broker
+// (orders, cancels, clear, backhand, transfers, passwords) are made by the request road only
+// (RequestRoad: lock, limits, pieces, audit); the account services repeat theirs on a thread of
+// their own (ServiceRequests).
 //
-// Thread-safe: every operation may be called from any thread. The sleeper and the message pump
-// are set once before use; the event line may be replaced at any time.
+// Thread-safe: every operation may be called from any thread. The sleeper is set once before
+// use; the event line may be replaced at any time.
 class TThostControl
 {
 public:
     // Event line: text, error look, keep in the event log.
     using EventLine = std::function<void(const QString &text, bool error, bool log)>;
-    // Sees every order, cancel, clear, backhand and transfer request after the library call.
-    // Runs on the calling thread, so it only records (the audit trail queues the line).
-    using RequestObserver = std::function<void(const OutgoingRequest &request)>;
     // Sleeps the calling thread for the given milliseconds.
     using Sleeper = std::function<void(int milliseconds)>;
-    // Processes the pending window messages of the calling thread.
-    using MessagePump = std::function<void()>;
-
-    static constexpr int kMaxPieceVolume = 500;
 
     // `api` must stay valid for the life of this object; `flags` supplies the online guard.
     TThostControl(const TraderApiTable *api, const SessionFlags &flags);
 
     // Until the main window exists the event line goes nowhere.
     void setEventLine(EventLine eventLine);
-    // May be replaced at any time; an empty observer sees nothing.
-    void setRequestObserver(RequestObserver observer);
-    bool hasRequestObserver() const;
-
-    // Names the path (panel, hot key, chase...) of the requests made on the constructing thread
-    // until it goes out of scope; scopes nest, the inner one wins.
-    class PathScope
-    {
-    public:
-        explicit PathScope(const QString &path);
-        ~PathScope();
-        PathScope(const PathScope &) = delete;
-        PathScope &operator=(const PathScope &) = delete;
-        // The path of the calling thread; empty when no scope is open.
-        static QString current();
-
-    private:
-        QString m_outer;
-    };
-    // Defaults: std::this_thread::sleep_for, and QCoreApplication::processEvents when an
-    // application object exists. Tests replace both so that nothing waits in real time.
+    // Default: std::this_thread::sleep_for. Tests replace it so that nothing waits in real time.
     void setSleeper(Sleeper sleeper);
-    void setMessagePump(MessagePump pump);
 
     const TraderApiTable *api() const { return m_api; }
 
@@ -99,20 +71,16 @@ public:
     int ReqSettlementInfoConfirm(const QString &accountId);
     // Up to 11 calls, 500 ms apart, while non-zero. Not guarded.
     int ReqQryInstrument(const QString &accountId);
-    // Guarded; up to 3 calls while non-zero, with 11 rounds of (100 ms sleep, message pump)
-    // between calls.
-    int ReqQryTradingAccount(const QString &accountId);
+    int ReqQryTradingAccount(const QString &accountId); // guarded
     // tradingDay "YYYYMMDD". Not guarded.
     int ReqQrySettlementInfo(const QString &accountId, const QString &tradingDay);
     int ReqQryCFMMCTradingAccountKey(const QString &accountId); // guarded
     int ReqQryParkedOrder(const QString &accountId);            // not guarded
-    // Passes (account, account, bank); empty bank = all banks. Guarded; up to 11 calls while
-    // non-zero, 11 rounds of (100 ms sleep, message pump) between calls.
+    // Passes (account, account, bank); empty bank = all banks. Guarded.
     int ReqQryTransferSerial(const QString &accountId, const QString &bankId);
 
-    // --- Orders (guarded) ---
-    // Split. Returns the order reference of the last piece, or a failure code. priceType '0'
-    // specified price, '1' follow price.
+    // --- Orders (guarded; one call each, the road splits) ---
+    // The order reference, or a failure code. priceType '0' specified price, '1' follow price.
     int ReqNormalOrderInsert(const QString &accountId, const QString &instrumentId, char direction,
                              const QString &offsetFlag, int volume, double limitPrice,
                              const QString &hedgeFlag, char priceType = '0',
@@ -165,7 +133,6 @@ public:
     double getLowerLimitPrice(const QString &instrumentId);
 
     // --- Bank transfers and passwords (guarded) ---
-    // Up to 11 calls, 200 ms apart, while non-zero.
     int ReqFromBankToFutureByFuture(const QString &accountId, const QString &bankId, double amount,
                                     const QString &currency, const QString &bankPassword,
                                     const QString &futuresPassword);
@@ -176,7 +143,6 @@ public:
                                          double amount, const QString &currency,
                                          const QString &bankPassword,
                                          const QString &futuresPassword);
-    // As ReqQryTradingAccount: up to 3 calls with 11 rounds of (sleep, pump) between.
     int ReqUserPasswordUpdate(const QString &accountId, const QString &oldPassword,
                               const QString &newPassword);
     int ReqTradingAccountPasswordUpdate(const QString &accountId, const QString &oldPassword,
@@ -188,32 +154,21 @@ public:
     void FreeMessageData(void *message);
 
 private:
-    // The three bank requests share their guard, text conversion and repeats.
+    // The three bank requests share their guard and text conversion.
     int bankRequest(Fn_ReqFromBankToFutureByFuture call, const QString &accountId,
                     const QString &bankId, double amount, const QString &currency,
                     const QString &bankPassword, const QString &futuresPassword);
 
     bool offline(const QString &accountId);
-    // Hands the request (with the calling thread's path) to the observer, if any.
-    void observe(OutgoingRequest request);
-    void observePiece(const OutgoingRequest &order, int volume, int result);
-    void observeTransfer(OutgoingRequest::Kind kind, const QString &accountId,
-                         const QString &bankId, double amount, int result);
     void sleep(int milliseconds);
-    void pumpRounds();
     template<class Call>
     int repeat(int maxCalls, const std::function<void()> &between, Call call);
-    template<class Send>
-    static int split(int volume, Send send);
 
     const TraderApiTable *m_api;
     const SessionFlags &m_flags;
     std::mutex m_eventLineLock;
     EventLine m_eventLine;
-    mutable std::mutex m_observerLock;
-    RequestObserver m_observer;
     Sleeper m_sleeper;
-    MessagePump m_pump;
 };
 
 } // namespace velmora

@@ -1,5 +1,7 @@
 #include "market/teleHangQing.h"
 
+#include "core/MarketBook.h"
+#include "core/MarketSubscriptions.h"
 #include "market/PriceFormat.h"
 #include "market/QuoteGroupTabs.h"
 #include "market/QuotePanelLink.h"
@@ -38,15 +40,11 @@ QStringList sortedUnique(const QStringList &codes)
     return byKey.values();
 }
 
-bool containsCode(const QStringList &codes, const QString &code)
-{
-    return codes.contains(code, Qt::CaseInsensitive);
-}
-
 } // namespace
 
-teleHangQing::teleHangQing(const TEleInstrument &instruments, QObject *parent)
-    : QObject(parent), m_instruments(instruments)
+teleHangQing::teleHangQing(const TEleInstrument &instruments, MarketSubscriptions &subscriptions,
+                           const MarketBook &market, QObject *parent)
+    : QObject(parent), m_instruments(instruments), m_subscriptions(subscriptions), m_market(market)
 {}
 
 teleHangQing::~teleHangQing() = default;
@@ -67,31 +65,10 @@ QStringList teleHangQing::codeSet(const QList<THeyueList> &groups)
     return sortedUnique(codes);
 }
 
-bool teleHangQing::isHeld(const QString &code) const
+void teleHangQing::showLatest(int row, const QString &code)
 {
-    return containsCode(m_positionInstruments, code);
-}
-
-bool teleHangQing::isSubscribed(const QString &code) const
-{
-    return containsCode(m_subscribed, code);
-}
-
-void teleHangQing::subscribe(const QStringList &codes)
-{
-    if (!codes.isEmpty() && m_feed.subscribe)
-        m_feed.subscribe(codes);
-}
-
-void teleHangQing::unsubscribe(const QStringList &codes)
-{
-    if (!codes.isEmpty() && m_feed.unsubscribe)
-        m_feed.unsubscribe(codes);
-}
-
-const CThostFtdcDepthMarketDataField *teleHangQing::lastRecord(const QString &code) const
-{
-    return m_feed.lastRecord ? m_feed.lastRecord(code) : nullptr;
+    if (const auto record = m_market.latest(code))
+        m_model.ApplyRecord(row, *record);
 }
 
 void teleHangQing::setGroupLines(const QStringList &lines)
@@ -102,40 +79,15 @@ void teleHangQing::setGroupLines(const QStringList &lines)
 
 void teleHangQing::SubscribeAll()
 {
-    m_subscribed = codeSet(THeyueList::ParsedGroups(m_groupLines));
-    m_positionInstruments =
-        sortedUnique(m_feed.positionInstruments ? m_feed.positionInstruments() : QStringList());
-    QStringList codes = m_subscribed;
-    for (const QString &code : std::as_const(m_positionInstruments)) {
-        if (!isSubscribed(code))
-            codes.append(code);
-    }
-    // After a reconnect the extra row would otherwise stay without quotes.
-    if (!m_extra.isEmpty() && !isSubscribed(m_extra) && !isHeld(m_extra))
-        codes.append(m_extra);
-    subscribe(codes);
+    ResubscribeGroups();
+    if (!m_extra.isEmpty())
+        m_subscriptions.acquire(SubscriptionOwner::Extra, {m_extra});
 }
 
 void teleHangQing::ResubscribeGroups()
 {
-    const QStringList fresh = codeSet(THeyueList::ParsedGroups(m_groupLines));
-    auto keep = [this](const QString &code) {
-        return isHeld(code) ||
-               (!m_extra.isEmpty() && code.compare(m_extra, Qt::CaseInsensitive) == 0);
-    };
-    QStringList gone;
-    for (const QString &code : std::as_const(m_subscribed)) {
-        if (!containsCode(fresh, code) && !keep(code))
-            gone.append(code);
-    }
-    QStringList added;
-    for (const QString &code : fresh) {
-        if (!isSubscribed(code) && !keep(code))
-            added.append(code);
-    }
-    unsubscribe(gone);
-    subscribe(added);
-    m_subscribed = fresh;
+    m_subscribed = codeSet(THeyueList::ParsedGroups(m_groupLines));
+    m_subscriptions.setOwned(SubscriptionOwner::Groups, m_subscribed);
 }
 
 bool teleHangQing::EditGroups(const GroupEditor &editor)
@@ -188,10 +140,8 @@ void teleHangQing::ShowGroup(const QString &name)
         decimals.append(m_instruments.PriceDecimals(item.code));
     }
     m_model.ResetRows(m_boardRows, decimals);
-    for (int row = 0; row < int(m_boardRows.size()); ++row) {
-        if (const CThostFtdcDepthMarketDataField *record = lastRecord(m_boardRows.at(row)))
-            m_model.ApplyRecord(row, *record);
-    }
+    for (int row = 0; row < int(m_boardRows.size()); ++row)
+        showLatest(row, m_boardRows.at(row));
     m_shownGroup = name;
 }
 
@@ -224,7 +174,10 @@ int teleHangQing::ShowExtra(const QString &code)
     if (trimmed.isEmpty())
         return -1;
     const bool hasExtraRow = m_model.rowCount() > m_boardRows.size();
-    releaseExtra();
+    // Held first, then the previous one let go: the same instrument again is no new call.
+    m_subscriptions.acquire(SubscriptionOwner::Extra, {trimmed});
+    if (m_extraKey != keyOf(trimmed))
+        releaseExtra();
     const int decimals = m_instruments.PriceDecimals(trimmed);
     int row = int(m_boardRows.size());
     // A reused row starts fresh, so nothing of the previous instrument stays on it.
@@ -234,17 +187,14 @@ int teleHangQing::ShowExtra(const QString &code)
         row = m_model.AppendRow(trimmed, decimals);
     m_extra = trimmed;
     m_extraKey = keyOf(trimmed);
-    if (!isSubscribed(trimmed) && !isHeld(trimmed))
-        subscribe({trimmed});
-    if (const CThostFtdcDepthMarketDataField *record = lastRecord(trimmed))
-        m_model.ApplyRecord(row, *record);
+    showLatest(row, trimmed);
     return row;
 }
 
 void teleHangQing::releaseExtra()
 {
-    if (!m_extra.isEmpty() && !isSubscribed(m_extra) && !isHeld(m_extra))
-        unsubscribe({m_extra});
+    if (!m_extra.isEmpty())
+        m_subscriptions.release(SubscriptionOwner::Extra, {m_extra});
     m_extra.clear();
     m_extraKey.clear();
 }
@@ -269,7 +219,7 @@ void teleHangQing::setLinked(const QString &code, const QString &side)
 void teleHangQing::LinkOrderPanel(const QString &code, const QString &side)
 {
     setLinked(code, side);
-    if (const CThostFtdcDepthMarketDataField *record = lastRecord(m_linked))
+    if (const auto record = m_market.latest(m_linked))
         updatePanel(*record);
 }
 

@@ -2,7 +2,6 @@
 
 #include "gateway/ThostRecords.h"
 #include "market/QuoteBoardModel.h"
-#include "market/QuoteFeed.h"
 #include "market/THeyueList.h"
 
 #include <QObject>
@@ -15,15 +14,18 @@
 
 namespace velmora {
 
+class MarketBook;
+class MarketSubscriptions;
 class QuoteGroupTabs;
 class QuotePanelLink;
 class TEleInstrument;
 
-// The quote board: which instruments are subscribed, which group is on show, and what every
-// market-data record changes on the board and in the linked order panel.
+// The quote board: which instruments it subscribes (its groups and the extra row, as owners of
+// MarketSubscriptions), which group is on show, and what every market-data record changes on
+// the board and in the linked order panel. A row shown afresh starts from the instrument's
+// latest tick in the MarketBook.
 //
-// Lives on the GUI thread; every call, including ApplyMarketData, is made there
-// (MarketDataRelay brings the records over from the library's thread).
+// Lives on the GUI thread; every call, including ApplyMarketData, is made there.
 class teleHangQing : public QObject
 {
     Q_OBJECT
@@ -32,13 +34,13 @@ public:
     // Runs the group editor on a copy of the group lines; true (and the edited lines) on OK.
     using GroupEditor = std::function<bool(QStringList &groupLines)>;
 
-    explicit teleHangQing(const TEleInstrument &instruments, QObject *parent = nullptr);
+    teleHangQing(const TEleInstrument &instruments, MarketSubscriptions &subscriptions,
+                 const MarketBook &market, QObject *parent = nullptr);
     ~teleHangQing() override;
 
     QuoteBoardModel *model() { return &m_model; }
     const QuoteBoardModel *model() const { return &m_model; }
 
-    void setFeed(QuoteFeed feed) { m_feed = std::move(feed); }
     void setPanelLink(QuotePanelLink *link) { m_panel = link; }
     void setGroupTabs(QuoteGroupTabs *tabs) { m_tabs = tabs; }
     // Set while the program closes: records and timer ticks are ignored from then on.
@@ -50,10 +52,10 @@ public:
     // The groups of the last parse, in order.
     const QList<THeyueList> &groups() const { return m_groups; }
 
-    // Subscribes the instruments of every group and of the position totals grid in one call.
+    // The instruments of every group (and the extra row) become the board's subscriptions.
     void SubscribeAll();
-    // After the group editor: unsubscribes what no group, position or extra row needs any more
-    // and subscribes what is new.
+    // After the group editor: the groups' instruments as they are now; what nothing else
+    // needs any more is unsubscribed, what is new subscribed.
     void ResubscribeGroups();
     // Shows the editor; on OK takes its lines and rebuilds the tabs. In every case resubscribes
     // and shows the active tab's group again. Returns whether the editor closed with OK.
@@ -67,8 +69,8 @@ public:
     int LocateInstrument(const QString &code);
     // Shows the instrument in the extra row after the group's rows; returns the row.
     int ShowExtra(const QString &code);
-    // Forgets the extra instrument (unsubscribing it when nothing else needs it) and removes
-    // its row.
+    // Forgets the extra instrument (its subscription goes unless something else holds it) and
+    // removes its row.
     void DropExtra();
     // Feeds the instrument's prices to the order panel; side "0" or "1".
     void LinkOrderPanel(const QString &code, const QString &side);
@@ -79,9 +81,9 @@ public:
     // The 30 ms highlight timer.
     void DecayHighlights();
 
+    // The groups' instruments (sorted).
     QStringList subscribedSet() const { return m_subscribed; }
     QStringList boardRows() const { return m_boardRows; }
-    QStringList positionInstruments() const { return m_positionInstruments; }
     QString extraInstrument() const { return m_extra; }
     // The row of the extra instrument, or -1.
     int extraRow() const;
@@ -107,18 +109,15 @@ private:
 
     static std::string keyOf(const QString &code);
     static QStringList codeSet(const QList<THeyueList> &groups);
-    bool isHeld(const QString &code) const; // a position instrument
-    bool isSubscribed(const QString &code) const;
-    void subscribe(const QStringList &codes);
-    void unsubscribe(const QStringList &codes);
-    const CThostFtdcDepthMarketDataField *lastRecord(const QString &code) const;
+    void showLatest(int row, const QString &code);
     void releaseExtra();
     void setLinked(const QString &code, const QString &side);
     void updatePanel(const CThostFtdcDepthMarketDataField &record);
 
     const TEleInstrument &m_instruments;
+    MarketSubscriptions &m_subscriptions;
+    const MarketBook &m_market;
     QuoteBoardModel m_model;
-    QuoteFeed m_feed;
     QuotePanelLink *m_panel = nullptr;
     QuoteGroupTabs *m_tabs = nullptr;
     bool m_closing = false;
@@ -127,10 +126,9 @@ private:
     QList<THeyueList> m_groups;
     QString m_shownGroup;
 
-    QStringList m_subscribed;          // sorted, no duplicates
-    QStringList m_boardRows;           // codes of the group on show, in row order
-    RowIndex m_rowIndex;               // upper-case code -> board row
-    QStringList m_positionInstruments; // sorted, no duplicates
+    QStringList m_subscribed; // sorted, no duplicates
+    QStringList m_boardRows;  // codes of the group on show, in row order
+    RowIndex m_rowIndex;      // upper-case code -> board row
     QString m_extra;
     std::string m_extraKey;
 

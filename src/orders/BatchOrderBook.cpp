@@ -1,5 +1,6 @@
 #include "orders/BatchOrderBook.h"
 
+#include "core/road/RequestRoad.h"
 #include "gateway/ThostRecords.h"
 #include "market/DataDictionary.h"
 #include "records/RecordText.h"
@@ -52,6 +53,7 @@ int BatchOrderBook::TrackBatchOrder(const TOrderItem &item)
         row.volume = std::min(left, SliceLots);
         row.remaining = row.volume;
         row.price = price;
+        row.serial = ++m_lastSerial;
         m_rows.push_back(std::move(row));
     }
     return 0;
@@ -99,14 +101,51 @@ void BatchOrderBook::StageBatchOrder(const QString &orderKey, const CThostFtdcOr
 
 bool BatchOrderBook::Refresh()
 {
-    std::lock_guard lock(m_mutex);
-    if (m_stagedOrder.empty())
-        return false;
-    for (const QString &key : m_stagedOrder)
-        apply(m_staged.at(key));
-    m_stagedOrder.clear();
-    m_staged.clear();
+    std::vector<Reentry> reentries;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stagedOrder.empty())
+            return false;
+        for (const QString &key : m_stagedOrder)
+            apply(m_staged.at(key), reentries);
+        m_stagedOrder.clear();
+        m_staged.clear();
+        closeIfDone();
+    }
+    std::vector<std::uint64_t> failed;
+    for (const Reentry &reentry : reentries) {
+        const ChaseItem &item = reentry.item;
+        OrderRequest order;
+        order.account = item.account;
+        order.instrument = item.instrument;
+        order.direction = item.direction;
+        order.offset = item.offset;
+        order.hedge = QStringLiteral("1");
+        order.volume = reentry.volume;
+        order.price = item.price;
+        QString refusal;
+        const int result = m_road.insert(order, {RequestOrigin::BatchReentry}, &refusal);
+        if (result >= 0)
+            continue;
+        failed.push_back(reentry.serial);
+        m_services.status(QStringLiteral("账户 ") + item.account +
+                          (result == RequestRoad::RefusedResult
+                               ? QStringLiteral(": 追单未发出,") + refusal
+                               : QStringLiteral(": 追单下单失败 ") + item.instrument));
+    }
+    if (!failed.empty()) {
+        std::lock_guard lock(m_mutex);
+        for (Row &row : m_rows) {
+            if (std::find(failed.begin(), failed.end(), row.serial) != failed.end())
+                row.status = QStringLiteral("追单失败");
+        }
+        closeIfDone();
+    }
+    return true;
+}
 
+void BatchOrderBook::closeIfDone()
+{
     const bool open = std::any_of(m_rows.begin(), m_rows.end(), [](const Row &row) {
         return IsWorking(row.status) || awaitsStatus(row.status);
     });
@@ -114,10 +153,9 @@ bool BatchOrderBook::Refresh()
         m_rows.clear();
         endChase();
     }
-    return true;
 }
 
-void BatchOrderBook::apply(const Staged &staged)
+void BatchOrderBook::apply(const Staged &staged, std::vector<Reentry> &reentries)
 {
     Row *match = nullptr;
     for (Row &row : m_rows) {
@@ -148,10 +186,10 @@ void BatchOrderBook::apply(const Staged &staged)
     row.exchange = staged.exchange;
     row.orderRef = staged.orderRef;
     if (m_chasing && staged.status == '5')
-        reenter(row);
+        reenter(row, reentries);
 }
 
-void BatchOrderBook::reenter(Row &row)
+void BatchOrderBook::reenter(Row &row, std::vector<Reentry> &reentries)
 {
     // The item of this very order: an account may have rows of several instruments.
     const auto it = std::find_if(m_chase.begin(), m_chase.end(), [&row](const ChaseItem &item) {
@@ -176,13 +214,7 @@ void BatchOrderBook::reenter(Row &row)
     row.tracedTrade = false;
     row.status.clear();
     row.orderRef.clear();
-    const int result = m_services.insert(item.account, item.instrument, item.direction, item.offset,
-                                         volume, item.price);
-    if (result < 0) {
-        row.status = QStringLiteral("追单失败");
-        m_services.status(QStringLiteral("账户 ") + item.account +
-                          QStringLiteral(": 追单下单失败 ") + item.instrument);
-    }
+    reentries.push_back({row.serial, item, volume});
 }
 
 void BatchOrderBook::endChase()
@@ -193,17 +225,24 @@ void BatchOrderBook::endChase()
 
 QStringList BatchOrderBook::CancelAll()
 {
+    if (m_road.refuses(RequestOrigin::BatchWindow))
+        return {};
     QStringList errors;
-    std::lock_guard lock(m_mutex);
-    for (const Row &row : m_rows) {
-        if (!IsWorking(row.status))
-            continue;
-        if (row.number.isEmpty() || row.exchange.isEmpty() || row.account.isEmpty()) {
-            errors.append(QStringLiteral("撤单错误,没有撤单的必备信息"));
-            continue;
+    std::vector<CancelRequest> cancels;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const Row &row : m_rows) {
+            if (!IsWorking(row.status))
+                continue;
+            if (row.number.isEmpty() || row.exchange.isEmpty() || row.account.isEmpty()) {
+                errors.append(QStringLiteral("撤单错误,没有撤单的必备信息"));
+                continue;
+            }
+            cancels.push_back({row.account, row.number, row.exchange, QString()});
         }
-        m_services.cancel(row.account, row.number, row.exchange);
     }
+    for (const CancelRequest &cancel : cancels)
+        m_road.cancel(cancel, {RequestOrigin::BatchWindow});
     return errors;
 }
 
@@ -213,54 +252,68 @@ QString BatchOrderBook::ChaseAll(const QString &ticksText)
     const int ticks = ticksText.trimmed().toInt(&ok);
     if (!ok)
         return QStringLiteral("追价点数错误,请返回重新输入.");
+    if (m_road.refuses(RequestOrigin::BatchWindow))
+        return QString();
 
-    std::lock_guard lock(m_mutex);
-    endChase();
     QString errors;
     std::vector<ChaseItem> items;
-    bool priced = false;
-    double price = 0.0;
-    for (const Row &row : m_rows) {
-        if (!IsWorking(row.status))
-            continue;
-        const QString offset = offsetCode(row.offset);
-        const bool complete = !row.number.isEmpty() && !row.exchange.isEmpty() &&
-                              !row.account.isEmpty() && !row.instrument.isEmpty() &&
-                              row.remaining > 0 && (row.direction == '0' || row.direction == '1') &&
-                              !offset.isEmpty() && row.price > 0.0;
-        if (!complete) {
-            errors += QLatin1Char('[') + row.account + QStringLiteral("] ");
-            continue;
+    {
+        std::lock_guard lock(m_mutex);
+        endChase();
+        for (const Row &row : m_rows) {
+            if (!IsWorking(row.status))
+                continue;
+            const QString offset = offsetCode(row.offset);
+            const bool complete = !row.number.isEmpty() && !row.exchange.isEmpty() &&
+                                  !row.account.isEmpty() && !row.instrument.isEmpty() &&
+                                  row.remaining > 0 &&
+                                  (row.direction == '0' || row.direction == '1') &&
+                                  !offset.isEmpty() && row.price > 0.0;
+            if (!complete) {
+                errors += QLatin1Char('[') + row.account + QStringLiteral("] ");
+                continue;
+            }
+            if (errors.isEmpty())
+                items.push_back({row.account, row.instrument, row.exchange, row.number,
+                                 row.direction, offset, row.remaining, row.price});
         }
-        if (!errors.isEmpty())
-            continue;
-        if (!priced) {
-            const double tick = m_services.priceTick(row.instrument);
-            if (!(tick > 0.0))
-                return QStringLiteral("无法取得合约[") + row.instrument + QStringLiteral("]的信息");
-            price = row.direction == '0' ? row.price + ticks * tick : row.price - ticks * tick;
-            const double upper = m_services.upperLimit(row.instrument);
-            const double lower = m_services.lowerLimit(row.instrument);
-            if (upper > 0.0 && upper < 1.7e308)
-                price = std::min(price, upper);
-            if (lower > 0.0 && lower < 1.7e308)
-                price = std::max(price, lower);
-            priced = true;
-        }
-        items.push_back({row.account, row.instrument, row.exchange, row.number, row.direction,
-                         offset, row.remaining, price});
     }
     if (!errors.isEmpty())
         return errors + QStringLiteral("没有完整的挂单信息, 无法进行追单操作.");
     if (items.empty())
         return QString();
-    m_chase = std::move(items);
-    m_chasing = true;
-    // A cancel the library refuses is never confirmed: its item would hold the chase open.
-    std::erase_if(m_chase, [this](const ChaseItem &item) {
-        return m_services.cancel(item.account, item.number, item.exchange) < 0;
-    });
-    m_chasing = !m_chase.empty();
+
+    // One price for the batch, from its first order; the library is asked outside the lock.
+    const ChaseItem &first = items.front();
+    const double tick = m_services.priceTick(first.instrument);
+    if (!(tick > 0.0))
+        return QStringLiteral("无法取得合约[") + first.instrument + QStringLiteral("]的信息");
+    double price = first.direction == '0' ? first.price + ticks * tick : first.price - ticks * tick;
+    const double upper = m_services.upperLimit(first.instrument);
+    const double lower = m_services.lowerLimit(first.instrument);
+    if (upper > 0.0 && upper < 1.7e308)
+        price = std::min(price, upper);
+    if (lower > 0.0 && lower < 1.7e308)
+        price = std::max(price, lower);
+    for (ChaseItem &item : items)
+        item.price = price;
+    {
+        std::lock_guard lock(m_mutex);
+        m_chase = items;
+        m_chasing = true;
+    }
+    for (const ChaseItem &item : items) {
+        const int result = m_road.cancel({item.account, item.number, item.exchange, QString()},
+                                         {RequestOrigin::BatchWindow});
+        if (result >= 0)
+            continue;
+        // A cancel the library refuses is never confirmed: its item would hold the chase open.
+        std::lock_guard lock(m_mutex);
+        std::erase_if(m_chase, [&item](const ChaseItem &chased) {
+            return chased.account == item.account && chased.number == item.number;
+        });
+        m_chasing = !m_chase.empty();
+    }
     return QString();
 }
 

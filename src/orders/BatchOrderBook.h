@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -12,6 +13,7 @@
 
 namespace velmora {
 
+class RequestRoad;
 struct CThostFtdcOrderField;
 
 // The orders of the last submission (the batch) and their progress, behind the window
@@ -20,7 +22,10 @@ struct CThostFtdcOrderField;
 // price moved by some ticks).
 //
 // One lock guards the rows, the staged records and the chase list: TrackBatchOrder runs on the
-// submitting thread, StageBatchOrder on the session worker, the rest on the GUI thread.
+// submitting thread, StageBatchOrder on the session worker, the rest on the GUI thread. The
+// lock is never held across a request: what is to be sent is taken out under it and sent
+// after it. The window's cancels are the operator's (refused while the screen is locked); the
+// re-entries complete a chase started before and are armed.
 class BatchOrderBook
 {
 public:
@@ -42,16 +47,12 @@ public:
         QString exchange;
         QString orderRef;
         bool tracedTrade = false; // traded cell shown (empty until the first record)
+        std::uint64_t serial = 0; // the book's own name of the row
     };
 
-    // What the book calls; every member is required.
+    // What the book asks; every member is required.
     struct Services
     {
-        std::function<int(const QString &account, const QString &number, const QString &exchange)>
-            cancel;
-        std::function<int(const QString &account, const QString &instrument, char direction,
-                          const QString &offset, int volume, double price)>
-            insert;
         std::function<double(const QString &instrument)> priceTick;
         std::function<double(const QString &instrument)> upperLimit;
         std::function<double(const QString &instrument)> lowerLimit;
@@ -60,7 +61,9 @@ public:
         std::function<void(const QString &text)> status;
     };
 
-    explicit BatchOrderBook(Services services) : m_services(std::move(services)) {}
+    BatchOrderBook(RequestRoad &road, Services services)
+        : m_road(road), m_services(std::move(services))
+    {}
 
     // One row per slice of at most 500 lots; 0.
     int TrackBatchOrder(const TOrderItem &item);
@@ -111,10 +114,21 @@ private:
         double price = 0.0;
     };
 
-    void apply(const Staged &staged);
-    void reenter(Row &row);
+    // A chased row's order to enter again, sent after the lock.
+    struct Reentry
+    {
+        std::uint64_t serial = 0;
+        ChaseItem item;
+        int volume = 0;
+    };
+
+    void apply(const Staged &staged, std::vector<Reentry> &reentries);
+    void reenter(Row &row, std::vector<Reentry> &reentries);
+    // Under the lock: a batch with nothing working or waiting any more is over.
+    void closeIfDone();
     void endChase();
 
+    RequestRoad &m_road;
     Services m_services;
     mutable std::mutex m_mutex;
     std::vector<Row> m_rows;
@@ -123,6 +137,7 @@ private:
     std::vector<ChaseItem> m_chase;
     bool m_chasing = false;
     bool m_used = false;
+    std::uint64_t m_lastSerial = 0;
 };
 
 } // namespace velmora

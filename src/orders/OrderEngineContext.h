@@ -12,7 +12,6 @@ namespace velmora {
 
 class OrderPanelAccess;
 class Prompter;
-class RiskGate;
 class TEUserGroupMng;
 class TEleInstrument;
 class TThostControl;
@@ -23,7 +22,8 @@ struct Settings;
 // wired": lookups answer "none" (no account, no funds, no over-price), hooks are skipped.
 struct OrderEngineContext
 {
-    // Required.
+    // Required. The library's queries (limits, closable volumes, prices); every request goes
+    // through the engine's request road instead.
     TThostControl *control = nullptr;
     Settings *settings = nullptr;
 
@@ -54,10 +54,6 @@ struct OrderEngineContext
     // submission's own template) and its order reference.
     std::function<void(const ChaseTemplate &chase, const QString &account, int orderRef)>
         recordChaseOrder;
-
-    // The pre-trade limits every request passes before the library; none: no limits. Shared
-    // with the re-entries that go to the library without the engine (chase, batch window).
-    std::shared_ptr<RiskGate> risk;
 };
 
 } // namespace velmora

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/road/RequestOrigin.h"
+
 #include <QString>
 
 namespace velmora {
@@ -29,34 +31,8 @@ struct OrderIntent
     // Negative: no confirmation; else the confirmation dialog mode (see OrderAsk).
     int confirmMode = -1;
     bool fromPanel = false;
-    // Where the order came from, for the audit trail and the refusal texts.
-    enum class Origin { Panel, FastWindow, HotKey, DoubleClick, Conditional, Chase, Batch, Ladder };
-    Origin origin = Origin::Panel;
+    // Where the order came from: the lock, the audit trail's path.
+    RequestOrigin origin = RequestOrigin::Panel;
 };
-
-// The path's name in the audit trail and the event line.
-inline QString originText(OrderIntent::Origin origin)
-{
-    using O = OrderIntent::Origin;
-    switch (origin) {
-    case O::Panel:
-        return QStringLiteral("下单板");
-    case O::FastWindow:
-        return QStringLiteral("快速下单板");
-    case O::HotKey:
-        return QStringLiteral("热键");
-    case O::DoubleClick:
-        return QStringLiteral("双击");
-    case O::Conditional:
-        return QStringLiteral("条件单");
-    case O::Chase:
-        return QStringLiteral("追单");
-    case O::Batch:
-        return QStringLiteral("批量委托");
-    case O::Ladder:
-        return QStringLiteral("价格阶梯");
-    }
-    return {};
-}
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #include "orders/TReOrderManager.h"
 
+#include "core/road/RequestRoad.h"
 #include "gateway/ThostRecords.h"
 #include "records/RecordText.h"
 
@@ -108,55 +109,87 @@ std::optional<TReOrderManager::Entry> TReOrderManager::find(const QString &key) 
 void TReOrderManager::RecordChaseOrder(const ChaseTemplate &chase, const QString &account,
                                        int orderRef)
 {
-    std::lock_guard lock(m_mutex);
-    if (!m_services.complete())
-        return;
-    int front = 0;
-    int session = 0;
-    if (!m_services.session(account, front, session))
-        return;
-    Entry entry;
-    entry.state = Waiting;
-    entry.sentAtMs = m_services.nowMs();
-    entry.reorder = chase.reorder;
-    entry.limitChase = chase.limitChase;
-    entry.account = account;
-    entry.instrument = chase.instrument;
-    entry.direction = chase.direction;
-    entry.offset = chase.offset;
-    entry.hedge = chase.hedge;
-    entry.volume = chase.volume;
-    entry.waitSeconds = chase.waitSeconds;
-    entry.maxChaseTicks = chase.maxChaseTicks;
-    entry.overTicks = chase.overTicks;
-    entry.priceSource = chase.priceSource;
-    entry.orderRef = orderRef;
-    entry.firstPrice = chase.firstPrice;
-    const QString key = Key(front, session, orderRef);
-    const auto it = m_entries.insert_or_assign(key, std::move(entry)).first;
-    if (const auto seen = m_unclaimed.find(key); seen != m_unclaimed.end()) {
-        const std::shared_ptr<CThostFtdcOrderField> order = seen->second;
-        m_unclaimed.erase(seen);
-        handle(it, *order);
+    Services services;
+    std::optional<Reentry> reentry;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_services.complete())
+            return;
+        int front = 0;
+        int session = 0;
+        if (!m_services.session(account, front, session))
+            return;
+        Entry entry;
+        entry.state = Waiting;
+        entry.sentAtMs = m_services.nowMs();
+        entry.reorder = chase.reorder;
+        entry.limitChase = chase.limitChase;
+        entry.account = account;
+        entry.instrument = chase.instrument;
+        entry.direction = chase.direction;
+        entry.offset = chase.offset;
+        entry.hedge = chase.hedge;
+        entry.volume = chase.volume;
+        entry.waitSeconds = chase.waitSeconds;
+        entry.maxChaseTicks = chase.maxChaseTicks;
+        entry.overTicks = chase.overTicks;
+        entry.priceSource = chase.priceSource;
+        entry.orderRef = orderRef;
+        entry.firstPrice = chase.firstPrice;
+        const QString key = Key(front, session, orderRef);
+        const auto it = m_entries.insert_or_assign(key, std::move(entry)).first;
+        if (const auto seen = m_unclaimed.find(key); seen != m_unclaimed.end()) {
+            const std::shared_ptr<CThostFtdcOrderField> order = seen->second;
+            m_unclaimed.erase(seen);
+            reentry = handle(it, *order);
+        }
+        if (reentry)
+            services = m_services;
     }
+    if (reentry)
+        reenter(services, std::move(*reentry));
 }
 
 void TReOrderManager::ScanChases()
 {
-    std::lock_guard lock(m_mutex);
-    if (!m_services.complete())
-        return;
-    const std::int64_t now = m_services.nowMs();
-    for (auto &[key, entry] : m_entries) {
-        if (entry.state != Waiting)
-            continue;
-        if ((now - entry.sentAtMs) / 1000 < entry.waitSeconds)
-            continue;
-        // Without its number the order cannot be cancelled yet: next scan.
-        if (entry.account.isEmpty() || entry.orderNumber.isEmpty() || entry.exchange.isEmpty())
-            continue;
-        if (m_services.cancel(entry.account, entry.orderNumber, entry.exchange) >= 0)
+    struct Due
+    {
+        QString key;
+        QString account;
+        QString number;
+        QString exchange;
+    };
+    std::vector<Due> due;
+    RequestRoad *road = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_services.complete())
+            return;
+        road = m_services.road;
+        const std::int64_t now = m_services.nowMs();
+        for (auto &[key, entry] : m_entries) {
+            if (entry.state != Waiting)
+                continue;
+            if ((now - entry.sentAtMs) / 1000 < entry.waitSeconds)
+                continue;
+            // Without its number the order cannot be cancelled yet: next scan.
+            if (entry.account.isEmpty() || entry.orderNumber.isEmpty() || entry.exchange.isEmpty())
+                continue;
+            // Marked before the request: its confirmation may come before the call returns.
             entry.state = CancelSent;
+            due.push_back({key, entry.account, entry.orderNumber, entry.exchange});
+        }
+    }
+    for (const Due &cancel : due) {
+        const int result = road->cancel({cancel.account, cancel.number, cancel.exchange, QString()},
+                                        {RequestOrigin::ChaseCancel});
+        if (result >= 0)
+            continue;
+        // Not taken: the next scan tries again.
+        std::lock_guard lock(m_mutex);
+        if (const auto it = m_entries.find(cancel.key);
+            it != m_entries.end() && it->second.state == CancelSent)
+            it->second.state = Waiting;
     }
 }
 
@@ -169,21 +202,31 @@ void TReOrderManager::OnChaseOrderStatus(const QString &account, const CThostFtd
     if (!ok)
         return;
     const QString key = Key(order.FrontID, order.SessionID, orderRef);
-    std::lock_guard lock(m_mutex);
-    const auto it = m_entries.find(key);
-    if (it == m_entries.end()) {
-        if (m_unclaimed.insert_or_assign(key, std::make_shared<CThostFtdcOrderField>(order)).second)
-            m_unclaimedOrder.push_back(key);
-        while (m_unclaimedOrder.size() > UnclaimedLimit) {
-            m_unclaimed.erase(m_unclaimedOrder.front());
-            m_unclaimedOrder.pop_front();
+    Services services;
+    std::optional<Reentry> reentry;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_entries.find(key);
+        if (it == m_entries.end()) {
+            if (m_unclaimed.insert_or_assign(key, std::make_shared<CThostFtdcOrderField>(order))
+                    .second)
+                m_unclaimedOrder.push_back(key);
+            while (m_unclaimedOrder.size() > UnclaimedLimit) {
+                m_unclaimed.erase(m_unclaimedOrder.front());
+                m_unclaimedOrder.pop_front();
+            }
+            return;
         }
-        return;
+        reentry = handle(it, order);
+        if (reentry)
+            services = m_services;
     }
-    handle(it, order);
+    if (reentry)
+        reenter(services, std::move(*reentry));
 }
 
-void TReOrderManager::handle(Entries::iterator it, const CThostFtdcOrderField &order)
+std::optional<TReOrderManager::Reentry> TReOrderManager::handle(Entries::iterator it,
+                                                                const CThostFtdcOrderField &order)
 {
     Entry &entry = it->second;
     const char status = order.OrderStatus;
@@ -195,52 +238,53 @@ void TReOrderManager::handle(Entries::iterator it, const CThostFtdcOrderField &o
         entry.volume = order.VolumeTotal;
         entry.orderNumber = RecordText::trimmed(order.OrderSysID);
         entry.exchange = RecordText::trimmed(order.ExchangeID);
-        return;
+        return std::nullopt;
     case 'a':
-        return;
+        return std::nullopt;
     case '5':
         if (entry.state == CancelSent) {
             Entry taken = std::move(entry);
             m_entries.erase(it);
             if (!taken.reorder || !m_services.complete())
-                return;
+                return std::nullopt;
             // The cancelled record says what never traded; a fill reported between our cancel
             // and its confirmation is already counted there.
             int unfilled = std::min(taken.volume, order.VolumeTotalOriginal - order.VolumeTraded);
             if (order.VolumeTotal >= 0)
                 unfilled = std::min(unfilled, int(order.VolumeTotal));
-            reenter(std::move(taken), unfilled);
-            return;
+            return Reentry{std::move(taken), unfilled};
         }
         [[fallthrough]];
     default:
         // Filled, rejected or cancelled by someone else: the chase is over.
         m_entries.erase(it);
-        return;
+        return std::nullopt;
     }
 }
 
-void TReOrderManager::end(const Entry &entry, const QString &why)
+void TReOrderManager::end(const Services &services, const Entry &entry, const QString &why)
 {
-    m_services.status(QStringLiteral("账户 ") + entry.account + QStringLiteral(": 追单结束,") +
-                      entry.instrument + QLatin1Char(' ') + why);
+    services.status(QStringLiteral("账户 ") + entry.account + QStringLiteral(": 追单结束,") +
+                    entry.instrument + QLatin1Char(' ') + why);
 }
 
-void TReOrderManager::reenter(Entry entry, int unfilled)
+void TReOrderManager::reenter(const Services &services, Reentry reentry)
 {
+    Entry &entry = reentry.entry;
+    const int unfilled = reentry.unfilled;
     if (unfilled <= 0)
         return;
     if (entry.priceSource != 0 && entry.priceSource != 1)
         return;
     const double market =
-        m_services.marketPrice(entry.instrument, entry.priceSource == 0 ? '0' : '1');
+        services.marketPrice(entry.instrument, entry.priceSource == 0 ? '0' : '1');
     if (!(market >= 1e-7) || market >= 1.7e308) {
-        end(entry, QStringLiteral("无法取得行情价格"));
+        end(services, entry, QStringLiteral("无法取得行情价格"));
         return;
     }
-    const double tick = m_services.priceTick(entry.instrument);
+    const double tick = services.priceTick(entry.instrument);
     if (!(tick > 0.0)) {
-        end(entry, QStringLiteral("无法取得合约最小变动价位"));
+        end(services, entry, QStringLiteral("无法取得合约最小变动价位"));
         return;
     }
     const bool buy = entry.direction == QLatin1String("0");
@@ -249,33 +293,63 @@ void TReOrderManager::reenter(Entry entry, int unfilled)
     const double distance = (buy ? price - entry.firstPrice : entry.firstPrice - price) / tick;
     const long long ticks = std::llround(std::trunc(distance + 1e-6));
     if (entry.limitChase && ticks > entry.maxChaseTicks) {
-        end(entry, QStringLiteral("超出追单范围"));
+        end(services, entry, QStringLiteral("超出追单范围"));
         return;
     }
-    if (!m_services.priceIsRight(entry.instrument, price)) {
-        end(entry, QStringLiteral("价格超出涨跌停板"));
+    if (!services.priceIsRight(entry.instrument, price)) {
+        end(services, entry, QStringLiteral("价格超出涨跌停板"));
         return;
     }
-    const QChar direction = entry.direction.isEmpty() ? QLatin1Char(' ') : entry.direction.at(0);
-    const int orderRef = m_services.insert(entry.account, entry.instrument, direction.toLatin1(),
-                                           entry.offset, unfilled, price, entry.hedge);
+    OrderRequest order;
+    order.account = entry.account;
+    order.instrument = entry.instrument;
+    order.direction = entry.direction.isEmpty() ? ' ' : entry.direction.at(0).toLatin1();
+    order.offset = entry.offset;
+    order.hedge = entry.hedge;
+    order.volume = unfilled;
+    order.price = price;
+    QString refusal;
+    const int orderRef = services.road->insert(order, {RequestOrigin::ChaseReentry}, &refusal);
+    if (orderRef == RequestRoad::RefusedResult) {
+        services.status(QStringLiteral("账户 ") + entry.account + QStringLiteral(": 追单未发出,") +
+                        refusal);
+        return;
+    }
     if (orderRef < 0) {
-        end(entry, QStringLiteral("重新下单失败"));
+        end(services, entry, QStringLiteral("重新下单失败"));
         return;
     }
     int front = 0;
     int session = 0;
-    if (!m_services.session(entry.account, front, session)) {
-        end(entry, QStringLiteral("账户未登录"));
+    if (!services.session(entry.account, front, session)) {
+        end(services, entry, QStringLiteral("账户未登录"));
         return;
     }
     entry.state = Waiting;
-    entry.sentAtMs = m_services.nowMs();
+    entry.sentAtMs = services.nowMs();
     entry.orderRef = orderRef;
     entry.volume = unfilled;
     entry.orderNumber.clear();
     entry.exchange.clear();
-    m_entries[Key(front, session, orderRef)] = std::move(entry);
+    const QString key = Key(front, session, orderRef);
+    std::optional<Reentry> next;
+    Services current;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_services.complete())
+            return; // detached meanwhile: the chase ends with the window
+        const auto it = m_entries.insert_or_assign(key, std::move(entry)).first;
+        // Its first records may have come while it was being sent.
+        if (const auto seen = m_unclaimed.find(key); seen != m_unclaimed.end()) {
+            const std::shared_ptr<CThostFtdcOrderField> record = seen->second;
+            m_unclaimed.erase(seen);
+            next = handle(it, *record);
+        }
+        if (next)
+            current = m_services;
+    }
+    if (next)
+        reenter(current, std::move(*next));
 }
 
 } // namespace velmora

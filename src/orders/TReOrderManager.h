@@ -16,29 +16,29 @@
 
 namespace velmora {
 
+class RequestRoad;
 struct CThostFtdcOrderField;
 
 // The automatic re-order (chase): an order of a chase submission that is not filled within
 // its wait is cancelled, and once the cancel is confirmed the volume still unfilled is
-// entered again at the market price plus the chase's ticks, within the chase limit.
+// entered again at the market price plus the chase's ticks, within the chase limit. Both go
+// along the request road as armed requests (the lock lets them go; a limit that would ask
+// refuses the re-entry, and the event line says so).
 //
 // One manager per process, made with the plug-in host (StartReorderManager) and freed with
 // it (event 1); the main window attaches the trading services once they exist. Its list is
 // keyed by "front|session|orderRef" and guarded by one lock: RecordChaseOrder runs on the
-// submitting thread, ScanChases (event 40) and OnChaseOrderStatus on the session worker.
+// submitting thread, ScanChases (event 40) and OnChaseOrderStatus on the session worker. The
+// lock is never held across a call out (library, road, event line): what is due is taken out
+// under it and done after it.
 class TReOrderManager
 {
 public:
     // What the manager calls; every member is required.
     struct Services
     {
-        std::function<int(const QString &account, const QString &orderSysId,
-                          const QString &exchange)>
-            cancel;
-        // A normal limit order; the new order reference or a negative failure.
-        std::function<int(const QString &account, const QString &instrument, char direction,
-                          const QString &offset, int volume, double price, const QString &hedge)>
-            insert;
+        // The cancels and the re-entries.
+        RequestRoad *road = nullptr;
         // side '0' bid, '1' ask.
         std::function<double(const QString &instrument, char side)> marketPrice;
         std::function<double(const QString &instrument)> priceTick;
@@ -52,8 +52,7 @@ public:
 
         bool complete() const
         {
-            return cancel && insert && marketPrice && priceTick && priceIsRight && session &&
-                   nowMs && status;
+            return road && marketPrice && priceTick && priceIsRight && session && nowMs && status;
         }
     };
 
@@ -110,11 +109,18 @@ public:
 
 private:
     using Entries = std::map<QString, Entry>;
-    // With the lock held: one status record for the entry at `it`.
-    void handle(Entries::iterator it, const CThostFtdcOrderField &order);
-    // Runs with the lock held; takes the entry out of the list.
-    void reenter(Entry entry, int unfilled);
-    void end(const Entry &entry, const QString &why);
+    // A confirmed cancel's unfilled volume to enter again, taken out of the list.
+    struct Reentry
+    {
+        Entry entry;
+        int unfilled = 0;
+    };
+    // With the lock held: one status record for the entry at `it`; a re-entry to make after
+    // the lock is released.
+    std::optional<Reentry> handle(Entries::iterator it, const CThostFtdcOrderField &order);
+    // Without the lock: enters the volume again and lists the new order.
+    void reenter(const Services &services, Reentry reentry);
+    static void end(const Services &services, const Entry &entry, const QString &why);
 
     Services m_services;
     mutable std::mutex m_mutex;

@@ -8,7 +8,6 @@
 #include "orders/OrderListText.h"
 #include "orders/OrderPanelAccess.h"
 #include "records/TEUserGroupMng.h"
-#include "risk/RiskGate.h"
 #include "session/Prompter.h"
 #include "session/worker/GuiHandOver.h"
 
@@ -39,6 +38,19 @@ char firstChar(const QString &text)
     return text.isEmpty() ? ' ' : text.at(0).toLatin1();
 }
 
+OrderSettings orderSettingsOf(const Settings &settings)
+{
+    OrderSettings copy;
+    copy.volumeLimit = settings.base.volumeLimit;
+    copy.splitActive = settings.oper.splitActive;
+    copy.tSplit = settings.oper.tSplit;
+    copy.intTimes = settings.oper.intTimes;
+    copy.intVolume = settings.oper.intVolume;
+    copy.calcVolumeDecimal = settings.oper.calcVolumeDecimal;
+    copy.orderBatchActive = settings.oper.orderBatchActive;
+    return copy;
+}
+
 bool isOneOf(const QString &text, std::initializer_list<const char *> codes)
 {
     for (const char *code : codes) {
@@ -50,9 +62,38 @@ bool isOneOf(const QString &text, std::initializer_list<const char *> codes)
 
 } // namespace
 
-actOrder::actOrder(OrderEngineContext context, QObject *parent)
-    : QObject(parent), m_context(std::move(context))
-{}
+actOrder::actOrder(OrderEngineContext context, RequestRoad &road, QObject *parent)
+    : QObject(parent), m_context(std::move(context)), m_road(road)
+{
+    publishFacts();
+}
+
+void actOrder::publishFacts()
+{
+    auto facts = std::make_shared<Facts>();
+    if (m_context.settings)
+        facts->settings = orderSettingsOf(*m_context.settings);
+    if (m_context.groups)
+        facts->groups = *m_context.groups;
+    m_facts.store(std::move(facts));
+}
+
+actOrder::CallScope actOrder::liveScope(RequestOrigin origin, bool unattended) const
+{
+    CallScope scope;
+    scope.origin = origin;
+    scope.unattended = unattended;
+    scope.postBoxes = QThread::currentThread() != thread();
+    if (scope.postBoxes) {
+        scope.facts = m_facts.load();
+        scope.settings = scope.facts->settings;
+        scope.groups = &scope.facts->groups;
+    } else {
+        scope.settings = orderSettingsOf(*m_context.settings);
+        scope.groups = m_context.groups;
+    }
+    return scope;
+}
 
 // --- helpers ---
 
@@ -136,33 +177,42 @@ void actOrder::showFailures(const QString &summary, const CallScope &scope)
 
 actOrder::Result actOrder::refuse(int code, const char *text)
 {
-    m_lastOrderError = code;
+    m_lastOrderError.store(code, std::memory_order_relaxed);
     return {QString::fromUtf8(text), code};
 }
 
 // --- volumes ---
 
-int actOrder::RoundVolume(double x) const
+int actOrder::roundVolume(double x, const OrderSettings &settings)
 {
     if (!(x > 0.0))
         return 0;
     // Fund figures are decimals: 4 may arrive as 3.9999999997 and must stay 4.
     x += 1e-9 * std::max(1.0, x);
     double whole = std::floor(x);
-    if (m_context.settings->oper.calcVolumeDecimal == 1 && x - whole >= 0.5)
+    if (settings.calcVolumeDecimal == 1 && x - whole >= 0.5)
         whole += 1.0;
     return clampToInt(whole);
 }
 
-int actOrder::RoundRatio(qint64 numerator, qint64 denominator) const
+int actOrder::roundRatio(qint64 numerator, qint64 denominator, const OrderSettings &settings)
 {
     if (numerator <= 0 || denominator <= 0)
         return 0;
     qint64 whole = numerator / denominator;
-    if (m_context.settings->oper.calcVolumeDecimal == 1 &&
-        2 * (numerator % denominator) >= denominator)
+    if (settings.calcVolumeDecimal == 1 && 2 * (numerator % denominator) >= denominator)
         ++whole;
     return clampToInt(whole);
+}
+
+int actOrder::RoundVolume(double x) const
+{
+    return roundVolume(x, orderSettingsOf(*m_context.settings));
+}
+
+int actOrder::RoundRatio(qint64 numerator, qint64 denominator) const
+{
+    return roundRatio(numerator, denominator, orderSettingsOf(*m_context.settings));
 }
 
 int actOrder::DefaultVolume(const QString &instrument, const QString &group) const
@@ -305,68 +355,103 @@ TOrderList actOrder::SplitByCount(const TOrderList &list, int times)
     return result;
 }
 
+void actOrder::splitList(TOrderList &list, const OrderSettings &settings)
+{
+    if (settings.tSplit == 1)
+        list = SplitByCount(list, settings.intTimes);
+    else
+        list = SplitByVolume(list, settings.intVolume);
+}
+
 void actOrder::SplitOrderList(TOrderList &list) const
 {
-    const OperConfig &oper = m_context.settings->oper;
-    if (oper.tSplit == 1)
-        list = SplitByCount(list, oper.intTimes);
-    else
-        list = SplitByVolume(list, oper.intVolume);
+    splitList(list, orderSettingsOf(*m_context.settings));
 }
 
 QString actOrder::SendOrderList(const TOrderList &list, bool trackBatch)
 {
-    return send(list, trackBatch, CallScope{});
+    return send(list, trackBatch, liveScope(RequestOrigin::Panel, false));
 }
 
-std::vector<bool>
-actOrder::screen(const TOrderList &list, const CallScope &scope,
+OrderRequest actOrder::requestOf(const TOrderItem &item)
+{
+    OrderRequest request;
+    using K = OrderRequest::Kind;
+    if (item.isParked)
+        request.kind = item.isMarket ? K::ParkedMarket : K::Parked;
+    else if (item.isConditional)
+        request.kind = K::Conditional;
+    else if (item.isMarket)
+        request.kind = K::Market;
+    else
+        request.kind = K::Limit;
+    request.account = item.account;
+    request.instrument = item.instrument;
+    request.offset = item.offset;
+    request.hedge = item.hedge;
+    request.direction = item.direction;
+    request.priceType = item.priceType;
+    request.condition = item.condition;
+    request.volume = item.volume;
+    request.overTicks = item.overTicks;
+    request.price = item.price;
+    request.stopPrice = item.stopPrice;
+    return request;
+}
+
+actOrder::Admitted
+actOrder::screen(const TOrderList &list, const CallScope &scope, bool &locked,
                  const std::function<void(const QString &, const QString &)> &refused)
 {
-    std::vector<bool> go(list.size(), true);
-    RiskGate *risk = m_context.risk.get();
-    if (!risk)
-        return go;
-    const std::uint64_t submission = risk->newSubmission();
-    const auto orderOf = [](const TOrderItem &item) {
-        RiskOrder order;
-        order.account = item.account;
-        order.instrument = item.instrument;
-        order.direction = item.direction;
-        order.price = item.price;
-        order.volume = item.volume;
-        order.limitPrice = !item.isMarket && item.priceType != '1';
-        return order;
-    };
+    using Verdict = RequestRoad::Admission::Verdict;
+    Admitted go(list.size());
+    locked = false;
+    const RequestTag tag{scope.origin, m_road.newSubmission(), false};
     const bool canAsk = !scope.unattended && !scope.postBoxes && m_context.prompter;
     std::vector<std::size_t> asked;
     QStringList questions;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (list[i].volume <= 0)
             continue;
-        const RiskVerdict verdict = risk->admit(orderOf(list[i]), submission);
-        if (verdict.kind == RiskVerdict::Pass)
+        RequestRoad::Admission admitted = m_road.admit(requestOf(list[i]), tag);
+        switch (admitted.verdict()) {
+        case Verdict::Go:
+            go[i].emplace(std::move(admitted));
             continue;
-        go[i] = false;
-        if (verdict.kind == RiskVerdict::Ask && canAsk) {
-            asked.push_back(i);
-            if (!questions.contains(verdict.question))
-                questions.append(verdict.question);
-            continue;
+        case Verdict::Locked:
+            // locked since the submission began: none of it goes
+            locked = true;
+            return Admitted(list.size());
+        case Verdict::Ask:
+            if (canAsk) {
+                asked.push_back(i);
+                if (!questions.contains(admitted.question()))
+                    questions.append(admitted.question());
+                continue;
+            }
+            break;
+        case Verdict::Refused:
+            break;
         }
-        refused(list[i].account, verdict.refusal());
+        refused(list[i].account, admitted.refusal());
     }
     if (asked.empty() || !m_context.prompter->okCancel(questions.join(QLatin1Char('\n')),
                                                        QStringLiteral("风控提示")))
         return go;
     // The operator's yes covers the asking limits only; the counting ones still hold.
+    RequestTag answered = tag;
+    answered.asksAnswered = true;
     for (const std::size_t i : asked) {
-        const RiskVerdict verdict = risk->admit(orderOf(list[i]), submission, true);
-        if (verdict.kind == RiskVerdict::Pass)
-            go[i] = true;
+        RequestRoad::Admission admitted = m_road.admit(requestOf(list[i]), answered);
+        if (admitted.verdict() == Verdict::Go)
+            go[i].emplace(std::move(admitted));
+        else if (admitted.verdict() == Verdict::Locked)
+            locked = true;
         else
-            refused(list[i].account, verdict.refusal());
+            refused(list[i].account, admitted.refusal());
     }
+    if (locked)
+        return Admitted(list.size());
     return go;
 }
 
@@ -374,9 +459,7 @@ QString actOrder::send(const TOrderList &list, bool trackBatch, const CallScope 
 {
     if (m_context.clearBatch)
         m_context.clearBatch();
-    TThostControl &control = *m_context.control;
-    const TThostControl::PathScope path(originText(scope.origin));
-    const bool handOverBatch = trackBatch && m_context.settings->oper.orderBatchActive;
+    const bool handOverBatch = trackBatch && scope.settings.orderBatchActive;
     QStringList failed;
     QString firstFailure;
     auto fail = [&](const QString &account, const QString &text) {
@@ -384,12 +467,16 @@ QString actOrder::send(const TOrderList &list, bool trackBatch, const CallScope 
         if (firstFailure.isEmpty())
             firstFailure = text;
     };
-    const std::vector<bool> go =
-        screen(list, scope, [&](const QString &account, const QString &limit) {
-            const QString text = QStringLiteral(": 下单失败,") + limit;
-            fail(account, text);
-            status(QStringLiteral("账户 ") + account + text);
-        });
+    bool locked = false;
+    Admitted go = screen(list, scope, locked, [&](const QString &account, const QString &limit) {
+        const QString text = QStringLiteral(": 下单失败,") + limit;
+        fail(account, text);
+        status(QStringLiteral("账户 ") + account + text);
+    });
+    if (locked) {
+        status(QString::fromUtf8(ScreenLockedText));
+        return {};
+    }
 
     for (std::size_t i = 0; i < list.size(); ++i) {
         const TOrderItem &item = list[i];
@@ -401,29 +488,8 @@ QString actOrder::send(const TOrderList &list, bool trackBatch, const CallScope 
                 fail(item.account, QStringLiteral(": 下单失败,账户不在账户列表中"));
                 continue;
             }
-            const char direction = item.direction;
-            int result = 0;
-            bool normal = false;
-            if (item.isParked && item.isMarket) {
-                result = control.ReqParkedMarketOrderInsert(
-                    item.account, item.instrument, direction, item.offset, item.volume, item.hedge);
-            } else if (item.isParked) {
-                result = control.ReqParkedNormalOrderInsert(item.account, item.instrument,
-                                                            direction, item.offset, item.volume,
-                                                            item.price, item.hedge);
-            } else if (item.isConditional) {
-                result = control.ReqFilterOrderInsert(item.account, item.instrument, direction,
-                                                      item.offset, item.volume, item.price,
-                                                      item.hedge, item.condition, item.stopPrice);
-            } else if (item.isMarket) {
-                result = control.ReqMarketOrderInsert(item.account, item.instrument, direction,
-                                                      item.offset, item.volume, item.hedge);
-            } else {
-                normal = true;
-                result = control.ReqNormalOrderInsert(item.account, item.instrument, direction,
-                                                      item.offset, item.volume, item.price,
-                                                      item.hedge, item.priceType, item.overTicks);
-            }
+            const bool normal = !item.isParked && !item.isConditional && !item.isMarket;
+            const int result = m_road.send(std::move(*go[i]));
 
             if (result == TRADERAPI_NO_MARKET_DATA) {
                 status(QStringLiteral("账户 ") + item.account +
@@ -462,12 +528,13 @@ actOrder::Result actOrder::SubmitOrder(const OrderIntent &intent, std::stop_toke
 {
     Result result;
     const bool elsewhere = QThread::currentThread() != thread();
-    if (!elsewhere && screenLocked()) {
-        status(QString::fromUtf8(ScreenLockedText));
+    // no question about an order the lock would refuse
+    if (m_road.refuses(intent.origin))
         return {QString::fromUtf8(ScreenLockedText), ScreenLocked};
-    }
     const auto work = [&] {
-        result = submit(intent, CallScope{nullptr, elsewhere, intent.origin, false});
+        CallScope scope = liveScope(intent.origin, false);
+        scope.postBoxes = elsewhere; // the caller waits: it must not wait for the operator too
+        result = submit(intent, scope);
     };
     if (!GuiHandOver::run(this, work, std::move(stop)))
         result.code = Abandoned;
@@ -476,8 +543,8 @@ actOrder::Result actOrder::SubmitOrder(const OrderIntent &intent, std::stop_toke
 
 actOrder::Result actOrder::submit(const OrderIntent &in, const CallScope &scope)
 {
-    m_lastOrderError = NoError;
-    const Settings &settings = *m_context.settings;
+    m_lastOrderError.store(NoError, std::memory_order_relaxed);
+    const OrderSettings &settings = scope.settings;
     TThostControl &control = *m_context.control;
 
     // 1: account or group.
@@ -487,7 +554,7 @@ actOrder::Result actOrder::submit(const OrderIntent &in, const CallScope &scope)
     double referFund = 0.0;
     int referRatio = 0;
     if (in.isGroup) {
-        group = m_context.groups ? m_context.groups->FindGroup(in.accountOrGroup) : nullptr;
+        group = scope.groups ? scope.groups->FindGroup(in.accountOrGroup) : nullptr;
         if (!group)
             return refuse(GroupMissing, "当前输入的账户组不存在,请返回确认");
         fundMode = fundKind(*group, kind);
@@ -515,7 +582,7 @@ actOrder::Result actOrder::submit(const OrderIntent &in, const CallScope &scope)
     if (in.volume <= 0)
         return refuse(BadVolume, "委托数量输入有误, 请重新检查");
     const bool opening = in.offset == QLatin1String("0");
-    if (opening && in.volume > settings.base.volumeLimit)
+    if (opening && in.volume > settings.volumeLimit)
         return refuse(OverVolumeLimit, "下单手数大于最大下单数量, 请重新检查");
     const bool market = in.isMarket || in.priceMode == OrderIntent::MarketPrice;
     const bool follow = !market && in.priceMode == OrderIntent::FollowPrice;
@@ -599,14 +666,14 @@ actOrder::Result actOrder::submit(const OrderIntent &in, const CallScope &scope)
                 const double memberFund = fund(member.account, kind);
                 if (!(memberFund > 0.0))
                     continue;
-                volume = RoundVolume(memberFund * in.volume / referFund);
+                volume = roundVolume(memberFund * in.volume / referFund, settings);
             } else {
                 if (member.ratio <= 0)
                     continue;
-                volume = RoundRatio(qint64(member.ratio) * in.volume, referRatio);
+                volume = roundRatio(qint64(member.ratio) * in.volume, referRatio, settings);
             }
             if (opening) {
-                volume = std::min(volume, settings.base.volumeLimit);
+                volume = std::min(volume, settings.volumeLimit);
             } else if (volume > 0) {
                 const Figures f =
                     figures(member.account, in.hedge, in.direction, instrument, in.price);
@@ -618,8 +685,8 @@ actOrder::Result actOrder::submit(const OrderIntent &in, const CallScope &scope)
 
     if (in.confirmMode >= 0 && !ConfirmOrderList(list, in.confirmMode))
         return {};
-    if (in.isGroup && settings.oper.splitActive && !in.isParked && !in.isConditional)
-        SplitOrderList(list);
+    if (in.isGroup && settings.splitActive && !in.isParked && !in.isConditional)
+        splitList(list, settings);
 
     const QString failures = send(list, true, scope);
     showFailures(failures, scope);
@@ -630,18 +697,11 @@ actOrder::Result actOrder::submit(const OrderIntent &in, const CallScope &scope)
 
 // --- SubmitChaseOrder ---
 
-actOrder::Result actOrder::SubmitChaseOrder(const ChaseIntent &intent, std::stop_token stop)
+actOrder::Result actOrder::SubmitChaseOrder(const ChaseIntent &intent)
 {
-    Result result;
-    const bool elsewhere = QThread::currentThread() != thread();
-    // A local conditional order fires by itself: nobody is there to answer a question.
-    const auto work = [&] {
-        result =
-            chase(intent, CallScope{nullptr, elsewhere, OrderIntent::Origin::Conditional, true});
-    };
-    if (!GuiHandOver::run(this, work, std::move(stop)))
-        result.code = Abandoned;
-    return result;
+    // A local conditional order fires by itself: nobody is there to answer a question, and
+    // it goes on the thread it fired on.
+    return chase(intent, liveScope(RequestOrigin::ConditionalFire, true));
 }
 
 actOrder::Result actOrder::chase(const ChaseIntent &in, const CallScope &scope)
@@ -693,7 +753,7 @@ actOrder::Result actOrder::chase(const ChaseIntent &in, const CallScope &scope)
     order.isMarket = in.isMarket;
     order.confirmMode = in.confirmMode;
     order.fromPanel = in.fromPanel;
-    order.origin = OrderIntent::Origin::Conditional;
+    order.origin = RequestOrigin::ConditionalFire;
     return submit(order, callScope);
 }
 
@@ -703,14 +763,11 @@ void actOrder::SubmitQuickOrder(const QString &accountOrGroup, const QString &in
                                 const QString &direction, const QString &offsetOrEmpty, int source,
                                 bool confirm, double price)
 {
-    if (screenLocked()) {
-        status(QString::fromUtf8(ScreenLockedText));
+    CallScope scope = liveScope(
+        source == HotKey ? RequestOrigin::HotKey : RequestOrigin::QuoteDoubleClick, false);
+    if (m_road.refuses(scope.origin))
         return;
-    }
     const Settings &settings = *m_context.settings;
-    CallScope scope;
-    scope.origin =
-        source == HotKey ? OrderIntent::Origin::HotKey : OrderIntent::Origin::DoubleClick;
     OrderPanelAccess *panel = m_context.panel;
     const bool isGroup = panel && panel->PanelIsBatch();
     const QString hedge = panelHedge();
@@ -863,10 +920,9 @@ void actOrder::SubmitQuickClose(const QString &account, const QString &instrumen
                                 const QString &direction, const QString &offset, int source,
                                 bool confirm, double price, const QString &hedge)
 {
-    if (screenLocked()) {
-        status(QString::fromUtf8(ScreenLockedText));
+    CallScope scope = liveScope(RequestOrigin::PositionDoubleClick, false);
+    if (m_road.refuses(scope.origin))
         return;
-    }
     if (!listed(account))
         return;
     const QString stored = instruments().InstrumentCode(instrument.trimmed());
@@ -886,17 +942,16 @@ void actOrder::SubmitQuickClose(const QString &account, const QString &instrumen
     if (hedge.isEmpty())
         return;
     item.hedge = hedge;
-    CallScope scope;
-    scope.origin = OrderIntent::Origin::DoubleClick;
-    const std::vector<bool> go = screen({item}, scope, [&](const QString &, const QString &limit) {
+    bool locked = false;
+    Admitted go = screen({item}, scope, locked, [&](const QString &, const QString &limit) {
         // the double click's own way: no box, a line on the event line
         status(QStringLiteral("账户 ") + account + QStringLiteral(": 下单失败,") + limit);
     });
+    if (locked)
+        status(QString::fromUtf8(ScreenLockedText));
     if (!go.front())
         return;
-    const TThostControl::PathScope path(originText(scope.origin));
-    const int result = m_context.control->ReqNormalOrderInsert(
-        account, code, item.direction, offset, item.volume, price, hedge, '0', 0);
+    const int result = m_road.send(std::move(*go.front()));
     // No box for a double click, but a refused order is never passed over in silence.
     if (result < 0)
         status(QStringLiteral("账户 ") + account +

@@ -1,16 +1,22 @@
 #pragma once
 
+#include "core/road/RequestRoad.h"
 #include "orders/ChaseIntent.h"
 #include "orders/GroupVolumeList.h"
 #include "orders/OrderEngineContext.h"
 #include "orders/OrderIntent.h"
+#include "orders/OrderSettings.h"
 #include "orders/ProductVolumeTable.h"
 #include "orders/TOrderItem.h"
+#include "records/TEUserGroupMng.h"
 
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include <stop_token>
@@ -20,18 +26,18 @@ namespace velmora {
 class TEleInstrument;
 class TUserGroupItem;
 
-// The order engine: the one road by which a new order leaves the terminal. It validates an
-// order intention field by field, fans a group order out into one request per member account,
-// asks for confirmation, splits when configured and sends every request through
-// TThostControl, gathering the per-account failures into one information box.
+// The order engine: where a new order of the panels, hot keys, double clicks, the ladder and
+// the conditional orders is made. It validates an order intention field by field, fans a group
+// order out into one request per member account, asks for confirmation, splits when configured
+// and sends every request along the request road (lock, limits, pieces, library, audit),
+// gathering the per-account failures into one information box.
 //
-// Owns the default volume tables (product and group). Lives on the GUI thread; a submission
-// started on another thread (the conditional-order watcher) runs on the GUI thread while the
-// caller waits, because the groups, the funds and the panel are GUI-thread data. That wait is
-// abandoned when the caller's stop is requested first (GuiHandOver), so a GUI thread joining
-// the watcher never deadlocks with it. Its failure box is then posted, so the caller never
-// waits for the operator. Every call keeps its own request list and chase template; nothing is
-// shared between submissions but the last error.
+// Owns the default volume tables (product and group). Lives on the GUI thread. An order armed
+// before (a local conditional order firing, SubmitChaseOrder) runs on the thread it fires on
+// and never waits for the GUI thread: off the GUI thread it reads the order settings and the
+// account groups as the GUI thread last published them (publishFacts()), the funds from the
+// thread-safe fund source, and posts its failure box. Every call keeps its own request list
+// and chase template; nothing is shared between submissions but the last error.
 class actOrder : public QObject
 {
     Q_OBJECT
@@ -60,7 +66,8 @@ public:
         // Not a validation code: a call from another thread whose stop was requested before
         // the GUI thread took it (or whose application was gone). Nothing was sent.
         Abandoned = -1,
-        // Not a validation code: the screen is locked. Nothing was sent.
+        // Not a validation code: the screen is locked and the operator started it. Nothing was
+        // sent.
         ScreenLocked = -2,
     };
     // Callers of the quick entries (also their confirmation dialog modes).
@@ -82,17 +89,14 @@ public:
         int code = NoError;
     };
 
-    explicit actOrder(OrderEngineContext context, QObject *parent = nullptr);
+    actOrder(OrderEngineContext context, RequestRoad &road, QObject *parent = nullptr);
 
     OrderEngineContext &context() { return m_context; }
+    RequestRoad &road() { return m_road; }
 
-    // While this answers true (the screen lock), the operator's own orders are refused:
-    // SubmitOrder from the GUI thread and the quick orders. Orders armed before the lock
-    // (conditional orders firing from their watcher, SubmitChaseOrder) still go.
-    void setScreenLocked(std::function<bool()> locked) { m_screenLocked = std::move(locked); }
-    bool screenLocked() const { return m_screenLocked && m_screenLocked(); }
-    bool hasScreenLockGuard() const { return bool(m_screenLocked); }
-    static constexpr const char *ScreenLockedText = "系统已锁定,请先解锁";
+    // While the screen is locked the operator's own orders are refused (before any question);
+    // orders armed before the lock (SubmitChaseOrder) still go.
+    static constexpr const char *ScreenLockedText = RequestRoad::LockedText;
     ProductVolumeTable &productVolumes() { return m_productVolumes; }
     const ProductVolumeTable &productVolumes() const { return m_productVolumes; }
     GroupVolumeList &groupVolumes() { return m_groupVolumes; }
@@ -103,9 +107,13 @@ public:
     // are not returned: they are shown in one information box. From another thread, `stop` is
     // that thread's own stop request: see Abandoned.
     Result SubmitOrder(const OrderIntent &intent, std::stop_token stop = {});
-    // Local conditional orders: the price from the market at send time, then SubmitOrder;
-    // with armReorder the orders sent are handed to the re-order manager.
-    Result SubmitChaseOrder(const ChaseIntent &intent, std::stop_token stop = {});
+    // Local conditional orders: the price from the market at send time, then as SubmitOrder,
+    // unattended (a limit that would ask refuses); with armReorder the orders sent are handed
+    // to the re-order manager. Any thread; never waits for the GUI thread.
+    Result SubmitChaseOrder(const ChaseIntent &intent);
+    // GUI thread: what an order firing on another thread reads from now on (the settings and
+    // the account groups). Called after every change of either.
+    void publishFacts();
     // Hot key (source 4) and quote double click (10): default volumes and automatic offsets
     // per account; the panel's batch box says whether the text is a group. Problems are shown
     // in information boxes.
@@ -117,7 +125,7 @@ public:
                           const QString &direction, const QString &offset, int source, bool confirm,
                           double price, const QString &hedge);
     // The code of the last failed validation of SubmitOrder (0 after a clean pass).
-    int lastOrderError() const { return m_lastOrderError; }
+    int lastOrderError() const { return m_lastOrderError.load(std::memory_order_relaxed); }
 
     // --- Volumes ---
     // The default volume of an instrument: the group's entry, the product table, then
@@ -155,14 +163,25 @@ public:
     static char ConditionCode(int priceKind, int comparison);
 
 private:
+    // The settings and groups of an order fired off the GUI thread.
+    struct Facts
+    {
+        OrderSettings settings;
+        TEUserGroupMng groups;
+    };
     struct CallScope
     {
         const ChaseTemplate *chase = nullptr; // the submission's own chase template
         bool postBoxes = false;               // the caller is not the GUI thread
-        OrderIntent::Origin origin = OrderIntent::Origin::Panel;
+        RequestOrigin origin = RequestOrigin::Panel;
         // Nobody is at the screen for this order (a conditional order firing): a limit that
         // would ask refuses it instead.
         bool unattended = false;
+        // What the submission reads: the live settings and groups on the GUI thread, the
+        // published ones (kept alive by `facts`) elsewhere.
+        OrderSettings settings;
+        const TEUserGroupMng *groups = nullptr;
+        std::shared_ptr<const Facts> facts;
     };
     struct Figures
     {
@@ -171,15 +190,22 @@ private:
         int closable = 0;
     };
 
+    CallScope liveScope(RequestOrigin origin, bool unattended) const;
     Result submit(const OrderIntent &intent, const CallScope &scope);
     Result chase(const ChaseIntent &intent, const CallScope &scope);
     QString send(const TOrderList &list, bool trackBatch, const CallScope &scope);
-    // The pre-trade limits of every request of a list, each for its own account: which may go
-    // out. A refused request is reported through `refused` (account, text); the asking limits
-    // ask the operator once for the whole list.
-    std::vector<bool> screen(const TOrderList &list, const CallScope &scope,
-                             const std::function<void(const QString &, const QString &)> &refused);
+    using Admitted = std::vector<std::optional<RequestRoad::Admission>>;
+    // Every request of a list through the lock and the limits, each for its own account: those
+    // that may go out. A refused request is reported through `refused` (account, text); the
+    // asking limits ask the operator once for the whole list. Nothing goes when the lock
+    // refuses the submission (`locked`).
+    Admitted screen(const TOrderList &list, const CallScope &scope, bool &locked,
+                    const std::function<void(const QString &, const QString &)> &refused);
+    static OrderRequest requestOf(const TOrderItem &item);
     void showFailures(const QString &summary, const CallScope &scope);
+    static int roundVolume(double x, const OrderSettings &settings);
+    static int roundRatio(qint64 numerator, qint64 denominator, const OrderSettings &settings);
+    static void splitList(TOrderList &list, const OrderSettings &settings);
     void status(const QString &text);
     Result refuse(int code, const char *text);
 
@@ -195,10 +221,11 @@ private:
     void information(const QString &text, const CallScope &scope);
 
     OrderEngineContext m_context;
+    RequestRoad &m_road;
     ProductVolumeTable m_productVolumes;
     GroupVolumeList m_groupVolumes;
-    int m_lastOrderError = NoError;
-    std::function<bool()> m_screenLocked;
+    std::atomic<int> m_lastOrderError{NoError};
+    std::atomic<std::shared_ptr<const Facts>> m_facts;
 };
 
 } // namespace velmora

@@ -42,8 +42,6 @@ struct OrderPanelContext
     // 条件预埋 and 排序.
     std::function<void()> openConditionalWindow;
     std::function<void()> openFieldOrderDialog;
-    // A position click filters the pending-orders grid to these accounts and the instrument.
-    std::function<void(const QStringList &accounts, const QString &instrument)> filterPendingOrders;
     // A funds-grid double click (FundFilter on) filters the record grids to one account.
     std::function<void(const QString &account)> filterRecordGrids;
     // The overwrite entry of the price field, begun once its part is selected.

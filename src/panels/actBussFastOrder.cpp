@@ -61,7 +61,8 @@ actBussFastOrder::actBussFastOrder(OrderPanelContext context, uiCtrlOrderPanel &
             [this] { EnableFastFields(!m_fast->isFast()); });
     connect(fast, &TfrmJSDOrder::accountChanged, this, &actBussFastOrder::ShowMaxVolume);
     connect(fast, &TfrmJSDOrder::fieldsWritten, this, &actBussFastOrder::ShowMaxVolume);
-    connect(fast, &TfrmJSDOrder::orderClicked, &m_buss, &actBussOrderPanel::SubmitFastWindowOrder);
+    connect(fast, &TfrmJSDOrder::orderClicked, &m_buss,
+            [this] { m_buss.SubmitFastWindowOrder(m_isFloating); });
     connect(fast, &TfrmJSDOrder::cancelClicked, &m_buss, &actBussOrderPanel::CancelClicked);
     connect(fast, &TfrmJSDOrder::parkedClicked, this, [this] {
         if (m_context.openConditionalWindow)
@@ -92,6 +93,9 @@ bool actBussFastOrder::loggedIn(const QString &account) const
 void actBussFastOrder::ApplyPanelStyle(int style, bool carryValues)
 {
     style = OrderPanelSeq::normalizedStyle(style);
+    // Values move only with the operator to the other panel: the unused one still holds its
+    // start values (卖出, 平仓), which must never replace what the panel in use shows.
+    carryValues = carryValues && style != m_fields.panelStyle();
     if (m_isFloating)
         ToggleFloating();
     if (!m_main || !m_fast)
@@ -143,6 +147,11 @@ void actBussFastOrder::ApplyPanelStyle(int style, bool carryValues)
             m_main->setBatch(m_fast->isBatch());
         }
     }
+}
+
+int actBussFastOrder::panelStyle() const
+{
+    return m_fields.panelStyle();
 }
 
 // --- Floating ---

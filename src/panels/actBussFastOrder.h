@@ -54,8 +54,11 @@ public:
 
     // 0: the main panel; 1 and 2: the fast order window. With carryValues, instrument,
     // direction, offset, price, volume and the fast and batch boxes go over to the panel that
-    // becomes active (start-up in style 0 leaves the main panel its own defaults).
+    // becomes active, and only when the style changes (start-up in style 0 leaves the main
+    // panel its own defaults).
     void ApplyPanelStyle(int style, bool carryValues = true);
+    // The style in use (0 to 2).
+    int panelStyle() const;
     // Floats the fast order window or docks it back; nothing while it is locked.
     void ToggleFloating();
     // The main panel's fields in the configured order (style 0's field order).

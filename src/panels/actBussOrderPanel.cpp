@@ -318,17 +318,6 @@ void actBussOrderPanel::OnPositionClick(const QString &account, const QString &i
     if (m_context.quoteBoard)
         m_context.quoteBoard->LocateInstrument(code);
     FillFromPosition(account, instrument, hedgeCode, group, price, codeText(direction));
-
-    if (m_context.filterPendingOrders) {
-        QStringList accounts{account};
-        if (const TUserGroupItem *item =
-                group.isEmpty() ? nullptr : m_context.groups->FindGroup(group)) {
-            accounts.clear();
-            for (const TUserGroupItem::Member &member : item->members)
-                accounts.append(member.account);
-        }
-        m_context.filterPendingOrders(accounts, code);
-    }
 }
 
 void actBussOrderPanel::OnInstrumentListClick(const QString &instrument)
@@ -481,15 +470,15 @@ void actBussOrderPanel::CancelClicked()
 
 void actBussOrderPanel::SubmitPanelOrder()
 {
-    submitFrom(OrderIntent::Origin::Panel);
+    submitFrom(RequestOrigin::Panel);
 }
 
-void actBussOrderPanel::SubmitFastWindowOrder()
+void actBussOrderPanel::SubmitFastWindowOrder(bool floating)
 {
-    submitFrom(OrderIntent::Origin::FastWindow);
+    submitFrom(floating ? RequestOrigin::FloatingWindow : RequestOrigin::FastWindow);
 }
 
-void actBussOrderPanel::submitFrom(OrderIntent::Origin origin)
+void actBussOrderPanel::submitFrom(RequestOrigin origin)
 {
     const int mode = m_fields.PanelPriceMode();
     double price = 0.0;

@@ -65,8 +65,8 @@ public:
 
     // --- 下单 ---
     void SubmitPanelOrder();
-    // The same from the fast order window (its path in the audit trail).
-    void SubmitFastWindowOrder();
+    // The same from the fast order window, docked or floating (its path in the audit trail).
+    void SubmitFastWindowOrder(bool floating);
     // The focus after a refused order: below 100 account, 200 instrument, 300 direction,
     // 400 offset, 500 volume, 600 price, 700 volume, else unchanged.
     void FocusByError(int code);
@@ -84,7 +84,7 @@ public:
     void EnterPanelPrice(const QString &price) override;
 
 private:
-    void submitFrom(OrderIntent::Origin origin);
+    void submitFrom(RequestOrigin origin);
     const TEleInstrument &instruments() const;
     bool loggedIn(const QString &account) const;
     bool ctrlHeld() const;

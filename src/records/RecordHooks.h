@@ -17,7 +17,7 @@ struct CThostFtdcOrderField;
 // Threads: the orders and trades stores call their slots on the session worker (status line,
 // notices, conditional orders, re-order manager, clear-position and backhand jobs, batch
 // window): those slots post to the GUI thread or take their own locks. The positions and funds
-// stores call theirs (subscribeAll, fundsFirstReply, showEventStatus, reqQryTradingAccount) on
+// stores call theirs (showEventStatus, reqQryTradingAccount) on
 // the GUI thread.
 struct RecordHooks
 {
@@ -50,11 +50,6 @@ struct RecordHooks
         batchWindowOrder;
     std::function<void()> batchWindowRefresh;
 
-    // Quote board: subscribe every instrument it needs (after the first positions reply).
-    std::function<void()> subscribeAll;
-
-    // Login sequence: the funds step of the start-up chain (first funds answer).
-    std::function<void(const QString &account)> fundsFirstReply;
     // Trading library: ask for an account's funds (the answer comes with QueryPurpose 1).
     std::function<int(const QString &account)> reqQryTradingAccount;
 };

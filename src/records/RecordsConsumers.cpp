@@ -76,12 +76,7 @@ const QString &RecordsConsumers::workerAccount(const DeliveryItem &delivery)
 
 void RecordsConsumers::takeOrder(const DeliveryItem &delivery)
 {
-    const QString &account = workerAccount(delivery);
-    if (m_orderObserver) {
-        if (const auto *order = EnvelopeReader::record<CThostFtdcOrderField>(delivery.envelope))
-            m_orderObserver(account, *order);
-    }
-    m_orders.OnOrder(delivery.envelope, account);
+    m_orders.OnOrder(delivery.envelope, workerAccount(delivery));
 }
 
 void RecordsConsumers::finishOrderRecord()
@@ -126,12 +121,7 @@ void RecordsConsumers::takeParkedOrder(const DeliveryItem &delivery)
 
 void RecordsConsumers::takeTrade(const DeliveryItem &delivery)
 {
-    const QString &account = workerAccount(delivery);
-    if (m_tradeObserver) {
-        if (const auto *trade = EnvelopeReader::record<CThostFtdcTradeField>(delivery.envelope))
-            m_tradeObserver(account, *trade);
-    }
-    m_trades.OnTrade(delivery.envelope, account);
+    m_trades.OnTrade(delivery.envelope, workerAccount(delivery));
 }
 
 void RecordsConsumers::finishTradeRecord()

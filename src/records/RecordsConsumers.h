@@ -39,16 +39,6 @@ public:
         m_transferSerials = std::move(handler);
     }
     bool hasTransferSerialHandler() const { return bool(m_transferSerials); }
-    // Every order and trade record, on the worker thread, before its store sees it (the audit
-    // trail). The record is the library's: copy what is kept.
-    void setRecordObservers(
-        std::function<void(const QString &account, const CThostFtdcOrderField &order)> orders,
-        std::function<void(const QString &account, const CThostFtdcTradeField &trade)> trades)
-    {
-        m_orderObserver = std::move(orders);
-        m_tradeObserver = std::move(trades);
-    }
-    bool hasRecordObservers() const { return m_orderObserver && m_tradeObserver; }
 
     void beginUpdate(GridSelector grid) override;
     void endUpdate(GridSelector grid) override;
@@ -95,8 +85,6 @@ private:
     TEleAccountMoney &m_funds;
     DeliveryConsumers *m_others;
     std::function<void(const DeliveryItem &delivery)> m_transferSerials;
-    std::function<void(const QString &, const CThostFtdcOrderField &)> m_orderObserver;
-    std::function<void(const QString &, const CThostFtdcTradeField &)> m_tradeObserver;
     struct IdHash
     {
         using is_transparent = void;

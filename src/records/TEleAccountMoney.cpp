@@ -26,21 +26,11 @@ void TEleAccountMoney::bindModel(RecordTableModel *funds)
     m_funds.bind(funds);
 }
 
-void TEleAccountMoney::firstReplyStep(const MessageEnvelope *envelope, const QString &account)
-{
-    if (!EnvelopeReader::isLast(envelope) || m_firstReplyDone)
-        return;
-    m_firstReplyDone = true;
-    if (m_context.hooks().fundsFirstReply)
-        m_context.hooks().fundsFirstReply(account);
-}
-
 void TEleAccountMoney::OnTradingAccount(const MessageEnvelope *envelope, const QString &account)
 {
     try {
         const auto *record = EnvelopeReader::record<CThostFtdcTradingAccountField>(envelope);
         if (record == nullptr) {
-            firstReplyStep(envelope, account);
             const QString error = EnvelopeReader::errorText(envelope);
             if (!error.isEmpty() && m_context.hooks().showEventStatus)
                 m_context.hooks().showEventStatus(QStringLiteral("用户资金查询失败: ") + error,
@@ -80,13 +70,17 @@ void TEleAccountMoney::OnTradingAccount(const MessageEnvelope *envelope, const Q
                 entry.set(u"colMoneyDynamicFund", record->DynamicFund);
                 entry.set(u"colMoneyName", facts->investorName);
                 entry.set(u"colMoneyExchangeRiskRate", record->ExchangeRiskRate);
+                {
+                    std::lock_guard lock(m_figuresLock);
+                    m_figures.insert(code,
+                                     {record->DynamicFund, record->StaticFund, record->Available});
+                }
                 if (m_funds.hasRow(code))
                     m_funds.update(std::move(entry));
                 else
                     m_funds.insert(std::move(entry));
             }
         }
-        firstReplyStep(envelope, account);
     } catch (...) {
         qCWarning(lcFunds) << "funds record of" << account << "dropped";
     }
@@ -116,45 +110,40 @@ void TEleAccountMoney::ShowDetails(const QString &account,
 
 double TEleAccountMoney::FundValue(const QString &account, const QString &kind) const
 {
-    const RecordTableModel *model = m_funds.model();
-    if (model == nullptr)
-        return 0.0;
-    const int row = model->rowOfKey(account);
-    if (row < 0)
-        return 0.0;
-    QStringView column = u"colMoneyDynamicFund";
+    Figures figures;
+    {
+        std::lock_guard lock(m_figuresLock);
+        const auto it = m_figures.constFind(account);
+        if (it == m_figures.cend())
+            return 0.0;
+        figures = *it;
+    }
+    double value = figures.dynamic;
     if (kind == QLatin1String("1"))
-        column = u"colMoneyTotayStaticFund";
+        value = figures.staticFund;
     else if (kind == QLatin1String("2"))
-        column = u"colMoneyAvailable";
-    bool ok = false;
-    const double value = model->cell(row, model->columnOf(column)).toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+        value = figures.available;
+    return std::isfinite(value) ? value : 0.0;
 }
 
 QString TEleAccountMoney::FormatAmount(double amount)
 {
-    if (!std::isfinite(amount) || std::fabs(amount) < 1e-6)
-        return QStringLiteral(".00");
+    if (!std::isfinite(amount))
+        return QStringLiteral("0.00");
     // Cents rounded half away from zero, kept as an integer so the digits are exact.
     QString digits;
-    bool negative = amount < 0;
-    if (std::fabs(amount) < 9.0e15) {
-        const long long cents = std::llround(std::fabs(amount) * 100.0);
-        if (cents == 0)
-            return QStringLiteral(".00");
-        digits = QString::number(cents);
-    } else {
+    if (std::fabs(amount) < 9.0e15)
+        digits = QString::number(std::llround(std::fabs(amount) * 100.0));
+    else
         digits = QString::number(std::fabs(amount), 'f', 2).remove(QLatin1Char('.'));
-    }
     while (digits.size() < 3)
         digits.prepend(QLatin1Char('0'));
     QString whole = digits.left(digits.size() - 2);
     const QString fraction = digits.right(2);
-    if (whole == QLatin1String("0"))
-        whole.clear();
     for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
         whole.insert(i, QLatin1Char(','));
+    // what rounds to nothing is no loss: never "-0.00"
+    const bool negative = amount < 0 && digits != QLatin1String("000");
     return (negative ? QStringLiteral("-") : QString()) + whole + QLatin1Char('.') + fraction;
 }
 

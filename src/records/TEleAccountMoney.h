@@ -3,9 +3,11 @@
 #include "gateway/ThostRecords.h"
 #include "records/KeyedGridStage.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
+#include <mutex>
 #include <set>
 
 namespace velmora {
@@ -17,9 +19,10 @@ class RecordTableModel;
 // The funds store: one funds-grid row per account from the library's trading-account records,
 // the detail window's data on request, and the fund values that account groups trade by.
 //
-// Threads: GUI only. OnTradingAccount runs inside the funds grid's bracket and ApplyFunds at
-// its end; a detail answer is handed on through the event loop (detailsReady), after the
-// bracket, as a posted window message would be.
+// Threads: GUI only, but FundValue, which an order firing on another thread reads too.
+// OnTradingAccount runs inside the funds grid's bracket and ApplyFunds at its end; a detail
+// answer is handed on through the event loop (detailsReady), after the bracket, as a posted
+// window message would be.
 class TEleAccountMoney : public QObject
 {
     Q_OBJECT
@@ -41,11 +44,11 @@ public:
     bool isRequested(const QString &account) const { return m_requested.count(account) > 0; }
 
     // The account's static equity (kind "1"), available funds ("2") or dynamic equity (any
-    // other kind) from its funds row; 0 without a row or a number there.
+    // other kind) as its last funds record gave them; 0 without one. Any thread.
     double FundValue(const QString &account, const QString &kind = QString()) const;
 
-    // The detail window's amount format "#,###.00": thousands separators, two decimals, no
-    // zero before the point, ".00" for anything within 1e-6 of zero.
+    // The detail window's amount format "#,##0.00": thousands separators, two decimals, "0.00"
+    // for anything that rounds to no cent.
     static QString FormatAmount(double amount);
 
 signals:
@@ -53,12 +56,18 @@ signals:
     void detailsReady(const QString &account, const velmora::CThostFtdcTradingAccountField &record);
 
 private:
-    void firstReplyStep(const MessageEnvelope *envelope, const QString &account);
-
     RecordContext &m_context;
+    struct Figures
+    {
+        double dynamic = 0.0;
+        double staticFund = 0.0;
+        double available = 0.0;
+    };
+
     KeyedGridStage m_funds;
     std::set<QString> m_requested;
-    bool m_firstReplyDone = false;
+    mutable std::mutex m_figuresLock; // leaf
+    QHash<QString, Figures> m_figures;
 };
 
 } // namespace velmora

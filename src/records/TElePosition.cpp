@@ -163,21 +163,11 @@ void TElePosition::OnPositionDetail(const MessageEnvelope *envelope, const QStri
     } catch (...) {
         qCWarning(lcPositions) << "position detail of" << account << "dropped";
     }
-    // Held instruments get quotes even when they are in no group.
-    if (EnvelopeReader::isLast(envelope) && !m_subscribedAll) {
-        m_subscribedAll = true;
-        m_subscribePending = true;
-    }
 }
 
 void TElePosition::ApplyPositionDetails()
 {
     m_details.apply();
-    if (m_subscribePending) {
-        m_subscribePending = false;
-        if (m_context.hooks().subscribeAll)
-            m_context.hooks().subscribeAll();
-    }
 }
 
 } // namespace velmora

@@ -27,19 +27,14 @@ public:
     void OnPositionTotal(const MessageEnvelope *envelope, const QString &account);
     void ApplyPositionTotals();
 
-    // One position detail record (bracket 5). The first complete reply ends with the full
-    // market-data subscription, once per run, after the batch is written.
+    // One position detail record (bracket 5).
     void OnPositionDetail(const MessageEnvelope *envelope, const QString &account);
     void ApplyPositionDetails();
-
-    bool subscribedAll() const { return m_subscribedAll; }
 
 private:
     RecordContext &m_context;
     KeyedGridStage m_totals;
     KeyedGridStage m_details;
-    bool m_subscribedAll = false;
-    bool m_subscribePending = false;
 };
 
 } // namespace velmora

@@ -36,10 +36,6 @@ QString number(double value)
 
 } // namespace
 
-AuditFeed::AuditFeed(AuditTrail &trail, Now now)
-    : m_trail(trail), m_now(now ? std::move(now) : Now([] { return QDateTime::currentDateTime(); }))
-{}
-
 QString AuditFeed::kindText(OutgoingRequest::Kind kind)
 {
     using K = OutgoingRequest::Kind;
@@ -68,6 +64,12 @@ QString AuditFeed::kindText(OutgoingRequest::Kind kind)
         return QStringLiteral("银行转期货");
     case K::FutureToBank:
         return QStringLiteral("期货转银行");
+    case K::BankBalance:
+        return QStringLiteral("查询银行余额");
+    case K::TradingPassword:
+        return QStringLiteral("修改交易密码");
+    case K::FundPassword:
+        return QStringLiteral("修改资金密码");
     }
     return {};
 }
@@ -75,6 +77,8 @@ QString AuditFeed::kindText(OutgoingRequest::Kind kind)
 QString AuditFeed::resultText(const OutgoingRequest &request)
 {
     using K = OutgoingRequest::Kind;
+    if (!request.refusal.isEmpty())
+        return request.refusal;
     const bool insert = request.kind == K::Insert || request.kind == K::MarketInsert ||
                         request.kind == K::ConditionalInsert || request.kind == K::ParkedInsert ||
                         request.kind == K::ParkedMarketInsert;
@@ -83,22 +87,24 @@ QString AuditFeed::resultText(const OutgoingRequest &request)
     return QStringLiteral("失败(%1)").arg(request.result);
 }
 
-void AuditFeed::request(const OutgoingRequest &request)
+AuditLine AuditFeed::request(const OutgoingRequest &request, const QDateTime &time) const
 {
     using K = OutgoingRequest::Kind;
     AuditLine line;
-    line.time = m_now();
+    line.time = time;
     line.account = request.account;
     line.kind = kindText(request.kind);
     line.instrument = request.instrument;
     line.direction = directionText(request.direction);
     line.offset = offsetText(request.offset);
-    const bool transfer = request.kind == K::BankToFuture || request.kind == K::FutureToBank;
+    const bool bank = request.kind == K::BankToFuture || request.kind == K::FutureToBank ||
+                      request.kind == K::BankBalance;
     const bool priced = request.kind == K::Insert || request.kind == K::ConditionalInsert ||
                         request.kind == K::ParkedInsert;
-    if (transfer) {
+    if (bank) {
         // the amount; the bank's and the account's passwords never reach the request record
-        line.price = number(request.price);
+        if (request.kind != K::BankBalance)
+            line.price = number(request.price);
         line.instrument = request.bank;
     } else if (priced) {
         line.price = number(request.price);
@@ -112,10 +118,11 @@ void AuditFeed::request(const OutgoingRequest &request)
     line.orderSysId = request.orderSysId.trimmed();
     line.result = resultText(request);
     line.path = request.path;
-    m_trail.add(std::move(line));
+    return line;
 }
 
-void AuditFeed::order(const QString &account, const CThostFtdcOrderField &order)
+std::optional<AuditLine> AuditFeed::order(const QString &account, const CThostFtdcOrderField &order,
+                                          const QDateTime &time)
 {
     const QString orderRef = text(order.OrderRef);
     const QString sysId = text(order.OrderSysID);
@@ -125,15 +132,12 @@ void AuditFeed::order(const QString &account, const CThostFtdcOrderField &order)
     const QString state = QString(QLatin1Char(order.OrderStatus)) + QLatin1Char('|') +
                           QString(QLatin1Char(order.OrderSubmitStatus)) + QLatin1Char('|') +
                           QString::number(order.VolumeTraded) + QLatin1Char('|') + sysId;
-    {
-        std::lock_guard guard(m_lock);
-        QString &last = m_lastStatus[key];
-        if (last == state)
-            return;
-        last = state;
-    }
+    QString &last = m_lastStatus[key];
+    if (last == state)
+        return std::nullopt;
+    last = state;
     AuditLine line;
-    line.time = m_now();
+    line.time = time;
     line.account = account;
     line.kind = QStringLiteral("报单状态");
     line.instrument = text(order.InstrumentID);
@@ -150,13 +154,14 @@ void AuditFeed::order(const QString &account, const CThostFtdcOrderField &order)
     if (!message.isEmpty() && message != status)
         status += QLatin1Char(' ') + message;
     line.result = status;
-    m_trail.add(std::move(line));
+    return line;
 }
 
-void AuditFeed::trade(const QString &account, const CThostFtdcTradeField &trade)
+AuditLine AuditFeed::trade(const QString &account, const CThostFtdcTradeField &trade,
+                           const QDateTime &time) const
 {
     AuditLine line;
-    line.time = m_now();
+    line.time = time;
     const QString named = text(trade.AccountID);
     line.account = named.isEmpty() ? account : named;
     line.kind = QStringLiteral("成交");
@@ -168,7 +173,20 @@ void AuditFeed::trade(const QString &account, const CThostFtdcTradeField &trade)
     line.orderRef = text(trade.OrderRef);
     line.orderSysId = text(trade.OrderSysID);
     line.result = QStringLiteral("成交编号 ") + text(trade.TradeID);
-    m_trail.add(std::move(line));
+    return line;
+}
+
+AuditLine AuditFeed::cancelRefused(const QString &account, const CThostFtdcOrderActionField &action,
+                                   const QString &reason, const QDateTime &time) const
+{
+    AuditLine line;
+    line.time = time;
+    line.account = account;
+    line.kind = QStringLiteral("撤单被拒");
+    line.orderRef = text(action.OrderRef);
+    line.orderSysId = text(action.OrderSysID);
+    line.result = reason;
+    return line;
 }
 
 } // namespace velmora

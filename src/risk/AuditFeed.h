@@ -5,39 +5,34 @@
 
 #include <QHash>
 
-#include <functional>
-#include <mutex>
+#include <optional>
 
 namespace velmora {
 
+struct CThostFtdcOrderActionField;
 struct CThostFtdcOrderField;
 struct CThostFtdcTradeField;
 
-// Turns what the terminal sends and receives into audit lines: every request TThostControl
-// hands to the library, every change of an order's status (a record that repeats the status,
-// traded volume and exchange number already seen is not a change) and every trade. Called on
-// whichever thread sees the record; it only formats and queues.
+// Turns what the terminal sent and received into audit lines: a request with its result, a
+// change of an order's status (a record that repeats the status, traded volume and exchange
+// number already seen is not a change), a trade, a refused cancel. Used by the audit trail's
+// writer alone, so it keeps its memory of the statuses seen without a lock.
 class AuditFeed
 {
 public:
-    using Now = std::function<QDateTime()>;
-
-    // The default clock is QDateTime::currentDateTime.
-    explicit AuditFeed(AuditTrail &trail, Now now = {});
-
-    void request(const OutgoingRequest &request);
-    void order(const QString &account, const CThostFtdcOrderField &order);
-    void trade(const QString &account, const CThostFtdcTradeField &trade);
-
-    AuditTrail &trail() { return m_trail; }
+    AuditLine request(const OutgoingRequest &request, const QDateTime &time) const;
+    // Nothing when the record changes nothing the trail has written of this order.
+    std::optional<AuditLine> order(const QString &account, const CThostFtdcOrderField &order,
+                                   const QDateTime &time);
+    AuditLine trade(const QString &account, const CThostFtdcTradeField &trade,
+                    const QDateTime &time) const;
+    AuditLine cancelRefused(const QString &account, const CThostFtdcOrderActionField &action,
+                            const QString &reason, const QDateTime &time) const;
 
     static QString kindText(OutgoingRequest::Kind kind);
     static QString resultText(const OutgoingRequest &request);
 
 private:
-    AuditTrail &m_trail;
-    Now m_now;
-    std::mutex m_lock;
     QHash<QString, QString> m_lastStatus; // per order key: status|traded|exchange number
 };
 

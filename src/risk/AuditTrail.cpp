@@ -1,14 +1,24 @@
 #include "risk/AuditTrail.h"
 
+#include "gateway/ArrivalClock.h"
+#include "risk/AuditFeed.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 namespace velmora {
 
-AuditTrail::AuditTrail(QString logDir) : m_dir(std::move(logDir)) {}
+AuditTrail::AuditTrail(QString logDir, Clock now)
+    : m_dir(std::move(logDir)),
+      m_now(now ? std::move(now) : Clock([] { return QDateTime::currentMSecsSinceEpoch(); })),
+      // read once: every line's local time comes from it
+      m_zone(QTimeZone::systemTimeZone()), m_feed(std::make_unique<AuditFeed>())
+{}
 
 AuditTrail::~AuditTrail()
 {
@@ -34,7 +44,8 @@ void AuditTrail::stop()
         thread.request_stop();
         thread.join();
     }
-    flush();
+    std::lock_guard writing(m_fileLock);
+    writeEntries(takeReady(true));
 }
 
 bool AuditTrail::running() const
@@ -43,10 +54,84 @@ bool AuditTrail::running() const
     return m_thread.joinable();
 }
 
-void AuditTrail::add(AuditLine line)
+void AuditTrail::append(std::uint64_t place, QString account, Payload payload)
+{
+    Entry entry;
+    entry.place = place;
+    entry.msecs = m_now();
+    entry.account = std::move(account);
+    entry.payload = std::move(payload);
+    std::lock_guard guard(m_queueLock);
+    m_queue.push_back(std::move(entry));
+}
+
+AuditTrail::Entry *AuditTrail::findLocked(std::uint64_t place)
+{
+    // A place waits for one library call: it is near the end.
+    for (auto it = m_queue.rbegin(); it != m_queue.rend(); ++it) {
+        if (it->place == place)
+            return &*it;
+    }
+    return nullptr;
+}
+
+std::uint64_t AuditTrail::reserve(ArrivalClock &clock, OutgoingRequest request)
+{
+    return clock.stamp([&](std::uint64_t place) {
+        QString account = request.account;
+        append(place, std::move(account), Waiting{std::move(request)});
+    });
+}
+
+void AuditTrail::fill(std::uint64_t place, int result)
 {
     std::lock_guard guard(m_queueLock);
-    m_queue.push_back(std::move(line));
+    Entry *entry = findLocked(place);
+    if (!entry)
+        return;
+    if (auto *waiting = std::get_if<Waiting>(&entry->payload)) {
+        OutgoingRequest request = std::move(waiting->request);
+        request.result = result;
+        entry->payload = std::move(request);
+    }
+}
+
+void AuditTrail::drop(std::uint64_t place)
+{
+    std::lock_guard guard(m_queueLock);
+    if (Entry *entry = findLocked(place))
+        entry->dropped = true;
+}
+
+void AuditTrail::record(ArrivalClock &clock, OutgoingRequest request)
+{
+    clock.stamp([&](std::uint64_t place) {
+        QString account = request.account;
+        append(place, std::move(account), std::move(request));
+    });
+}
+
+void AuditTrail::order(std::uint64_t arrival, const QString &account,
+                       const CThostFtdcOrderField &record)
+{
+    append(arrival, account, record);
+}
+
+void AuditTrail::trade(std::uint64_t arrival, const QString &account,
+                       const CThostFtdcTradeField &record)
+{
+    append(arrival, account, record);
+}
+
+void AuditTrail::cancelRefused(std::uint64_t arrival, const QString &account,
+                               const CThostFtdcOrderActionField &record, const QString &reason)
+{
+    append(arrival, account, Refusal{record, reason});
+}
+
+void AuditTrail::add(AuditLine line)
+{
+    append(0, QString(), std::move(line));
 }
 
 void AuditTrail::run(std::stop_token stop)
@@ -61,25 +146,71 @@ void AuditTrail::run(std::stop_token stop)
     }
 }
 
-bool AuditTrail::flush()
+std::vector<AuditTrail::Entry> AuditTrail::takeReady(bool all)
 {
-    std::lock_guard writing(m_fileLock);
-    std::vector<AuditLine> lines;
-    {
-        std::lock_guard guard(m_queueLock);
-        lines.swap(m_queue);
+    std::vector<Entry> ready;
+    std::lock_guard guard(m_queueLock);
+    while (!m_queue.empty()) {
+        Entry &front = m_queue.front();
+        if (auto *waiting = std::get_if<Waiting>(&front.payload); waiting && !front.dropped) {
+            if (!all)
+                break;
+            // the program ends before the library answered
+            OutgoingRequest request = std::move(waiting->request);
+            request.refusal = QStringLiteral("未知");
+            front.payload = std::move(request);
+        }
+        ready.push_back(std::move(front));
+        m_queue.pop_front();
+    }
+    return ready;
+}
+
+bool AuditTrail::writeEntries(std::vector<Entry> entries)
+{
+    std::vector<AuditLine> lines = std::move(m_unwritten);
+    m_unwritten.clear();
+    lines.reserve(lines.size() + entries.size());
+    for (Entry &entry : entries) {
+        if (entry.dropped)
+            continue;
+        const QDateTime time = localTime(entry.msecs);
+        if (auto *request = std::get_if<OutgoingRequest>(&entry.payload)) {
+            lines.push_back(m_feed->request(*request, time));
+        } else if (auto *order = std::get_if<CThostFtdcOrderField>(&entry.payload)) {
+            if (std::optional<AuditLine> line = m_feed->order(entry.account, *order, time))
+                lines.push_back(std::move(*line));
+        } else if (auto *trade = std::get_if<CThostFtdcTradeField>(&entry.payload)) {
+            lines.push_back(m_feed->trade(entry.account, *trade, time));
+        } else if (auto *refusal = std::get_if<Refusal>(&entry.payload)) {
+            lines.push_back(
+                m_feed->cancelRefused(entry.account, refusal->action, refusal->reason, time));
+        } else if (auto *line = std::get_if<AuditLine>(&entry.payload)) {
+            lines.push_back(std::move(*line));
+        }
     }
     if (lines.empty())
         return true;
-    std::vector<AuditLine> left = write(std::move(lines));
-    if (left.empty())
-        return true;
-    // Keep them, in order, ahead of what came meanwhile.
-    std::lock_guard guard(m_queueLock);
-    left.insert(left.end(), std::make_move_iterator(m_queue.begin()),
-                std::make_move_iterator(m_queue.end()));
-    m_queue.swap(left);
-    return false;
+    m_unwritten = write(std::move(lines));
+    return m_unwritten.empty();
+}
+
+QDateTime AuditTrail::localTime(qint64 msecs)
+{
+    constexpr qint64 hour = 3600 * 1000;
+    if (msecs < m_offsetFrom || msecs >= m_offsetUntil) {
+        m_offsetFrom = msecs - msecs % hour;
+        m_offsetUntil = m_offsetFrom + hour;
+        m_offsetSeconds =
+            m_zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(m_offsetFrom, Qt::UTC));
+    }
+    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, m_offsetSeconds);
+}
+
+bool AuditTrail::flush()
+{
+    std::lock_guard writing(m_fileLock);
+    return writeEntries(takeReady(false));
 }
 
 std::vector<AuditLine> AuditTrail::write(std::vector<AuditLine> lines)
@@ -126,10 +257,10 @@ QString AuditTrail::header()
 
 QString AuditTrail::field(const QString &text)
 {
-    static const QString special = QStringLiteral(",\"\r\n");
-    bool quote = false;
-    for (const QChar c : text)
-        quote = quote || special.contains(c);
+    const bool quote = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == u',' || u == u'"' || u == u'\r' || u == u'\n';
+    });
     if (!quote)
         return text;
     QString copy = text;
@@ -139,8 +270,14 @@ QString AuditTrail::field(const QString &text)
 
 QString AuditTrail::csv(const AuditLine &line)
 {
+    // the time's text by hand: the locale's formatter is the most of a line's cost
+    const QDate day = line.time.date();
+    const QTime at = line.time.time();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d.%03d", day.year(),
+                  day.month(), day.day(), at.hour(), at.minute(), at.second(), at.msec());
     const QString fields[] = {
-        line.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")),
+        QString::fromLatin1(stamp),
         line.account,
         line.kind,
         line.instrument,

@@ -45,19 +45,6 @@ RiskConfig RiskGate::limits() const
     return m_limits;
 }
 
-void RiskGate::setMarket(LastPrice lastPrice, PriceTick priceTick)
-{
-    std::lock_guard guard(m_lock);
-    m_lastPrice = std::move(lastPrice);
-    m_priceTick = std::move(priceTick);
-}
-
-bool RiskGate::hasMarket() const
-{
-    std::lock_guard guard(m_lock);
-    return m_lastPrice && m_priceTick;
-}
-
 std::uint64_t RiskGate::newSubmission()
 {
     std::lock_guard guard(m_lock);
@@ -121,9 +108,9 @@ RiskVerdict RiskGate::ask(const RiskOrder &order, std::uint64_t submission, std:
             }
         }
     }
-    if (m_limits.priceBandActive && order.limitPrice && m_lastPrice && m_priceTick) {
-        const double last = m_lastPrice(order.instrument);
-        const double tick = m_priceTick(order.instrument);
+    if (m_limits.priceBandActive && order.limitPrice) {
+        const double last = order.lastPrice;
+        const double tick = order.priceTick;
         // Without a last price or a tick there is nothing to measure against.
         if (last > 0.0 && tick > 0.0 && std::isfinite(last) && std::isfinite(order.price)) {
             const double ticks = std::fabs(order.price - last) / tick;
@@ -157,12 +144,6 @@ RiskVerdict RiskGate::admit(const RiskOrder &order, std::uint64_t submission, bo
         sent.push_back(
             {now, order.instrument, order.direction, order.price, order.volume, submission});
     return verdict;
-}
-
-QString RiskGate::admitUnattended(const RiskOrder &order)
-{
-    const RiskVerdict verdict = admit(order, newSubmission());
-    return verdict.kind == RiskVerdict::Pass ? QString() : verdict.refusal();
 }
 
 } // namespace velmora

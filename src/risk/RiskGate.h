@@ -22,6 +22,10 @@ struct RiskOrder
     int volume = 0;
     // A limit price the price band can judge (not a market or follow-price order).
     bool limitPrice = true;
+    // The price band's measure, read by the caller before it asks the gate (the gate calls
+    // nobody under its lock); 0: unknown, the band passes.
+    double lastPrice = 0.0;
+    double priceTick = 0.0;
 };
 
 // The gate's answer for one order.
@@ -43,22 +47,17 @@ struct RiskVerdict
 // order counts it for the rate and remembers it for the duplicate guard in one step under the
 // gate's lock, so two threads (the GUI and the session worker's chase re-entries) never both
 // pass the last free slot. Thread-safe; the limits are a copy the GUI thread replaces when the
-// settings change.
+// settings change. The gate's lock is held only over its own figures: it calls nobody.
 class RiskGate
 {
 public:
     using Clock = std::function<std::int64_t()>; // milliseconds, monotonic
-    using LastPrice = std::function<double(const QString &instrument)>;
-    using PriceTick = std::function<double(const QString &instrument)>;
 
     // The default clock is std::chrono::steady_clock.
     explicit RiskGate(RiskConfig limits = {}, Clock clock = {});
 
     void setLimits(const RiskConfig &limits);
     RiskConfig limits() const;
-    // Where the price band finds the last price and the tick; without them it passes.
-    void setMarket(LastPrice lastPrice, PriceTick priceTick);
-    bool hasMarket() const;
 
     // Checks the order and, when it passes, counts and remembers it. `submission` names the
     // submission the order belongs to: the pieces of one split submission are not duplicates
@@ -66,9 +65,6 @@ public:
     RiskVerdict admit(const RiskOrder &order, std::uint64_t submission, bool asksAnswered = false);
     // A fresh submission number.
     std::uint64_t newSubmission();
-    // An order nobody can be asked about (a chase re-entry, the batch window's chase): a limit
-    // that would ask refuses it. Empty when it may go, else the refusal.
-    QString admitUnattended(const RiskOrder &order);
 
 private:
     struct Sent
@@ -88,8 +84,6 @@ private:
     mutable std::mutex m_lock;
     RiskConfig m_limits;
     Clock m_clock;
-    LastPrice m_lastPrice;
-    PriceTick m_priceTick;
     std::uint64_t m_lastSubmission = 0;
     QHash<QString, std::deque<Sent>> m_sent; // per account, oldest first
 };

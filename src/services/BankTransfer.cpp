@@ -1,7 +1,5 @@
 #include "services/BankTransfer.h"
 
-#include "gateway/TThostControl.h"
-
 #include <cmath>
 
 namespace velmora {
@@ -79,22 +77,20 @@ BankTransfer::Checked BankTransfer::check(const Form &form,
     return checked;
 }
 
-int BankTransfer::send(TThostControl &control, const Form &form, double amount)
+BankRequest BankTransfer::request(const Form &form, double amount)
 {
-    const QString currency = currencyCode(form.currency);
-    switch (form.type) {
-    case BankToFuture:
-        return control.ReqFromBankToFutureByFuture(form.accountId, form.bankId, amount, currency,
-                                                   form.bankPassword, form.fundPassword);
-    case FutureToBank:
-        return control.ReqFromFutureToBankByFuture(form.accountId, form.bankId, amount, currency,
-                                                   form.bankPassword, form.fundPassword);
-    case BankBalance:
-        return control.ReqQueryBankAccountMoneyByFuture(
-            form.accountId, form.bankId, amount, currency, form.bankPassword, form.fundPassword);
-    default:
-        return -1;
-    }
+    using T = BankRequest::Type;
+    BankRequest request;
+    request.type = form.type == BankToFuture   ? T::BankToFuture
+                   : form.type == FutureToBank ? T::FutureToBank
+                                               : T::Balance;
+    request.account = form.accountId;
+    request.bankId = form.bankId;
+    request.amount = amount;
+    request.currency = currencyCode(form.currency);
+    request.bankPassword = form.bankPassword;
+    request.futuresPassword = form.fundPassword;
+    return request;
 }
 
 } // namespace velmora

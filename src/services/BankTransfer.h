@@ -1,13 +1,13 @@
 #pragma once
 
+#include "core/road/RequestRoad.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
 namespace velmora {
-
-class TThostControl;
 
 // The checks and the request of the window "银期转账": money from the bank to the futures
 // account, back, or the bank balance.
@@ -47,8 +47,8 @@ public:
     // The first failed check, in the window's order, or the amount to send.
     static Checked check(const Form &form,
                          const std::function<bool(const QString &)> &accountExists);
-    // The library call of the form's type; 0 when sent.
-    static int send(TThostControl &control, const Form &form, double amount);
+    // The request of the form's type, with the checked amount.
+    static BankRequest request(const Form &form, double amount);
 
     static QString sendFailedText() { return QStringLiteral("请求发送失败!请返回重试"); }
 };

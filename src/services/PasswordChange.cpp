@@ -1,7 +1,5 @@
 #include "services/PasswordChange.h"
 
-#include "gateway/TThostControl.h"
-
 namespace velmora {
 
 QString PasswordChange::title(Kind kind)
@@ -25,14 +23,6 @@ PasswordChange::check(const Form &form, const std::function<bool(const QString &
     if (form.newPassword != form.confirmPassword)
         return {QStringLiteral("两次输入的新密码不相同,请返回重新设置"), true};
     return {};
-}
-
-int PasswordChange::send(TThostControl &control, Kind kind, const Form &form)
-{
-    return kind == Kind::Trading
-               ? control.ReqUserPasswordUpdate(form.accountId, form.oldPassword, form.newPassword)
-               : control.ReqTradingAccountPasswordUpdate(form.accountId, form.oldPassword,
-                                                         form.newPassword);
 }
 
 ServiceNotice PasswordChange::answer(Kind kind, const QString &errorText, bool windowExists,

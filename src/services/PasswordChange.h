@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/road/RequestRoad.h"
 #include "services/ServiceNotice.h"
 
 #include <QString>
@@ -7,8 +8,6 @@
 #include <functional>
 
 namespace velmora {
-
-class TThostControl;
 
 // An account's trading or fund password changed at the broker from the window "密码修改".
 class PasswordChange
@@ -36,8 +35,11 @@ public:
     static QString title(Kind kind);
     static Refusal check(const Form &form,
                          const std::function<bool(const QString &)> &accountExists);
-    // 0 when sent.
-    static int send(TThostControl &control, Kind kind, const Form &form);
+    // The library's kind of password.
+    static PasswordKind libraryKind(Kind kind)
+    {
+        return kind == Kind::Trading ? PasswordKind::Trading : PasswordKind::Fund;
+    }
     static QString sendFailedText() { return QStringLiteral("修改密码信息发送失败!请返回重试"); }
 
     // The broker's answer (empty text: success) as the operator sees it: in the window while it

@@ -366,8 +366,6 @@ void LoginSequence::onProgressStep(std::uint16_t stepKind, const QString &accoun
         }
         if (!done)
             return;
-        if (m_hooks.startupDone)
-            m_hooks.startupDone();
         post(LoginView::LoginFinished, 1, 0);
         return;
     }

@@ -62,8 +62,6 @@ public:
         // Posts a message to the main window (1157 for a login reply after start-up, 1829
         // when the system comes online after the main window has shown).
         std::function<void(std::uint16_t message, const QString &accountId)> postToMainWindow;
-        // Start-up done: every active account has finished its start-up queries.
-        std::function<void()> startupDone;
         // A login reply with its record, and the local time it arrived (the exchange clocks).
         std::function<void(const CThostFtdcRspUserLoginField &reply, const QDateTime &arrival)>
             loginReply;

@@ -1,6 +1,10 @@
 #include "addition/TAdditionManager.h"
 #include "addition/AdditionCommands.h"
 #include "addition/TadditionImpl.h"
+#include "gateway/SessionFlags.h"
+#include "gateway/TThostControl.h"
+#include "gateway/testing/FakeTraderApi.h"
+#include "support/RoadParts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,14 +45,6 @@ void onClick(std::int32_t tag)
     g_clicks.push_back(tag);
 }
 
-struct ClearCall
-{
-    QString accountId;
-    int flag;
-    int priceMode;
-    int value;
-};
-
 class AdditionHostTest : public ::testing::Test
 {
 protected:
@@ -60,10 +56,9 @@ protected:
         host->services().activeAccountIds = [] {
             return QStringList{QStringLiteral("8001"), QStringLiteral("8002")};
         };
-        host->services().clearPosition = [this](const QString &id, int flag, int mode, int value) {
-            m_clears.push_back({id, flag, mode, value});
-            return 7;
-        };
+        m_flags.online = true;
+        m_fake.setResult(QStringLiteral("ClearPosition"), 7);
+        host->services().road = &m_parts.road;
         host->services().menu = [this](int selector) -> QMenu * {
             return selector == 0 ? &m_fundsMenu : nullptr;
         };
@@ -85,7 +80,10 @@ protected:
     }
 
     QMenu m_fundsMenu;
-    std::vector<ClearCall> m_clears;
+    FakeTraderApi m_fake;
+    SessionFlags m_flags;
+    TThostControl m_control{m_fake.table(), m_flags};
+    test::RoadParts m_parts{m_control};
 };
 
 TEST_F(AdditionHostTest, HostIsRegisteredWithKindVersionAndFolder)
@@ -153,7 +151,7 @@ TEST_F(AdditionHostTest, UnprovidedAndUnknownCommandsAnswerMinusOneAndChangeNoth
     EXPECT_EQ(TAdditionManager::instance()->handlerCount(40), 1u);
     EXPECT_EQ(TAdditionManager::instance()->extraCount(), 0u);
     EXPECT_EQ(m_fundsMenu.actions().size(), 2);
-    EXPECT_TRUE(m_clears.empty());
+    EXPECT_EQ(m_fake.callCount(QStringLiteral("ClearPosition")), 0);
 }
 
 TEST_F(AdditionHostTest, ExtraListTakesIndexZeroOnlyAndAlwaysAnswersMinusOne)
@@ -166,22 +164,21 @@ TEST_F(AdditionHostTest, ExtraListTakesIndexZeroOnlyAndAlwaysAnswersMinusOne)
     EXPECT_EQ(TAdditionManager::instance()->extraCount(), 1u);
 }
 
-TEST_F(AdditionHostTest, ClearPositionPassesModesZeroAndOneOnly)
+TEST_F(AdditionHostTest, ClearPositionPassesModesZeroAndOneOnlyAndGoesWhileLocked)
 {
     VelmoraAdditionClearPosition record{"8001", 0, 2, 5};
     EXPECT_EQ(command(AdditionClearPosition, &record), 0);
-    EXPECT_TRUE(m_clears.empty());
+    EXPECT_EQ(m_fake.callCount(QStringLiteral("ClearPosition")), 0);
 
+    // a plug-in acts by itself: the screen lock does not hold it
+    m_parts.lock.setLocked(true);
     record.priceMode = 1;
     EXPECT_EQ(command(AdditionClearPosition, &record), 7);
-    ASSERT_EQ(m_clears.size(), 1u);
-    EXPECT_EQ(m_clears[0].accountId, QStringLiteral("8001"));
-    EXPECT_EQ(m_clears[0].flag, 0);
-    EXPECT_EQ(m_clears[0].priceMode, 1);
-    EXPECT_EQ(m_clears[0].value, 5);
+    EXPECT_EQ(m_fake.callTexts(), QStringList{QStringLiteral("ClearPosition(8001, 0, 1, 5)")});
+    EXPECT_EQ(m_parts.auditRows().value(0).value(11), QStringLiteral("插件"));
 
     EXPECT_EQ(command(AdditionClearPosition, nullptr), 0);
-    EXPECT_EQ(m_clears.size(), 1u);
+    EXPECT_EQ(m_fake.callCount(QStringLiteral("ClearPosition")), 1);
 }
 
 TEST_F(AdditionHostTest, ListActiveAccountsHandsOverAJoinedText)

@@ -5,6 +5,7 @@
 #include "config/DataFile.h"
 #include "config/DataFileKeys.h"
 #include "config/MachineKey.h"
+#include "forms/TfrmSettingGiude.h"
 #include "gateway/Gateway.h"
 #include "gateway/ThostRecords.h"
 #include "gateway/testing/FakeTraderApi.h"
@@ -12,6 +13,7 @@
 #include "session/TAccountlist.h"
 #include "session/TFrmLogin.h"
 #include "session/testing/ScriptedPrompter.h"
+#include "support/NextDialog.h"
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
@@ -19,6 +21,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -62,14 +65,21 @@ protected:
         accounts.append(account);
         accounts.save(ini + QStringLiteral("velmora.dat"), MachineKey::value());
     }
+    ~ApplicationTest() override { delete m_guidePoll; }
 
-    // Start-up to the main window, with the library's answers played by the test double.
+    // Start-up to the main window (Application::start()), with the library's answers played
+    // by the test double; the setting guide of the first run is cancelled.
     void startUp()
     {
-        ASSERT_TRUE(m_app.startAdditionHost());
-        ASSERT_TRUE(m_app.prepare());
+        m_guidePoll = answerDialogWhen(
+            [](QDialog *dialog) { return dynamic_cast<TfrmSettingGiude *>(dialog) != nullptr; },
+            [this](QDialog *guide) {
+                m_guideShown = true;
+                guide->reject();
+            });
+        ASSERT_TRUE(m_app.start());
         TFrmLogin *login = m_app.loginWindow();
-        login->show();
+        ASSERT_TRUE(login->isVisible());
         login->findChild<QLineEdit *>(QStringLiteral("edtPassword"))
             ->setText(QStringLiteral("531642"));
         login->login();
@@ -79,9 +89,8 @@ protected:
         m_fake.deliver(KindSettlementConfirm, CThostFtdcSettlementInfoConfirmField{},
                        QStringLiteral("A1"));
         m_fake.deliverEmpty(KindPositionDetail, QStringLiteral("A1"));
-        ASSERT_TRUE(waitFor([&] { return login->result() == QDialog::Accepted; }));
-        m_app.createMainWindow();
-        m_app.mainWindow()->show();
+        ASSERT_TRUE(waitFor([&] { return m_app.mainWindow() != nullptr; }));
+        EXPECT_TRUE(m_app.mainWindow()->isVisible());
         ASSERT_TRUE(waitFor([&] { return m_app.gateway()->flags().mainWindowShown.load(); }));
     }
 
@@ -119,6 +128,8 @@ protected:
     ScriptedPrompter m_prompter;
     Application m_app;
     int m_endedWith = -1;
+    bool m_guideShown = false;
+    QPointer<QTimer> m_guidePoll;
 };
 
 } // namespace velmora::test

@@ -93,6 +93,7 @@ TEST_F(ApplicationTest, MainWindowShowsThenNoKeepsItAndYesShutsDown)
 {
     startUp();
     EXPECT_EQ(m_app.mainWindow()->windowTitle(), m_app.session()->settings().caption.sysCaption);
+    EXPECT_TRUE(waitFor([&] { return m_guideShown; })); // a fresh home
     // right after the first show
     EXPECT_TRUE(waitFor([&] { return m_fake.callCount(QStringLiteral("setMessageHandle")) == 1; }));
     ASSERT_NE(m_app.worker(), nullptr);

@@ -4,6 +4,7 @@
 
 #include "conditional/ui/TfrmCondition.h"
 #include "forms/TfrmMain.h"
+#include "forms/TfrmNoticeShow.h"
 #include "gateway/Gateway.h"
 #include "gateway/TThostControl.h"
 #include "market/TEleInstrument.h"
@@ -16,9 +17,11 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
+#include <QTimeEdit>
 
 using namespace velmora;
 using velmora::test::TerminalFixture;
@@ -146,6 +149,41 @@ TEST_F(ConditionalTerminalTest, AServerBidEntryIsMirroredUntilTheBrokerTriggersI
     ASSERT_TRUE(simSetQuote(code, trigger, trigger, 10, trigger + tick, 10));
     EXPECT_TRUE(waitFor([&] { return parkedCell(0, u"colParkedOrderStatus") == "已触发"; }));
     EXPECT_EQ(model(GridId::ParkedOrder)->rowCount(), 1);
+}
+
+TEST_F(ConditionalTerminalTest, ATimeTypedAfterAClickOnTheHourIsTakenWhole)
+{
+    ASSERT_TRUE(logIn());
+    // the login notice first, as the operator does: it would keep the keys
+    TfrmNoticeShow *notice = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        notice = window()->findChild<TfrmNoticeShow *>();
+        return notice && notice->isVisible();
+    }));
+    QTest::mouseClick(button(notice, QStringLiteral("确认")), Qt::LeftButton);
+    const QString code = boardInstrument();
+    ASSERT_FALSE(code.isEmpty());
+    const auto *now = app->gateway()->control().getOneMarketData(code);
+    ASSERT_NE(now, nullptr);
+    TfrmCondition *entry = openEntryWindow(
+        code, TEleInstrument::instance().FormatInstrumentPrice(code, now->LastPrice));
+    ASSERT_NE(entry, nullptr);
+    auto *byTime = entry->findChild<QRadioButton *>(QStringLiteral("RdoTime"));
+    QTest::mouseClick(byTime, Qt::LeftButton, {}, QPoint(6, byTime->height() / 2));
+    auto *time = entry->findChild<QTimeEdit *>(QStringLiteral("tmdTime"));
+    ASSERT_TRUE(time->isEnabled());
+    entry->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(entry));
+    // a click on the hour digits, no select-all: the operator types over what is there
+    QLineEdit *edit = time->findChild<QLineEdit *>();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() / 8, edit->height() / 2));
+    ASSERT_TRUE(time->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("14:35:20"));
+    EXPECT_EQ(time->time(), QTime(14, 35, 20)) << time->text().toStdString();
+    saveShot(entry, QStringLiteral("condition-entry-time"));
+    QTest::mouseClick(button(entry, QStringLiteral("确定")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return model(GridId::ParkedOrder)->rowCount() == 1; }));
+    EXPECT_EQ(parkedCell(0, u"colParkedOrderTrigger"), QStringLiteral("时间达到 14:35:20"));
 }
 
 } // namespace

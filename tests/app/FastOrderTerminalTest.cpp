@@ -69,10 +69,12 @@ TEST_F(FastOrderTerminalTest, AnOrderFromTheFastWindowReachesTheBrokerAndFloatin
     typeInto(fast->cmbUsergroup(), QStringLiteral("t1001"));
     QTest::mouseClick(fast->RbBuy(), Qt::LeftButton);
     typeInto(fast->edtJSDInstrument(), cu);
+    // the instrument's quote as its subscription's first tick arrives
+    EXPECT_TRUE(waitFor([&] { return fast->LblSalePrice()->text() == QStringLiteral("75010"); }))
+        << fast->LblSalePrice()->text().toStdString();
     QTest::mouseClick(fast->RbOpen(), Qt::LeftButton);
     typeInto(fast->EdtJSDPrice(), QStringLiteral("74900"));
     typeInto(fast->EdtJSDNumber(), QStringLiteral("2"));
-    EXPECT_EQ(fast->LblSalePrice()->text(), QStringLiteral("75010"));
     QTest::mouseClick(fast->btnJSDOrder(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return pendingRows(QStringLiteral("t1001"), 2) == 1; }))
         << prompter.texts().join(QLatin1Char('|')).toStdString();

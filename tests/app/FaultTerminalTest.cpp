@@ -11,7 +11,6 @@
 #include "gateway/Gateway.h"
 #include "gateway/ThostRecords.h"
 #include "market/DataDictionary.h"
-#include "market/QuoteBoardModel.h"
 #include "market/TEleInstrument.h"
 #include "market/grid/RecordTableModel.h"
 #include "orders/NoticeList.h"
@@ -284,25 +283,6 @@ protected:
         for (bool more = list.count() > 0; more; more = list.Next())
             count += list.current().contains(remark);
         return count;
-    }
-
-    // The last price the quote board shows for an instrument, as text.
-    QString boardPrice(const QString &code) const
-    {
-        const QAbstractItemModel *board = view(GridId::Info)->model();
-        int priceColumn = -1;
-        for (int column = 0; column < board->columnCount(); ++column) {
-            if (board->headerData(column, Qt::Horizontal, QuoteBoardModel::ColumnNameRole) ==
-                QStringLiteral("colInfoNewPrice"))
-                priceColumn = column;
-        }
-        for (int row = 0; row < board->rowCount(); ++row) {
-            for (int column = 0; column < board->columnCount(); ++column) {
-                if (board->index(row, column).data().toString().trimmed() == code)
-                    return board->index(row, priceColumn).data().toString().trimmed();
-            }
-        }
-        return {};
     }
 
     // The broker's trades of the accounts, or of one account.

@@ -10,6 +10,7 @@
 #include "market/QuoteStyleSet.h"
 #include "market/grid/GridCatalog.h"
 #include "orders/ui/TfrmBatchOrderProcess.h"
+#include "support/FontCaptions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,7 +18,10 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFontDatabase>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -138,6 +142,54 @@ TEST_F(ListStyleTerminalTest, CancelLeavesEveryTableAsItWas)
     clickGridMenuItem(GridId::GuaDan, QStringLiteral("列表显示风格设置(&L)"));
     EXPECT_EQ(rowColour(GridId::GuaDan, 1), before);
     EXPECT_FALSE(view(GridId::GuaDan)->showGrid());
+}
+
+// The font buttons of both style editors name the face the terminal really draws with: the
+// stored Windows faces are not installed here.
+TEST_F(ListStyleTerminalTest, FontButtonsNameTheFaceReallyUsed)
+{
+    ASSERT_TRUE(logIn());
+    const struct
+    {
+        const char *item;
+        QList<const char *> buttons;
+        int size;
+        const char *storedFace;
+        const char *shot;
+    } editors[] = {
+        {"mnuSetListStyle", {"btnTitleFont", "btnContentFont"}, 8, "MS Sans Serif", "list-style"},
+        {"mnuSetGridInfoStyle",
+         {"btnTitleFont", "btnMarketFont", "btnInstrumentFont"},
+         9,
+         "新宋体",
+         "quote-style"},
+    };
+    for (const auto &editor : editors) {
+        SCOPED_TRACE(editor.item);
+        const bool storedInstalled =
+            QFontDatabase::families().contains(QString::fromUtf8(editor.storedFace));
+        bool looked = false;
+        onNextDialog([&](QDialog *dialog) {
+            for (const char *name : editor.buttons) {
+                auto *font = dialog->findChild<QAbstractButton *>(QLatin1String(name));
+                ASSERT_NE(font, nullptr) << name;
+                EXPECT_TRUE(test::namesAnInstalledFace(font->text(), editor.size)) << name;
+                if (!storedInstalled) {
+                    EXPECT_FALSE(font->text().contains(QString::fromUtf8(editor.storedFace)));
+                }
+            }
+            if (auto *pages = dialog->findChild<QTabWidget *>()) { // the fonts' page in view
+                QTabBar *tabs = pages->tabBar();
+                QTest::mouseClick(tabs, Qt::LeftButton, {},
+                                  tabs->tabRect(tabs->count() - 1).center());
+            }
+            saveShot(dialog, QString::fromLatin1(editor.shot));
+            QTest::mouseClick(button(dialog, QStringLiteral("取消")), Qt::LeftButton);
+            looked = true;
+        });
+        clickMainMenuItem(QStringLiteral("系统设置(&O)"), QString::fromLatin1(editor.item));
+        ASSERT_TRUE(waitFor([&] { return looked && !QApplication::activeModalWidget(); }));
+    }
 }
 
 } // namespace

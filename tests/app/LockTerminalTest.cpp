@@ -2,26 +2,33 @@
 // with the mouse and the keyboard.
 #include "support/TerminalFixture.h"
 
+#include "core/road/RequestRoad.h"
+#include "forms/RecordGridDelegate.h"
 #include "forms/ScreenLockController.h"
 #include "forms/TformUnLock.h"
 #include "forms/Tformeventlog.h"
 #include "forms/TfrmMain.h"
 #include "forms/TfrmMnuMain.h"
+#include "gateway/GbkText.h"
 #include "market/grid/RecordTableModel.h"
 #include "orders/actOrder.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QSet>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
@@ -59,6 +66,56 @@ protected:
     {
         auto *controller = window()->findChild<ScreenLockController *>();
         return controller && controller->isLocked();
+    }
+
+    // Presses a button as assistive software does, through its accessible press action: it
+    // works on a hidden window too.
+    static void pressAccessibly(QAbstractButton *button)
+    {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(accessible, nullptr);
+        ASSERT_NE(accessible->actionInterface(), nullptr);
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+
+    // Types a new price into the first pending row's editor and closes it, as Enter does.
+    void editPendingPrice(double price)
+    {
+        // the editor of an earlier edit goes first, so that the new one is the only one
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTableView *pending = view(GridId::GuaDan);
+        const QModelIndex cell =
+            pending->model()->index(0, model(GridId::GuaDan)->columnOf(u"colGuaDanPrice"));
+        pending->setCurrentIndex(cell);
+        pending->edit(cell);
+        auto *editor = pending->findChild<QDoubleSpinBox *>();
+        ASSERT_NE(editor, nullptr);
+        editor->setValue(price);
+        RecordGridDelegate *delegate = window()->gridDelegate(GridId::GuaDan);
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor);
+    }
+
+    // The broker's orders of the account as "status price".
+    QStringList bookOrders(const QString &account) const
+    {
+        QStringList found;
+        for (const auto &order : bookRecords<CThostFtdcOrderField>(kOrderKind)) {
+            if (GbkText::read(order.InvestorID).trimmed() == account)
+                found << QStringLiteral("%1 %2")
+                             .arg(QLatin1Char(order.OrderStatus))
+                             .arg(order.LimitPrice);
+        }
+        found.sort();
+        return found;
+    }
+
+    int lockedLines() const
+    {
+        int count = 0;
+        for (const EventLogList::Entry &entry : window()->eventLog().entries())
+            count += entry.text == QString::fromUtf8(RequestRoad::LockedText) ? 1 : 0;
+        return count;
     }
 
     // Every text file of the home folder that holds `text`.
@@ -129,6 +186,21 @@ TEST_F(LockTerminalTest, LockedFromTheMenuRefusesAPanelOrderAndOpensOnlyWithTheP
     QTest::mouseClick(statusLabel, Qt::LeftButton); // a second opening adds nothing twice
     EXPECT_EQ(log->grid()->model()->rowCount(), log->shownCount());
     EXPECT_EQ(texts.count(QStringLiteral("系统已解锁")), 1);
+    // levels and kinds in words, over the main window like other windows, not on top of all
+    QSet<QString> levels;
+    for (int row = 0; row < log->grid()->model()->rowCount(); ++row) {
+        levels << log->grid()->model()->index(row, 0).data().toString();
+        EXPECT_EQ(log->grid()->model()->index(row, 1).data().toString(), QStringLiteral("状态"));
+    }
+    EXPECT_EQ(levels, QSet<QString>({QStringLiteral("信息"), QStringLiteral("错误")}));
+    EXPECT_FALSE(log->windowFlags() & Qt::WindowStaysOnTopHint);
+    const QPoint offCentre = log->frameGeometry().center() - window()->frameGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 40);
+    const QWidget *menuBar = mainMenu()->menuBar();
+    EXPECT_GT(log->geometry().top(), menuBar->mapToGlobal(QPoint(0, menuBar->height())).y());
+    saveShot(log, QStringLiteral("event-log"));
+    QTest::keyClick(log, Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return !log->isVisible(); }));
 
     // The day's log file has the events, and no file of the home holds the wrong password,
     // before or after the settings are written at exit.
@@ -139,7 +211,7 @@ TEST_F(LockTerminalTest, LockedFromTheMenuRefusesAPanelOrderAndOpensOnlyWithTheP
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << logFile.toStdString();
     EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QStringLiteral("解锁系统失败")));
     EXPECT_EQ(filesHolding(wrong), QStringList{});
-    app.reset();
+    ASSERT_TRUE(exitTerminal());
     EXPECT_EQ(filesHolding(wrong), QStringList{});
 }
 
@@ -191,6 +263,59 @@ TEST_F(LockTerminalTest, LevelsOfAPositionAreRecordedFromItsMenuAndTheAboutBoxOp
     clickMainMenuItem(QStringLiteral("帮助(&H)"), QStringLiteral("mnuHelpAbout"));
     ASSERT_TRUE(waitFor([&] { return !title.isEmpty() && !QApplication::activeModalWidget(); }));
     EXPECT_TRUE(title.startsWith(QStringLiteral("关于"))) << title.toStdString();
+}
+
+// Cancels and modifies are the operator's: while the screen is locked neither 全撤 (pressed
+// through the accessibility interface, which reaches the hidden window) nor a price edit gets to
+// the broker, and the event line says why; after the unlock both work.
+TEST_F(LockTerminalTest, CancelAllAndModifyAreRefusedWhileLockedAndWorkAfterTheUnlock)
+{
+    writeIni(QStringLiteral("BaseConfig.ini"),
+             "[BaseConfig]\nConfirmBeforeOrder=0\nConfirmBeforeCancelOrder=0\nChangeOrder=1\n"
+             "ConfirmUpdateOrder=0\nLockScreenTime=0\n");
+    ASSERT_TRUE(logIn());
+    const QString account = QStringLiteral("t1001");
+    const QString cu = simInstrument("cu");
+    ASSERT_TRUE(simSetQuote(cu, 75000, 74990, 50, 75010, 50));
+    sendPanelOrder(account, cu, QStringLiteral("74000"), QStringLiteral("1"));
+    ASSERT_TRUE(waitFor([&] { return model(GridId::GuaDan)->rowCount() == 1; }));
+    ASSERT_EQ(bookOrders(account), QStringList{QStringLiteral("3 74000")});
+
+    clickMainMenuItem(QStringLiteral("系统(&S)"), QStringLiteral("mnusysLock"));
+    ASSERT_TRUE(waitFor([&] { return locked() && !window()->isVisible(); }));
+    TformUnLock *lock = unlockWindow();
+    ASSERT_NE(lock, nullptr);
+    lock->hide(); // its modality would keep the editor from closing
+
+    auto *cancelAll = window()->findChild<QPushButton *>(QStringLiteral("btnGuaDanCancelAll"));
+    ASSERT_NE(cancelAll, nullptr);
+    pressAccessibly(cancelAll);
+    ASSERT_TRUE(waitFor([&] { return lockedLines() == 1; }, 5000));
+    editPendingPrice(74010);
+    ASSERT_TRUE(waitFor([&] { return lockedLines() == 2; }, 5000));
+    simIdle(300);
+    EXPECT_EQ(bookOrders(account), QStringList{QStringLiteral("3 74000")});
+    const RecordTableModel *pending = model(GridId::GuaDan);
+    EXPECT_DOUBLE_EQ(pending->cell(0, pending->columnOf(u"colGuaDanPrice")).toDouble(), 74000);
+
+    lock->show();
+    typePassword(lock, QStringLiteral("531642"));
+    ASSERT_TRUE(waitFor([&] { return !locked() && window()->isVisible(); }));
+
+    // the modify replaces the order at the new price, then 全撤 cancels that one
+    editPendingPrice(74010);
+    ASSERT_TRUE(waitFor([&] {
+        return bookOrders(account) == QStringList{"3 74010", "5 74000"};
+    })) << bookOrders(account).join('|').toStdString();
+    ASSERT_TRUE(waitFor([&] {
+        return pending->rowCount() == 1 &&
+               pending->cell(0, pending->columnOf(u"colGuaDanPrice")).toDouble() == 74010;
+    }));
+    pressAccessibly(cancelAll);
+    EXPECT_TRUE(waitFor([&] {
+        return bookOrders(account) == QStringList{"5 74000", "5 74010"};
+    })) << bookOrders(account).join('|').toStdString();
+    EXPECT_EQ(lockedLines(), 2);
 }
 
 } // namespace

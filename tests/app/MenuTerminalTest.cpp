@@ -1,12 +1,16 @@
 // The main menu and the grids' own menu items of the running terminal, used with the mouse.
 #include "support/TerminalFixture.h"
 
+#include "addition/AdditionCommands.h"
+#include "app/Application.h"
 #include "app/MainMenuActions.h"
 #include "config/Settings.h"
 #include "forms/GridExport.h"
 #include "forms/GridPopupMenus.h"
+#include "forms/TfrmHelp.h"
 #include "forms/TfrmMain.h"
 #include "forms/TfrmMnuMain.h"
+#include "gateway/GbkText.h"
 #include "market/grid/GridCatalog.h"
 #include "market/grid/RecordTableModel.h"
 #include "session/SessionContext.h"
@@ -22,16 +26,19 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QUrl>
 
@@ -152,34 +159,46 @@ TEST(GridExport, AFieldWithACommaQuotesAChineseTextAndALineBreakReadsBackEqual)
     EXPECT_EQ(records[1], (QStringList{"t1", awkward}));
 }
 
-TEST(MainMenuHelp, OnlyAWebAddressIsOpenedElseTheHelpFileBesideTheProgram)
+TEST(MainMenuHelp, AWebAddressElseTheDealersGuideElseTheShippedOne)
 {
-    QTemporaryDir program;
-    ASSERT_TRUE(program.isValid());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString oem = folder.filePath(QStringLiteral("home/oem"));
+    const QString program = folder.filePath(QStringLiteral("bin"));
+    const QString dealerGuide = oem + QStringLiteral("/help/index.md");
+    const QString shippedGuide = program + QStringLiteral("/help/zh_CN/index.md");
+    enum Guides { None = 0, Dealer = 1, Shipped = 2 };
     const struct
     {
         const char *address;
-        bool withFile;
-        QString expected;
+        int guides;
+        QString expected; // a web address, "dealer", "shipped" or nothing
     } cases[] = {
-        {"https://help.example.com/terminal", false, "https://help.example.com/terminal"},
-        {" http://help.example.com ", true, "http://help.example.com"},
-        {"file:///bin/sh", false, ""},
-        {"/usr/bin/xterm", false, ""},
-        {"javascript:alert(1)", true, "help.chm"},
-        {"", true, "help.chm"},
-        {"", false, ""},
+        {"https://help.example.com/terminal", Dealer | Shipped,
+         "https://help.example.com/terminal"},
+        {" http://help.example.com ", None, "http://help.example.com"},
+        {"file:///bin/sh", Shipped, "shipped"},
+        {"/usr/bin/xterm", None, ""},
+        {"javascript:alert(1)", Dealer | Shipped, "dealer"},
+        {"", Shipped, "shipped"},
+        {"", None, ""},
+    };
+    const auto place = [](const QString &file, bool present) {
+        QFile::remove(file);
+        if (present) {
+            QDir().mkpath(QFileInfo(file).absolutePath());
+            QFile guide(file);
+            ASSERT_TRUE(guide.open(QIODevice::WriteOnly));
+        }
     };
     for (const auto &c : cases) {
-        const QString file = QDir(program.path()).filePath(QStringLiteral("help.chm"));
-        QFile::remove(file);
-        if (c.withFile) {
-            QFile help(file);
-            ASSERT_TRUE(help.open(QIODevice::WriteOnly));
-        }
-        const QUrl url = MainMenuActions::helpUrl(QString::fromUtf8(c.address), program.path());
-        if (c.expected == QLatin1String("help.chm"))
-            EXPECT_EQ(url, QUrl::fromLocalFile(file)) << c.address;
+        place(dealerGuide, c.guides & Dealer);
+        place(shippedGuide, c.guides & Shipped);
+        const QUrl url = MainMenuActions::helpUrl(QString::fromUtf8(c.address), oem, program);
+        if (c.expected == QLatin1String("dealer"))
+            EXPECT_EQ(url, QUrl::fromLocalFile(dealerGuide)) << c.address;
+        else if (c.expected == QLatin1String("shipped"))
+            EXPECT_EQ(url, QUrl::fromLocalFile(shippedGuide)) << c.address;
         else
             EXPECT_EQ(url.toString(), c.expected) << c.address;
     }
@@ -301,6 +320,32 @@ TEST_F(MenuTerminalTest, TheColumnChooserMovesAndHidesColumnsOfItsGrid)
     EXPECT_FALSE(view(GridId::WeiTuo)->isColumnHidden(direction));
 }
 
+std::int32_t g_pluginItemTag = 0;
+
+void onPluginMenuItem(std::int32_t tag)
+{
+    g_pluginItemTag = tag;
+}
+
+TEST_F(MenuTerminalTest, APlugInItemJoinsTheFundsMenuAndItsClickReachesThePlugIn)
+{
+    ASSERT_TRUE(logIn());
+    const std::string caption = GbkText::encode(QStringLiteral("风险报告"));
+    VelmoraAdditionMenuItem item{};
+    item.kind = 0;
+    item.menu = 0;
+    item.caption = caption.c_str();
+    item.tag = 7;
+    item.onClick = &onPluginMenuItem;
+    item.position = -1;
+    item.visible = 1;
+    EXPECT_EQ(velmoraAdditionCommand(AdditionAddMenuItem, &item), 1);
+
+    g_pluginItemTag = 0;
+    clickGridMenuItem(GridId::Money, QStringLiteral("风险报告"));
+    EXPECT_TRUE(waitFor([] { return g_pluginItemTag == 7; }, 5000));
+}
+
 // Receives what the terminal hands to the desktop's URL handler.
 class UrlCatcher : public QObject
 {
@@ -325,6 +370,70 @@ TEST_F(MenuTerminalTest, HelpOpensTheProductsHelpAddress)
     EXPECT_TRUE(waitFor([&] { return !catcher.opened.isEmpty(); }, 5000));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     EXPECT_EQ(catcher.opened.value(0), QUrl(QStringLiteral("https://help.example.com/velmora")));
+}
+
+// "使用帮助" without a help address: the guide shipped beside the program, inside the terminal,
+// its pages followed by link and back again.
+TEST_F(MenuTerminalTest, HelpShowsTheShippedGuideInsideTheTerminal)
+{
+    ASSERT_TRUE(logIn());
+    clickMainMenuItem(QStringLiteral("帮助(&H)"), QStringLiteral("munHelpUser"));
+    TfrmHelp *help = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        help = window()->findChild<TfrmHelp *>();
+        return help && help->isVisible();
+    })) << prompter.texts().join('|').toStdString();
+    EXPECT_TRUE(prompter.shown().isEmpty());
+    EXPECT_TRUE(unnamedControls(help).isEmpty());
+    QTextBrowser *guide = help->browser();
+    for (const char *topic : {"首次运行", "账户与账户组", "下单与撤单", "条件单与预埋单", "快捷键",
+                              "参数设置", "价格阶梯", "风控限制"})
+        EXPECT_TRUE(guide->toPlainText().contains(QString::fromUtf8(topic))) << topic;
+    saveShot(help, QStringLiteral("help-index"));
+
+    // the first link by keyboard
+    help->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(help));
+    guide->setFocus();
+    QTest::keyClick(guide, Qt::Key_Tab);
+    QTest::keyClick(guide, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return guide->source().fileName() == "first-run.md"; }))
+        << guide->source().toString().toStdString();
+    EXPECT_TRUE(guide->toPlainText().startsWith(QStringLiteral("首次运行")));
+    saveShot(help, QStringLiteral("help-first-run"));
+    QTest::mouseClick(button(help, QStringLiteral("后退")), Qt::LeftButton);
+    EXPECT_EQ(guide->source().fileName(), QStringLiteral("index.md"));
+    QTest::keyClick(help, Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return !help->isVisible(); }));
+}
+
+// The about box names the product, version, build date, trading library and home folder.
+TEST_F(MenuTerminalTest, TheAboutBoxSaysWhatRuns)
+{
+    ASSERT_TRUE(logIn());
+    bool looked = false;
+    onNextDialog([&](QDialog *about) {
+        const auto text = [about](const char *name) {
+            auto *label = about->findChild<QLabel *>(QLatin1String(name));
+            return label ? label->text() : QString();
+        };
+        EXPECT_EQ(text("lblProduct"), app->session()->settings().caption.sysCaption);
+        EXPECT_EQ(text("lblVersion"), QString::fromLatin1(Application::Version));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"))
+                        .match(text("lblBuildDate"))
+                        .hasMatch())
+            << text("lblBuildDate").toStdString();
+        EXPECT_TRUE(text("lblLibrary").startsWith(QStringLiteral("libtraderapi.so")));
+        const QString folder = text("lblLibrary").section(QStringLiteral("("), 1).chopped(1);
+        EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("libtraderapi.so"))))
+            << folder.toStdString();
+        EXPECT_EQ(QDir(text("lblHome")).canonicalPath(), QDir(home()).canonicalPath());
+        saveShot(about, QStringLiteral("about"));
+        QTest::mouseClick(button(about, QStringLiteral("确定")), Qt::LeftButton);
+        looked = true;
+    });
+    clickMainMenuItem(QStringLiteral("帮助(&H)"), QStringLiteral("mnuHelpAbout"));
+    ASSERT_TRUE(waitFor([&] { return looked && !QApplication::activeModalWidget(); }));
 }
 
 } // namespace

@@ -150,7 +150,7 @@ TEST_F(RiskAuditTerminalTest, MaxLotsRefusesInTheBoxAndTheAuditHoldsTheSession)
              OrderStatusText('a') + " 报单已提交", ""}),
         row({account, "报单状态", cu, "买", "开仓", "74500", "2", ref, sysId, OrderStatusText('3'),
              ""}),
-        row({account, "撤单", "", "", "", "", "", "", sysId, "已发送", ""}),
+        row({account, "撤单", "", "", "", "", "", "", sysId, "已发送", "按钮"}),
         row({account, "报单状态", cu, "买", "开仓", "74500", "2", ref, sysId,
              OrderStatusText('5') + QLatin1Char(' ') + GbkText::read(cancelled.StatusMsg).trimmed(),
              ""}),

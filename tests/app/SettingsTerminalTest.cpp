@@ -182,4 +182,75 @@ TEST_F(SettingsTerminalTest, CancelChangesNothingAndOkMakesTheNewKeyActAtOnce)
     EXPECT_TRUE(orders->widget()->isVisible());
 }
 
+TEST_F(SettingsTerminalTest, TheGeneralPageShowsEveryFieldRowWholeInChinese)
+{
+    ASSERT_TRUE(logIn());
+    bool looked = false;
+    onNextDialog([&](QDialog *dialog) {
+        QWidget *page = dialog->findChild<QTabWidget *>()->widget(0);
+        ASSERT_TRUE(page->isVisible());
+        const struct
+        {
+            const char *label;
+            const char *control;
+        } rows[] = {{"lblTradeMsg", "cbbtradeMsg"},
+                    {"lblOrderMsg", "cbbOrderMsg"},
+                    {"lblCancelMsg", "cbbCancelMsg"},
+                    {"lblMaxVol", "SpinEditmaxvol"},
+                    {"lblDefaultVolume", "OrderDefaultVolume"},
+                    {"lblLockTime", "spndtLockTime"}};
+        QList<QRect> taken;
+        for (const auto &row : rows) {
+            auto *label = page->findChild<QWidget *>(QLatin1String(row.label));
+            auto *control = page->findChild<QWidget *>(QLatin1String(row.control));
+            ASSERT_TRUE(label && control) << row.control;
+            EXPECT_GE(control->height(), control->minimumSizeHint().height()) << row.control;
+            EXPECT_GE(label->height(), label->minimumSizeHint().height()) << row.label;
+            const QRect onPage(control->mapTo(page, QPoint(0, 0)), control->size());
+            EXPECT_TRUE(page->rect().contains(onPage)) << row.control;
+            for (const QRect &other : taken)
+                EXPECT_FALSE(other.intersects(onPage)) << row.control;
+            taken << onPage;
+        }
+        EXPECT_EQ(
+            dialog->findChild<QAbstractButton *>(QStringLiteral("chckbxWrirtLogFile"))->text(),
+            QStringLiteral("写入日志文件"));
+        saveShot(dialog, QStringLiteral("settings-general"));
+        QTest::mouseClick(button(dialog, QStringLiteral("取消")), Qt::LeftButton);
+        looked = true;
+    });
+    openSettingsFromTheMenu();
+    ASSERT_TRUE(waitFor([&] { return looked && !QApplication::activeModalWidget(); }));
+}
+
+// The order panel style from 参数设置 → 其他设置 → 下单板类型: 确定 moves to the chosen panel at
+// once, and back.
+TEST_F(SettingsTerminalTest, ThePanelStyleIsChosenOnTheOtherPage)
+{
+    ASSERT_TRUE(logIn());
+    const struct
+    {
+        const char *radio;
+        int style;
+    } choices[] = {{"rbPanelFastVertical", 2}, {"rbPanelHorizontal", 0}};
+    for (const auto &choice : choices) {
+        SCOPED_TRACE(choice.radio);
+        bool chosen = false;
+        onNextDialog([&](QDialog *dialog) {
+            showPage(dialog, QStringLiteral("其他设置"));
+            click(dialog, choice.radio);
+            if (choice.style == 2)
+                saveShot(dialog, QStringLiteral("settings-other"));
+            QTest::mouseClick(button(dialog, QStringLiteral("确定")), Qt::LeftButton);
+            chosen = true;
+        });
+        openSettingsFromTheMenu();
+        ASSERT_TRUE(waitFor([&] { return chosen && !QApplication::activeModalWidget(); }));
+        EXPECT_EQ(settings().orderPanelSeq.defStyle, choice.style);
+        const bool fast = choice.style != 0;
+        EXPECT_EQ(window()->orderPanelPlace()->isHidden(), fast);
+        EXPECT_EQ(window()->fastOrderPlace()->isVisible(), fast);
+    }
+}
+
 } // namespace

@@ -2,11 +2,18 @@
 // mouse clicks on the login window, the grids, the order panel and the buttons under the grids.
 #include "support/TerminalFixture.h"
 
+#include "config/ColumnLayoutFile.h"
+#include "core/MarketBook.h"
 #include "forms/TfrmMain.h"
 #include "gateway/Gateway.h"
+#include "market/InstrumentGroupFile.h"
+#include "market/grid/ColumnLayout.h"
 #include "market/grid/RecordTableModel.h"
 #include "orders/ui/TFrmAckMsg.h"
 #include "panels/TOrderPanel.h"
+#include "panels/ladder/PriceLadderLogic.h"
+#include "panels/ladder/PriceLadderView.h"
+#include "records/ui/TfrmMoneyCallShow.h"
 #include "session/TFrmLogin.h"
 
 #include <QAbstractButton>
@@ -14,12 +21,16 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 using namespace velmora;
 using velmora::test::TerminalFixture;
@@ -78,7 +89,7 @@ TEST_F(TerminalTest, AnExchangeStatusIsHandledAndItsMarkTakenDown)
         waitFor([&] { return flags.exchangeStatusChanged[SessionFlags::Dce].load() == '0'; }));
 }
 
-TEST_F(TerminalTest, FundsRowsKeepTheirOrderAndTheReferenceAccountIsHighlighted)
+TEST_F(TerminalTest, TheReferenceAccountIsHighlightedInTheFundsGrid)
 {
     writeIni(QStringLiteral("BaseConfig.ini"),
              "[BaseConfig]\nisColorHighLightReferOnTable=1\ncolorRefer=255\n");
@@ -88,10 +99,6 @@ TEST_F(TerminalTest, FundsRowsKeepTheirOrderAndTheReferenceAccountIsHighlighted)
 
     const RecordTableModel *funds = model(GridId::Money);
     const int accountColumn = funds->columnOf(u"colMoneyID");
-    for (int row = 0; row < funds->rowCount(); ++row)
-        EXPECT_EQ(shownText(GridId::Money, row, u"colMoneyID"),
-                  funds->cell(row, accountColumn).toString().trimmed())
-            << "a later account goes to the bottom";
 
     QTableView *table = view(GridId::Money);
     window()->activateWindow();
@@ -180,6 +187,74 @@ TEST_F(TerminalTest, CancelAllWalksThePendingRowsFromTheTopOfTheGrid)
     EXPECT_TRUE(waitFor([&] { return model(GridId::GuaDan)->rowCount() == 0; }));
 }
 
+// A new installation: whose row it is shows first in every record grid, the funds grid's
+// money beside it.
+TEST_F(TerminalTest, EveryRecordGridShowsTheAccountFirst)
+{
+    writeIni(QStringLiteral("BaseConfig.ini"), "[BaseConfig]\nConfirmBeforeOrder=0\n");
+    ASSERT_TRUE(logIn());
+    const QString cu = restingBid(QStringLiteral("t1001"), 1);
+    ASSERT_TRUE(waitFor([&] { return model(GridId::GuaDan)->rowCount() == 1; }));
+    sendPanelOrder(QStringLiteral("t1002"), cu, QStringLiteral("75010"), QStringLiteral("1"));
+    ASSERT_TRUE(waitFor([&] {
+        return model(GridId::ChiCangDetail)->rowCount() == 1 &&
+               model(GridId::ChengJiaoCollect)->rowCount() == 1;
+    })) << prompter.texts().join(QLatin1Char('|')).toStdString();
+
+    for (GridId grid :
+         {GridId::GuaDan, GridId::WeiTuo, GridId::ChengJiaoDetail, GridId::ChengJiaoCollect,
+          GridId::ChiCangCollect, GridId::ChiCangDetail, GridId::Money}) {
+        showGrid(grid);
+        QTableView *table = view(grid);
+        SCOPED_TRACE(table->objectName().toStdString());
+        const int account = model(grid)->columnOf(GridCatalog::accountColumn(grid));
+        EXPECT_EQ(table->horizontalHeader()->visualIndex(account), 0);
+        const QRect cell = table->visualRect(table->model()->index(0, account));
+        EXPECT_TRUE(table->viewport()->rect().contains(cell.center()));
+    }
+    const QHeaderView *funds = view(GridId::Money)->horizontalHeader();
+    EXPECT_EQ(funds->visualIndex(model(GridId::Money)->columnOf(u"colMoneyDynamicFund")), 1);
+    EXPECT_EQ(funds->visualIndex(model(GridId::Money)->columnOf(u"colMoneyAvailable")), 2);
+    saveShot(window(), QStringLiteral("main-window-funds"));
+}
+
+// A layout saved before keeps its order: the account column stays where the operator had it.
+TEST_F(TerminalTest, ASavedColumnLayoutKeepsItsOrder)
+{
+    const GridColumnSet &orders = GridCatalog::columns(GridId::WeiTuo);
+    ColumnLayout::Columns designOrder = ColumnLayout::defaults(orders);
+    std::sort(designOrder.begin(), designOrder.end(),
+              [](const auto &a, const auto &b) { return a.id < b.id; });
+    ASSERT_TRUE(ColumnLayoutFile(QDir(home()).filePath(QStringLiteral("ini/DataShowList.ini")))
+                    .save(orders.sectionName(), ColumnLayout::toSaved(orders, designOrder)));
+    ASSERT_TRUE(logIn());
+    const int account = orders.indexOf(u"colOrderUserID");
+    int savedPosition = 0;
+    while (designOrder[size_t(savedPosition)].id != account)
+        ++savedPosition;
+    EXPECT_EQ(view(GridId::WeiTuo)->horizontalHeader()->visualIndex(account), savedPosition);
+}
+
+// The funds detail window shows zero amounts as "0.00".
+TEST_F(TerminalTest, TheFundsDetailShowsZeroAmountsWithTheirZero)
+{
+    ASSERT_TRUE(logIn());
+    clickRow(GridId::Money, 0);
+    clickGridMenuItem(GridId::Money, QStringLiteral("查询(&Q)"));
+    TfrmMoneyCallShow *details = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        details = window()->findChild<TfrmMoneyCallShow *>();
+        return details && details->isVisible();
+    }));
+    const QStringList values = details->valueTexts();
+    ASSERT_FALSE(values.isEmpty());
+    for (const QString &value : values)
+        EXPECT_FALSE(value.startsWith(QLatin1Char('.')) || value.startsWith(QStringLiteral("-.")))
+            << value.toStdString();
+    EXPECT_TRUE(values.contains(QStringLiteral("0.00"))) << values.join('|').toStdString();
+    saveShot(details, QStringLiteral("funds-detail"));
+}
+
 // Screen readers and GUI automation find controls by their accessible name: every control the
 // operator can type into or press carries one (a button's caption serves as its name).
 TEST_F(TerminalTest, EveryInputControlAndButtonOfTheMainWindowHasAName)
@@ -220,6 +295,75 @@ TEST_F(GroupTerminalTest, GroupOrderFromThePanelReachesEachMemberWithItsRatio)
         EXPECT_EQ(shownText(GridId::WeiTuo, row, u"colWeiTuoNumber"), QString::fromLatin1(volume))
             << account;
     }
+}
+
+// A held instrument that no quote group lists keeps its quotes when the order panel moves on,
+// and gets them again after a restart: its ticks arrive while the board does not show it, and
+// typing it into the panel shows the latest one at once.
+TEST_F(TerminalTest, AHeldInstrumentOutsideEveryGroupKeepsItsQuotesAlsoAfterARestart)
+{
+    const QString rb = simInstrument("rb");
+    const QString cu = simInstrument("cu");
+    const QString al = simInstrument("al");
+    ASSERT_TRUE(
+        InstrumentGroupFile::Save(home() + QStringLiteral("/ini/InstrumentGroup.ini"),
+                                  {QStringLiteral("[mine]") + rb + QStringLiteral(";螺纹|")}));
+    writeIni(QStringLiteral("BaseConfig.ini"), "[BaseConfig]\nConfirmBeforeOrder=0\n");
+    ASSERT_TRUE(logIn());
+    ASSERT_TRUE(simSetQuote(cu, 75000, 74990, 50, 75010, 50));
+    // a position of one lot: the panel's side sells into the bid, or buys at the ask
+    sendPanelOrder(QStringLiteral("t1001"), cu, QStringLiteral("74000"), QStringLiteral("1"));
+    ASSERT_TRUE(waitFor([&] {
+        return model(GridId::GuaDan)->rowCount() == 1 ||
+               model(GridId::ChiCangCollect)->rowCount() == 1;
+    })) << prompter.texts().join(QLatin1Char('|')).toStdString();
+    if (model(GridId::ChiCangCollect)->rowCount() == 0)
+        sendPanelOrder(QStringLiteral("t1001"), cu, QStringLiteral("75010"), QStringLiteral("1"));
+    ASSERT_TRUE(waitFor([&] { return model(GridId::ChiCangCollect)->rowCount() == 1; }));
+
+    const auto quotesKeepComing = [&](double last) -> ::testing::AssertionResult {
+        auto *code = panel()->findChild<QWidget *>(QStringLiteral("txtEnHeYueCode"));
+        // the extra row and the price ladder move on to another instrument
+        typeInto(code, al);
+        auto *ladder = window()->findChild<PriceLadderPanel *>();
+        if (!waitFor([&] { return ladder->logic().instrument() == al; }, 5000))
+            return ::testing::AssertionFailure() << "the ladder did not follow the panel";
+        if (boardPrice(cu) != QString())
+            return ::testing::AssertionFailure() << "the board still shows " << cu.toStdString();
+        if (!simSetQuote(cu, last, last - 10, 50, last + 10, 50))
+            return ::testing::AssertionFailure() << "no quote set";
+        if (!waitFor([&] { return app->market().lastPrice(cu) == last; }, 5000))
+            return ::testing::AssertionFailure() << "no tick of the held instrument arrived";
+        // shown from the latest tick as the row appears, before any event is handled
+        typeInto(code, cu);
+        if (boardPrice(cu) != QString::number(last))
+            return ::testing::AssertionFailure()
+                   << "the board shows " << boardPrice(cu).toStdString();
+        return ::testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(quotesKeepComing(75200));
+    ASSERT_TRUE(restart());
+    EXPECT_TRUE(quotesKeepComing(75300));
+}
+
+// Accounts listed out of their alphabetical order: the funds grid shows the list's order,
+// whatever order the replies come in.
+class ManyAccountsTerminalTest : public TerminalFixture
+{
+protected:
+    ManyAccountsTerminalTest()
+        : TerminalFixture({"m012", "m003", "m001", "m010", "m002", "m011", "m004", "m009", "m005",
+                           "m008", "m006", "m007"})
+    {}
+};
+
+TEST_F(ManyAccountsTerminalTest, FundsRowsFollowTheAccountList)
+{
+    ASSERT_TRUE(logIn());
+    QStringList shown;
+    for (int row = 0; row < view(GridId::Money)->model()->rowCount(); ++row)
+        shown << shownText(GridId::Money, row, u"colMoneyID");
+    EXPECT_EQ(shown, accountIds());
 }
 
 class NoAccountTerminalTest : public TerminalFixture

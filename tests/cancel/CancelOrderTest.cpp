@@ -13,7 +13,7 @@ class CancelOrderTest : public ::testing::Test
 {
 protected:
     CancelRig rig;
-    TCancelOrder cancel{rig.context};
+    TCancelOrder cancel{rig.context, rig.road};
 };
 
 TEST_F(CancelOrderTest, PendingCancelTakesOnlyTheFirstSelectedRow)
@@ -23,7 +23,9 @@ TEST_F(CancelOrderTest, PendingCancelTakesOnlyTheFirstSelectedRow)
                              row("a2", "    103", "平仓")};
     rig.prompter.answer(true);
 
-    EXPECT_EQ(cancel.CancelAction(Button::PendingCancel, TCancelOrder::ModeButton, grids), 1);
+    EXPECT_EQ(cancel.CancelAction(Button::PendingCancel, TCancelOrder::ModeButton, grids,
+                                  RequestOrigin::GridButton),
+              1);
 
     ASSERT_EQ(rig.count("ReqCancelOrderAction"), 1);
     EXPECT_EQ(rig.args("ReqCancelOrderAction"), (QStringList{"a1", "    101", "SHFE"}));
@@ -50,7 +52,8 @@ TEST_F(CancelOrderTest, OrdersCancelOnlyReachesWorkingStatuses)
         TCancelOrder::Grids grids;
         grids.ordersSelected = {row("a1", "7", "开仓"), row("a1", "8", "开仓")};
         grids.ordersSelected[0].status = QString::fromUtf8(c.status);
-        EXPECT_EQ(cancel.CancelAction(Button::OrdersCancel, TCancelOrder::ModeButton, grids),
+        EXPECT_EQ(cancel.CancelAction(Button::OrdersCancel, TCancelOrder::ModeButton, grids,
+                                      RequestOrigin::GridButton),
                   c.sent)
             << c.status;
         EXPECT_EQ(rig.count("ReqCancelOrderAction"), c.sent) << c.status;
@@ -67,13 +70,17 @@ TEST_F(CancelOrderTest, CancelAllConfirmationFollowsTheModeSetting)
     rig.settings.fastConfirmBeforeCancelOrder = true;
 
     // Buttons: no question, every pending row (also those the filter hides).
-    EXPECT_EQ(cancel.CancelAction(Button::PendingCancelAll, TCancelOrder::ModeButton, grids), 2);
+    EXPECT_EQ(cancel.CancelAction(Button::PendingCancelAll, TCancelOrder::ModeButton, grids,
+                                  RequestOrigin::GridButton),
+              2);
     EXPECT_TRUE(rig.prompter.shown().isEmpty());
 
     // Hot key: asks; refusing sends nothing.
     rig.fake.clearCalls();
     rig.prompter.answer(false);
-    EXPECT_EQ(cancel.CancelAction(Button::OrdersCancelAll, TCancelOrder::ModeHotKey, grids), 0);
+    EXPECT_EQ(cancel.CancelAction(Button::OrdersCancelAll, TCancelOrder::ModeHotKey, grids,
+                                  RequestOrigin::GridButton),
+              0);
     EXPECT_EQ(rig.count("ReqCancelOrderAction"), 0);
     ASSERT_EQ(rig.prompter.shown(Kind::OrderList).size(), 1);
     EXPECT_EQ(rig.prompter.shown(Kind::OrderList)[0].caption, "确定要进行全撤操作吗?");
@@ -81,7 +88,9 @@ TEST_F(CancelOrderTest, CancelAllConfirmationFollowsTheModeSetting)
 
     // "下次不提示" switches the hot-key setting off and is saved.
     rig.prompter.answer(true, true);
-    EXPECT_EQ(cancel.CancelAction(Button::OrdersCancelAll, TCancelOrder::ModeHotKey, grids), 2);
+    EXPECT_EQ(cancel.CancelAction(Button::OrdersCancelAll, TCancelOrder::ModeHotKey, grids,
+                                  RequestOrigin::GridButton),
+              2);
     EXPECT_FALSE(rig.settings.fastConfirmBeforeCancelOrder);
     EXPECT_EQ(rig.settingsSaved, 1);
 }
@@ -93,7 +102,9 @@ TEST_F(CancelOrderTest, ShowCancelReachesOnlyShownRows)
     grids.pendingShown = {grids.pendingRows[0], grids.pendingRows[2]};
     rig.settings.confirmBeforeCancelOrder = false;
 
-    EXPECT_EQ(cancel.CancelAction(Button::ShowCancel, TCancelOrder::ModeButton, grids), 2);
+    EXPECT_EQ(cancel.CancelAction(Button::ShowCancel, TCancelOrder::ModeButton, grids,
+                                  RequestOrigin::GridButton),
+              2);
     ASSERT_EQ(rig.count("ReqCancelOrderAction"), 2);
     EXPECT_EQ(rig.args("ReqCancelOrderAction", 0)[1], "1");
     EXPECT_EQ(rig.args("ReqCancelOrderAction", 1)[1], "3");
@@ -102,14 +113,18 @@ TEST_F(CancelOrderTest, ShowCancelReachesOnlyShownRows)
 TEST_F(CancelOrderTest, UnreadableOrLoggedOutRowsAreNotSent)
 {
     rig.loggedOut << "a9";
-    EXPECT_EQ(cancel.CancelOrder("", "1", "上期所"), TCancelOrder::NotSent);
-    EXPECT_EQ(cancel.CancelOrder("a1", "1", "某交易所"), TCancelOrder::NotSent);
-    EXPECT_EQ(cancel.CancelOrder("a1", "   ", "上期所"), TCancelOrder::NotSent);
-    EXPECT_EQ(cancel.CancelOrder("a9", "1", "上期所"), TCancelOrder::NotSent);
+    EXPECT_EQ(cancel.CancelOrder("", "1", "上期所", RequestOrigin::GridButton),
+              TCancelOrder::NotSent);
+    EXPECT_EQ(cancel.CancelOrder("a1", "1", "某交易所", RequestOrigin::GridButton),
+              TCancelOrder::NotSent);
+    EXPECT_EQ(cancel.CancelOrder("a1", "   ", "上期所", RequestOrigin::GridButton),
+              TCancelOrder::NotSent);
+    EXPECT_EQ(cancel.CancelOrder("a9", "1", "上期所", RequestOrigin::GridButton),
+              TCancelOrder::NotSent);
     EXPECT_EQ(rig.count("ReqCancelOrderAction"), 0);
 
     rig.fake.queueResults("ReqCancelOrderAction", {-9999});
-    EXPECT_EQ(cancel.CancelOrder("a1", "1", "大商所"), -9999);
+    EXPECT_EQ(cancel.CancelOrder("a1", "1", "大商所", RequestOrigin::GridButton), -9999);
     ASSERT_EQ(rig.events.size(), 1);
     EXPECT_EQ(rig.events[0], "账户 a1: 下单失败,可能是初始化数据连接错误,请退出后重新登录");
     EXPECT_TRUE(rig.lastEventError);
@@ -150,7 +165,7 @@ TEST_F(CancelOrderTest, OldestAndNewestPendingByTimeThenSequence)
 TEST_F(CancelOrderTest, ParkedCancelRepeatsAtMostFiveTimes)
 {
     rig.fake.queueResults("ReqCancelParkedOrderAction", {-1, -1, -1, -1, -1});
-    EXPECT_EQ(cancel.ParkedCancel("a1", "11", "郑商所", "SR501"), -1);
+    EXPECT_EQ(cancel.ParkedCancel("a1", "11", "郑商所", "SR501", RequestOrigin::GridMenu), -1);
     EXPECT_EQ(rig.count("ReqCancelParkedOrderAction"), 5);
     EXPECT_EQ(rig.args("ReqCancelParkedOrderAction"), (QStringList{"a1", "11", "CZCE", "SR501"}));
 
@@ -159,7 +174,7 @@ TEST_F(CancelOrderTest, ParkedCancelRepeatsAtMostFiveTimes)
     rig.loggedOut << "a2";
     QList<CancelRow> rows = {row("a1", "12", "开仓"), row("a2", "13", "开仓"),
                              row("a1", "14", "开仓", "卖", "rb2501", "")};
-    EXPECT_EQ(cancel.ParkedCancelRows(rows), 1);
+    EXPECT_EQ(cancel.ParkedCancelRows(rows, RequestOrigin::GridMenu), 1);
     EXPECT_EQ(rig.count("ReqCancelParkedOrderAction"), 2);
     EXPECT_TRUE(rig.prompter.shown().isEmpty());
 }
@@ -222,7 +237,9 @@ TEST_F(PendingFilterTest, ShowCancelAfterAPositionClickCancelsOnlyTheClickedAcco
     TCancelOrder::Grids grids;
     grids.pendingRows = rows;
     grids.pendingShown = TPendingFilter::Shown(TPendingFilter::Build(rig.settings, click), rows);
-    EXPECT_EQ(cancel.CancelAction(Button::ShowCancel, TCancelOrder::ModeButton, grids), 2);
+    EXPECT_EQ(cancel.CancelAction(Button::ShowCancel, TCancelOrder::ModeButton, grids,
+                                  RequestOrigin::GridButton),
+              2);
     ASSERT_EQ(rig.count("ReqCancelOrderAction"), 2);
     EXPECT_EQ(rig.args("ReqCancelOrderAction", 0), (QStringList{"a1", "1", "SHFE"}));
     EXPECT_EQ(rig.args("ReqCancelOrderAction", 1), (QStringList{"a1", "4", "SHFE"}));

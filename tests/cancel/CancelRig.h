@@ -8,6 +8,7 @@
 #include "orders/cancel/CancelRow.h"
 #include "orders/cancel/TCancelOrder.h"
 #include "session/testing/ScriptedPrompter.h"
+#include "support/RoadParts.h"
 
 #include <QSet>
 
@@ -15,14 +16,14 @@
 
 namespace velmora::testing {
 
-// The fake library behind a live wrapper, scripted questions, an injected clock.
+// The fake library behind a live wrapper and the request road, scripted questions, an injected
+// clock.
 struct CancelRig
 {
     CancelRig() : control(fake.table(), flags)
     {
         flags.online = true;
         control.setSleeper([](int) {});
-        control.setMessagePump([] {});
         context.control = &control;
         context.prompter = &prompter;
         context.settings = &settings;
@@ -49,6 +50,8 @@ struct CancelRig
     FakeTraderApi fake;
     SessionFlags flags;
     TThostControl control;
+    test::RoadParts parts{control};
+    RequestRoad &road = parts.road;
     BaseConfig settings;
     ScriptedPrompter prompter;
     CancelContext context;

@@ -17,7 +17,7 @@ protected:
     ClearPositionTest() { rig.settings.isClearAll = true; }
 
     CancelRig rig;
-    TCancelOrder cancel{rig.context};
+    TCancelOrder cancel{rig.context, rig.road};
     TClearPosition clear{rig.context, cancel};
     // Two unfilled closing orders of a1, an opening order of a1, a closing order of a2.
     QList<CancelRow> pending = {row("a1", "   101", "平仓"), row("a1", "   102", "开仓"),
@@ -194,7 +194,7 @@ protected:
     }
 
     CancelRig rig;
-    TCancelOrder cancel{rig.context};
+    TCancelOrder cancel{rig.context, rig.road};
     TBackHand backHand{rig.context, cancel};
     TBackHand::Position longA1{"a1", "rb2501", "买   ", "投机"};
 };

@@ -10,6 +10,7 @@
 #include "orders/cancel/TClearPosition.h"
 #include "records/RecordText.h"
 #include "session/testing/ScriptedPrompter.h"
+#include "support/RoadParts.h"
 #include "support/SimTradingRig.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -80,8 +82,7 @@ protected:
 
     void SetUp() override
     {
-        if (const QString why = SimTradingRig::unavailableReason(); !why.isEmpty())
-            GTEST_SKIP() << why.toStdString();
+        ASSERT_TRUE(SimTradingRig::simulatedLibrary());
         std::lock_guard lock(g_spyLock);
         g_clearCalls.clear();
         g_confirmedKeys.clear();
@@ -92,6 +93,9 @@ protected:
     void wire(SimTradingRig &rig)
     {
         cancelContext.control = &rig.control();
+        road = std::make_unique<test::RoadParts>(rig.control());
+        cancel = std::make_unique<TCancelOrder>(cancelContext, road->road);
+        clear = std::make_unique<TClearPosition>(cancelContext, *cancel);
         g_realClearPosition = rig.api().ClearPosition;
         rig.api().ClearPosition = &spyClearPosition;
         rig.context.hooks().clearPositionCancelConfirmed = [this](const QString &key) {
@@ -99,7 +103,7 @@ protected:
                 std::lock_guard lock(g_spyLock);
                 g_confirmedKeys.append(key);
             }
-            clear.OnCancelConfirmed(key);
+            clear->OnCancelConfirmed(key);
         };
     }
 
@@ -196,9 +200,11 @@ protected:
     BaseConfig settings;
     ScriptedPrompter prompter;
     CancelContext cancelContext;
-    // Outlive the rig (a local of each test): its worker calls the job until it stops.
-    TCancelOrder cancel{cancelContext};
-    TClearPosition clear{cancelContext, cancel};
+    // Outlive the rig (a local of each test): its worker calls the job until it stops. Made
+    // with the rig's library wrapper.
+    std::unique_ptr<test::RoadParts> road;
+    std::unique_ptr<TCancelOrder> cancel;
+    std::unique_ptr<TClearPosition> clear;
 };
 
 TEST_F(ClearEndToEnd, ClearAllCancelsTheLockingClosesThenClearsEveryAccountOnce)
@@ -211,19 +217,19 @@ TEST_F(ClearEndToEnd, ClearAllCancelsTheLockingClosesThenClearsEveryAccountOnce)
     const QStringList expectedKeys = closingKeys(rows, ids);
     ASSERT_EQ(expectedKeys.size(), 2);
     prompter.answer(true);
-    EXPECT_EQ(clear.ClearPositionAction(TClearPosition::Scope::All, QString(),
-                                        rig.positionTotals.rowCount() > 0, rows),
+    EXPECT_EQ(clear->ClearPositionAction(TClearPosition::Scope::All, QString(),
+                                         rig.positionTotals.rowCount() > 0, rows),
               TClearPosition::Result::Waiting);
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("确认对所有账户进行清仓操作?")});
     // The confirmations reach the job through the GUI thread's events: none can have come yet.
-    const TClearPosition::State waiting = clear.state();
+    const TClearPosition::State waiting = clear->state();
     EXPECT_TRUE(waiting.active);
     EXPECT_TRUE(waiting.account.isEmpty());
     EXPECT_EQ(waiting.pendingCancels, expectedKeys);
     EXPECT_TRUE(clearCalls().empty());
 
-    ASSERT_TRUE(SimTradingRig::waitFor([&] { return !clear.state().active; }))
-        << "still waiting for " << clear.state().pendingCancels.join(',').toStdString();
+    ASSERT_TRUE(SimTradingRig::waitFor([&] { return !clear->state().active; }))
+        << "still waiting for " << clear->state().pendingCancels.join(',').toStdString();
     QStringList confirmed = confirmedKeys();
     confirmed.sort();
     EXPECT_EQ(confirmed, expectedKeys);
@@ -249,7 +255,7 @@ TEST_F(ClearEndToEnd, ClearAllCancelsTheLockingClosesThenClearsEveryAccountOnce)
     EXPECT_EQ(calls[0].cancelFirstDone, 1);
     EXPECT_EQ(calls[0].priceMode, 0);
     EXPECT_EQ(calls[0].confirmedBefore, 2);
-    EXPECT_FALSE(clear.state().active);
+    EXPECT_FALSE(clear->state().active);
 }
 
 TEST_F(ClearEndToEnd, ClearOneAccountLeavesTheOtherAlone)
@@ -260,10 +266,10 @@ TEST_F(ClearEndToEnd, ClearOneAccountLeavesTheOtherAlone)
 
     const QList<CancelRow> rows = pendingRows(rig.pending);
     prompter.answer(true);
-    EXPECT_EQ(clear.ClearPositionAction(TClearPosition::Scope::Account, ids[0], true, rows),
+    EXPECT_EQ(clear->ClearPositionAction(TClearPosition::Scope::Account, ids[0], true, rows),
               TClearPosition::Result::Waiting);
-    EXPECT_EQ(clear.state().pendingCancels, closingKeys(rows, {ids[0]}));
-    ASSERT_TRUE(SimTradingRig::waitFor([&] { return !clear.state().active; }));
+    EXPECT_EQ(clear->state().pendingCancels, closingKeys(rows, {ids[0]}));
+    ASSERT_TRUE(SimTradingRig::waitFor([&] { return !clear->state().active; }));
 
     const auto settled = [&] {
         return SimTradingRig::idle() && gridHeld(rig) == bookHeld(rig) &&

@@ -24,7 +24,7 @@ protected:
     }
 
     CancelRig rig;
-    TModifyOrder modify{rig.context};
+    TModifyOrder modify{rig.context, rig.road};
     CancelRow partlyFilled = row("a1", "  55", "平今");
 };
 

@@ -1,6 +1,9 @@
 // The conditional-order store without a screen: local entries fired by ticks, exchange open,
 // time and by hand; deletion, expiry, the server mirrors and the saved file.
+#include "conditional/ParkedGridView.h"
 #include "conditional/TEleParkedCondition.h"
+
+#include "core/MarketSubscriptions.h"
 
 #include "gateway/GbkText.h"
 #include "market/TEleInstrument.h"
@@ -16,16 +19,27 @@
 
 #include <array>
 #include <cstring>
+#include <thread>
 
 using namespace velmora;
 
 namespace {
+
+// The library's subscription calls, as "+code" and "-code".
+class SubscriptionLine : public MarketDataLine
+{
+public:
+    void subscribe(const QStringList &codes) override { calls.append("+" + codes.join(',')); }
+    void unsubscribe(const QStringList &codes) override { calls.append("-" + codes.join(',')); }
+    QStringList calls;
+};
 
 class ParkedConditionTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        view.reset();
         grid.clear();
         sent.clear();
         lines.clear();
@@ -63,8 +77,8 @@ protected:
         c.knownTarget = [](const QString &target) { return target != QLatin1String("gone"); };
         c.ownSession = [] { return true; };
         c.confirm = [this](const QString &) { return confirmAnswer; };
-        store = std::make_unique<TEleParkedCondition>(std::move(c));
-        store->bindModel(&grid);
+        store = std::make_unique<TEleParkedCondition>(std::move(c), subscriptions);
+        view = std::make_unique<ParkedGridView>(*store, grid);
     }
 
     static ParkedEntry priceEntry(double price, int ticks, int relation = ParkedEntry::AtLeast,
@@ -124,7 +138,10 @@ protected:
 
     TEleInstrument instruments;
     RecordTableModel grid{GridCatalog::columns(GridId::ParkedOrder)};
+    SubscriptionLine line;
+    MarketSubscriptions subscriptions{line};
     std::unique_ptr<TEleParkedCondition> store;
+    std::unique_ptr<ParkedGridView> view;
     std::vector<ChaseIntent> sent;
     QString engineAnswer;
     bool confirmAnswer = true;
@@ -168,6 +185,36 @@ TEST_F(ParkedConditionTest, APriceEntryFiresOnTheThirdConsecutiveTickAndAMissSta
 
     store->OnTick(tick(3600));
     EXPECT_EQ(sent.size(), 1u);
+}
+
+// An armed price entry keeps its instrument subscribed until the last one is gone; entries
+// that wait for no price subscribe nothing.
+TEST_F(ParkedConditionTest, ArmedPriceEntriesOwnTheirInstrumentsQuotes)
+{
+    ASSERT_TRUE(store->AddLocalEntry(otherEntry(ParkedEntry::Manual)));
+    EXPECT_TRUE(line.calls.isEmpty());
+    ASSERT_TRUE(store->AddLocalEntry(priceEntry(3500, 1)));
+    ASSERT_TRUE(store->AddLocalEntry(priceEntry(3600, 1)));
+    EXPECT_EQ(line.calls, QStringList{QStringLiteral("+rb2505")});
+    store->OnTick(tick(3550)); // the first fires, the second still waits
+    EXPECT_EQ(store->armedInstruments(), QStringList{QStringLiteral("rb2505")});
+    view->DeleteSelected(rowOf(3));
+    EXPECT_EQ(line.calls, (QStringList{QStringLiteral("+rb2505"), QStringLiteral("-rb2505")}));
+    EXPECT_FALSE(subscriptions.isSubscribed(QStringLiteral("rb2505")));
+}
+
+// A tick handled on another thread fires there; the grid shows it once the view's thread
+// runs its events.
+TEST_F(ParkedConditionTest, AnEntryFiredOnAnotherThreadReachesTheGridThroughItsThread)
+{
+    ASSERT_TRUE(store->AddLocalEntry(priceEntry(3500, 1)));
+    std::thread core([this] { store->OnTick(tick(3510)); });
+    core.join();
+    EXPECT_EQ(sent.size(), 1u);
+    EXPECT_EQ(statusOf(1), QStringLiteral("未触发"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(statusOf(1), QStringLiteral("已触发"));
+    EXPECT_EQ(store->entry(1)->status, QStringLiteral("已触发"));
 }
 
 TEST_F(ParkedConditionTest, OnlyTheLevelsThePriceReachedFire)
@@ -262,16 +309,12 @@ TEST_F(ParkedConditionTest, ExchangeOpenFiresOnceTheExchangeTradesContinuously)
     EXPECT_EQ(cell(0, u"colParkedOrderTrigger"), QStringLiteral("交易所开盘时"));
     statuses[0] = '1';
     store->OnExchangeStatus();
-    store->ApplyServerConditions();
     EXPECT_TRUE(sent.empty());
     statuses[0] = '2';
     store->OnExchangeStatus();
-    EXPECT_TRUE(sent.empty()); // the worker only takes it out
-    store->ApplyServerConditions();
     EXPECT_EQ(sent.size(), 1u);
     EXPECT_EQ(statusOf(1), QStringLiteral("已触发"));
     store->OnExchangeStatus();
-    store->ApplyServerConditions();
     EXPECT_EQ(sent.size(), 1u);
 }
 
@@ -287,8 +330,8 @@ TEST_F(ParkedConditionTest, AfterALostConnectionArmedLocalEntriesExpireAndServer
     std::strcpy(order.ExchangeID, "SHFE");
     order.OrderStatus = 'b';
     order.ContingentCondition = 'E';
-    store->OnServerConditionalOrder(QStringLiteral("8001"), order);
-    store->ApplyServerConditions();
+    view->OnServerConditionalOrder(QStringLiteral("8001"), order);
+    view->ApplyServerConditions();
 
     store->ExpireAll();
     for (std::uint32_t number : {1u, 2u, 3u})
@@ -314,15 +357,15 @@ TEST_F(ParkedConditionTest, DeleteAndSendNowAnswerEveryRowState)
     parked.Status = '1';
     MessageEnvelope envelope{};
     envelope.Data = &parked;
-    store->OnParkedOrder(&envelope, QStringLiteral("8001"));
+    view->OnParkedOrder(&envelope, QStringLiteral("8001"));
     const int parkedRow = grid.rowOfKey(QStringLiteral("P8001|9"));
     ASSERT_GE(parkedRow, 0);
     EXPECT_EQ(cell(parkedRow, u"colParkedOrderTrigger"), QStringLiteral("交易所开盘时"));
 
-    store->SendNow(rowOf(1));
+    view->SendNow(rowOf(1));
     EXPECT_EQ(lines.last(), QStringLiteral("预埋条件单发送成功！"));
     EXPECT_EQ(sent.size(), 1u);
-    store->DeleteSelected(rowOf(2));
+    view->DeleteSelected(rowOf(2));
     EXPECT_EQ(statusOf(2), QStringLiteral("已删除"));
 
     struct Case
@@ -342,7 +385,7 @@ TEST_F(ParkedConditionTest, DeleteAndSendNowAnswerEveryRowState)
     };
     for (const Case &c : cases) {
         lines.clear();
-        c.send ? store->SendNow(c.row) : store->DeleteSelected(c.row);
+        c.send ? view->SendNow(c.row) : view->DeleteSelected(c.row);
         ASSERT_EQ(lines.size(), 1) << c.message;
         EXPECT_EQ(lines.last(), QString::fromUtf8(c.message));
         EXPECT_TRUE(errors.last());
@@ -351,14 +394,14 @@ TEST_F(ParkedConditionTest, DeleteAndSendNowAnswerEveryRowState)
     EXPECT_EQ(statusOf(1), QStringLiteral("已触发"));
 
     // The broker removes its own parked order.
-    store->DeleteSelected(parkedRow);
+    view->DeleteSelected(parkedRow);
     EXPECT_EQ(removed, QStringList{QStringLiteral("8001/9")});
 
     confirmAnswer = false;
-    store->DeleteAll();
+    view->DeleteAll();
     EXPECT_EQ(statusOf(3), QStringLiteral("未触发"));
     confirmAnswer = true;
-    store->DeleteAll();
+    view->DeleteAll();
     EXPECT_EQ(statusOf(3), QStringLiteral("已删除"));
     store->OnTick(tick(3600));
     EXPECT_EQ(sent.size(), 1u);
@@ -366,10 +409,9 @@ TEST_F(ParkedConditionTest, DeleteAndSendNowAnswerEveryRowState)
 
 TEST_F(ParkedConditionTest, ServerConditionalOrdersAreMirroredInArrivalOrder)
 {
-    EXPECT_EQ(TEleParkedCondition::ServerTriggerText('D', 3500),
-              QStringLiteral("买一价 >=3500.00"));
-    EXPECT_EQ(TEleParkedCondition::ServerTriggerText('C', 3.5), QStringLiteral("卖一价 <=3.50"));
-    EXPECT_EQ(TEleParkedCondition::ServerTriggerText('6', 1), QStringLiteral("最新价 >=1.00"));
+    EXPECT_EQ(ParkedGridView::ServerTriggerText('D', 3500), QStringLiteral("买一价 >=3500.00"));
+    EXPECT_EQ(ParkedGridView::ServerTriggerText('C', 3.5), QStringLiteral("卖一价 <=3.50"));
+    EXPECT_EQ(ParkedGridView::ServerTriggerText('6', 1), QStringLiteral("最新价 >=1.00"));
 
     CThostFtdcOrderField order{};
     std::strcpy(order.OrderSysID, "  42");
@@ -384,10 +426,10 @@ TEST_F(ParkedConditionTest, ServerConditionalOrdersAreMirroredInArrivalOrder)
     order.Direction = '0';
     order.CombOffsetFlag[0] = '0';
     order.OrderStatus = 'b';
-    store->OnServerConditionalOrder(QStringLiteral("8001"), order);
+    view->OnServerConditionalOrder(QStringLiteral("8001"), order);
     order.OrderStatus = 'c';
-    store->OnServerConditionalOrder(QStringLiteral("8001"), order);
-    store->ApplyServerConditions();
+    view->OnServerConditionalOrder(QStringLiteral("8001"), order);
+    view->ApplyServerConditions();
     ASSERT_EQ(grid.rowCount(), 1);
     EXPECT_EQ(cell(0, u"colParkedOrderStatus"), QStringLiteral("已触发"));
     EXPECT_EQ(cell(0, u"colParkedOrderTrigger"), QStringLiteral("买一价 >=3500.00"));
@@ -397,12 +439,12 @@ TEST_F(ParkedConditionTest, ServerConditionalOrdersAreMirroredInArrivalOrder)
     // A refused one is reported and not listed.
     order.OrderStatus = '3';
     std::strcpy(order.StatusMsg, "refused");
-    store->OnServerConditionalOrder(QStringLiteral("8001"), order);
+    view->OnServerConditionalOrder(QStringLiteral("8001"), order);
     EXPECT_TRUE(
         lines.last().startsWith(QStringLiteral("8001 服务器预埋条件单失败！refused 状态:")));
     EXPECT_TRUE(errors.last());
 
-    store->DeleteSelected(0);
+    view->DeleteSelected(0);
     EXPECT_EQ(lines.last(), QStringLiteral("该预埋条件单已触发！"));
     EXPECT_TRUE(cancelled.isEmpty());
 }
@@ -413,7 +455,7 @@ TEST_F(ParkedConditionTest, TheFileKeepsTodaysEntriesAsHistoryAndDropsOlderDays)
     const QString file = dir.filePath(QStringLiteral("LocalParkedCondition.ini"));
     ASSERT_TRUE(store->AddLocalEntry(priceEntry(3500, 3)));
     ASSERT_TRUE(store->AddLocalEntry(otherEntry(ParkedEntry::Manual)));
-    store->SendNow(rowOf(2));
+    view->SendNow(rowOf(2));
     ASSERT_TRUE(store->SaveEntries(file));
 
     // An entry of an earlier day, one of an unknown account and a broken line join the file.

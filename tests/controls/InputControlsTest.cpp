@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -125,6 +126,36 @@ TEST(EditBehavioursTest, AClickWithoutSelectionRunsTheEnterHandlerAgain)
     EXPECT_EQ(edit.selectedText(), QStringLiteral("12"));
     EditBehaviours::SetRightAligned(&edit);
     EXPECT_TRUE(edit.alignment() & Qt::AlignRight);
+}
+
+TEST(EditBehavioursTest, DigitsTypedAfterAClickReplaceTheClickedSectionOfATime)
+{
+    QTimeEdit box;
+    box.setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    EditBehaviours::SetSelectSectionOnClick(&box);
+    box.show();
+    box.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    QLineEdit *edit = box.findChild<QLineEdit *>();
+    const struct
+    {
+        double at; // where the click lands, as a share of the width
+        const char *typed;
+        QTime result;
+    } cases[] = {
+        {0.1, "14:35:20", QTime(14, 35, 20)}, // whole, with its separators
+        {0.1, "143520", QTime(14, 35, 20)},
+        {0.1, "9", QTime(9, 20, 30)},
+        {0.45, "05", QTime(10, 5, 30)},
+    };
+    for (const auto &c : cases) {
+        box.setTime(QTime(10, 20, 30));
+        QTest::mouseClick(edit, Qt::LeftButton, {},
+                          QPoint(int(edit->width() * c.at), edit->height() / 2));
+        QTest::keyClicks(&box, QString::fromLatin1(c.typed));
+        QTest::keyClick(&box, Qt::Key_Tab); // leaving the box takes a pending section
+        EXPECT_EQ(box.time(), c.result) << c.typed << " -> " << box.text().toStdString();
+    }
 }
 
 TEST(PriceOverwriteTest, TypedDigitsReplaceThePriceFromTheRightThenTypeNormally)

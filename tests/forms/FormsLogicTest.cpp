@@ -2,6 +2,7 @@
 #include "forms/DockLayoutFile.h"
 #include "forms/GridPopupMenus.h"
 #include "forms/GridViewLayout.h"
+#include "forms/NoticeGate.h"
 #include "forms/QtTranslations.h"
 #include "forms/WindowPlacement.h"
 
@@ -23,6 +24,26 @@
 using namespace velmora;
 
 namespace {
+
+TEST(NoticeGateTest, ANoticeWaitsForTheLastReleaseAndOnlyTheLatestIsShown)
+{
+    QStringList shown;
+    NoticeGate gate([&shown](const QString &text) { shown << text; });
+    gate.show(QStringLiteral("now"));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("now")});
+    gate.hold();
+    gate.hold();
+    gate.show(QStringLiteral("older"));
+    gate.show(QStringLiteral("latest"));
+    gate.release();
+    EXPECT_EQ(shown.size(), 1); // still held once
+    gate.release();
+    EXPECT_EQ(shown, QStringList({QStringLiteral("now"), QStringLiteral("latest")}));
+    gate.release(); // one release too many changes nothing
+    gate.hold();
+    gate.release(); // nothing came meanwhile: nothing to show
+    EXPECT_EQ(shown.size(), 2);
+}
 
 TEST(WindowPlacementTest, SavedPositionWithItsFallbacks)
 {

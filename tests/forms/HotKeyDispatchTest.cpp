@@ -16,7 +16,7 @@ using Kind = ScriptedPrompter::Kind;
 class HotKeyDispatchTest : public ::testing::Test
 {
 protected:
-    HotKeyDispatchTest() : engine(engineContext()), dispatch(context())
+    HotKeyDispatchTest() : engine(engineContext(), rig.road), dispatch(context(), rig.parts.lock)
     {
         rig.table.getPriceFromMarketData = fixedQuote;
         rig.accounts.insert(QStringLiteral("A"));
@@ -48,7 +48,6 @@ protected:
         c.cancelOldest = [this] { jobs << QStringLiteral("oldest"); };
         c.cancelNewest = [this] { jobs << QStringLiteral("newest"); };
         c.showPanel = [this](HotKeyDispatch::Panel p) { panels << p; };
-        c.screenLocked = [this] { return locked; };
         return c;
     }
 
@@ -70,7 +69,6 @@ protected:
     QString account = QStringLiteral("A");
     QString quoteRow = QStringLiteral("rb2410");
     int pendingRows = 1;
-    bool locked = false;
     QStringList jobs;
     QList<HotKeyDispatch::Panel> panels;
 };
@@ -122,7 +120,7 @@ TEST_F(HotKeyDispatchTest, NoKeyOrDoubleClickActsWhileTheScreenIsLocked)
     rig.settings.hotKeys.mouseDbQuoteOrder.isSupportMouseDbQuoteOrder = 1;
     rig.settings.hotKeys.mouseDbPosOrder.isSupportMouseDbPosOrder = 1;
     rig.fake.setResult(QStringLiteral("GetOffsetFlagByFilter"), '0');
-    locked = true;
+    rig.parts.lock.setLocked(true);
     for (int key : {int('B'), int('S'), int('F'), int('A'), int('L'), 117})
         EXPECT_FALSE(dispatch.KeyDown(key, Qt::NoModifier)) << key;
     dispatch.QuoteDoubleClick(QStringLiteral("rb2410"), '0', false);
@@ -132,7 +130,7 @@ TEST_F(HotKeyDispatchTest, NoKeyOrDoubleClickActsWhileTheScreenIsLocked)
     EXPECT_TRUE(jobs.isEmpty());
     EXPECT_TRUE(panels.isEmpty());
 
-    locked = false;
+    rig.parts.lock.setLocked(false);
     EXPECT_TRUE(dispatch.KeyDown('B', Qt::NoModifier));
     EXPECT_EQ(orders().size(), 1);
 }

@@ -7,6 +7,7 @@
 #include "forms/TFrmSetTable.h"
 #include "market/QuoteStyleSet.h"
 #include "market/grid/GridCatalog.h"
+#include "support/FontCaptions.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -223,7 +224,7 @@ TEST(ListStyleEditorTest, GridColourFollowsTheGridBoxAndPresetsAndColoursFillThe
     QTest::mouseClick(contentFont, Qt::LeftButton);
     EXPECT_EQ(editor.style().fontstyle, 3);
     EXPECT_EQ(editor.style().fontSize, 13);
-    EXPECT_EQ(contentFont->text(), QStringLiteral("字体 Serif(13)"));
+    EXPECT_TRUE(test::namesAnInstalledFace(contentFont->text(), 13));
 
     // The preset box, by keyboard: the third preset ("默认二").
     auto *presets = editor.findChild<QComboBox *>(QStringLiteral("cbbStyle"));
@@ -232,8 +233,8 @@ TEST(ListStyleEditorTest, GridColourFollowsTheGridBoxAndPresetsAndColoursFillThe
         QTest::keyClick(presets, Qt::Key_Down);
     EXPECT_EQ(presets->currentText(), QStringLiteral("默认二"));
     EXPECT_EQ(editor.style(), ListStyleEditorPlan::preset(2));
-    EXPECT_EQ(editor.findChild<QPushButton *>(QStringLiteral("btnTitleFont"))->text(),
-              QStringLiteral("字体 新宋体(9)"));
+    EXPECT_TRUE(test::namesAnInstalledFace(
+        editor.findChild<QPushButton *>(QStringLiteral("btnTitleFont"))->text(), 9));
 
     // The preview draws what the controls hold.
     auto *preview = editor.findChild<QTableView *>(QStringLiteral("cxGridDemo"));

@@ -153,7 +153,9 @@ TEST_F(MainWindowTest, LostConnectionsShowOneOfflineWindowUntilEverythingIsBack)
     FakeTraderApi api;
     DeliveryQueues queues;
     TThostControl control(api.table(), flags);
-    GatewayCallback callback(control, flags, queues);
+    ArrivalClock arrivals;
+    DeliveryTaps taps;
+    GatewayCallback callback(control, flags, queues, arrivals, taps);
     callback.install();
     control.setMsgCallBack(GatewayCallback::entryPoint());
 
@@ -271,16 +273,11 @@ TEST_F(MainWindowTest, EventLineLooksAndLogging)
     EXPECT_EQ(window.statusPanel()->eventText(), QStringLiteral("网络已断开"));
 }
 
-TEST_F(MainWindowTest, FirstShowReleasesTheWorkerAndHandsTheWindowToEveryActiveAccount)
+TEST_F(MainWindowTest, FirstShowReleasesTheWorkerAndShowsTheActiveQuoteGroup)
 {
     settings.base.windowsTop = true;
-    QStringList handles;
     QStringList groups;
     MainWindowContext c = context();
-    c.setMessageHandle = [&](const QString &id, void *handle) {
-        EXPECT_TRUE(handle);
-        handles << id;
-    };
     c.showQuoteGroup = [&](const QString &group) { groups << group; };
     TfrmMain window(c);
     window.informationTabs()->SetGroupTabs({"自选", "上期所"});
@@ -290,7 +287,6 @@ TEST_F(MainWindowTest, FirstShowReleasesTheWorkerAndHandsTheWindowToEveryActiveA
     window.show();
     EXPECT_TRUE(flags.mainWindowShown.load());
     EXPECT_TRUE(window.hasShown());
-    EXPECT_EQ(handles, (QStringList{"8001", "8002"})); // once, inactive 8003 left out
     EXPECT_EQ(groups.last(), QStringLiteral("自选"));
     EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(window.findChild<QTabWidget *>("pgcChengJiao")->currentIndex(), 0);
@@ -440,7 +436,8 @@ TEST_F(MainWindowTest, GridCellsAreColouredByTheRules)
 
     RecordTableModel *funds = window.model(GridId::Money);
     TblCache fundsCache(funds->columnSet());
-    for (const char *id : {"8001", "8002"}) {
+    // replies in another order than the account list (8001, 8002, 8003), one account unlisted
+    for (const char *id : {"9001", "8002", "8001"}) {
         TblCacheEntry entry = fundsCache.MakeEntry(QString::fromLatin1(id));
         entry.set(u"colMoneyID", QString::fromLatin1(id));
         fundsCache.StageInsert(std::move(entry));
@@ -453,8 +450,11 @@ TEST_F(MainWindowTest, GridCellsAreColouredByTheRules)
             ->coloursOf(fundsShown->index(row, idColumn))
             .background;
     };
-    // Funds rows keep their arrival order: the later account is at the bottom.
-    EXPECT_EQ(fundsShown->index(0, idColumn).data().toString(), QStringLiteral("8001"));
+    // Funds rows follow the account list; an account not on it comes last.
+    QStringList shownAccounts;
+    for (int row = 0; row < fundsShown->rowCount(); ++row)
+        shownAccounts << fundsShown->index(row, idColumn).data().toString();
+    EXPECT_EQ(shownAccounts, QStringList({"8001", "8002", "9001"}));
     EXPECT_EQ(fundsBackground(0), QColor(255, 255, 0));
     EXPECT_NE(fundsBackground(1), QColor(255, 255, 0));
 }

@@ -4,11 +4,13 @@
 #include "forms/TfrmGridSetting.h"
 #include "market/QuoteStyleSet.h"
 #include "market/ui/Tcxgridex.h"
+#include "support/FontCaptions.h"
 #include "support/QtPrinters.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
@@ -216,15 +218,17 @@ TEST_F(QuoteStyleWindowTest, ColourBoxesAndFontButtonsAskAndShowTheAnswer)
     child<QTabWidget>("pgcSetting")->setCurrentIndex(1);
     QPushButton *font = child("btnMarketFont");
     QTest::mouseClick(font, Qt::LeftButton);
-    EXPECT_EQ(font->text(), QStringLiteral("字体 Courier(15)"));
+    EXPECT_TRUE(test::namesAnInstalledFace(font->text(), 15));
     EXPECT_EQ(font->accessibleName(), font->text());
-    EXPECT_EQ(child<QLabel>("pnlMarketDemo")->text(), QStringLiteral("内容 Courier 15"));
+    // the demo names the face it is drawn in
+    QLabel *demo = child<QLabel>("pnlMarketDemo");
+    EXPECT_EQ(demo->text(), QStringLiteral("内容 %1 15").arg(QFontInfo(demo->font()).family()));
     QTest::mouseClick(child("btnMarketBackColor"), Qt::LeftButton);
     EXPECT_EQ(dialog.plan().look(Plan::Part::Market).backColor, 0x563412);
 
     QTest::mouseClick(child("btnTitleAsMarket"), Qt::LeftButton);
     EXPECT_EQ(dialog.plan().look(Plan::Part::Title), dialog.plan().look(Plan::Part::Market));
-    EXPECT_EQ(child("btnTitleFont")->text(), QStringLiteral("字体 Courier(15)"));
+    EXPECT_EQ(child("btnTitleFont")->text(), font->text());
     EXPECT_NE(dialog.plan().look(Plan::Part::Instrument), dialog.plan().look(Plan::Part::Market));
 }
 

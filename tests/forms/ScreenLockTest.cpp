@@ -30,7 +30,8 @@ namespace {
 TEST(ScreenLock, LocksAfterTheIdleMinutesOnlyWithALimitAboveZero)
 {
     QDateTime now(QDate(2025, 1, 6), QTime(10, 0, 0));
-    ScreenLock lock([&now] { return now; });
+    LockState flag;
+    ScreenLock lock(flag, [&now] { return now; });
     const struct
     {
         int idleSeconds;
@@ -105,7 +106,8 @@ protected:
     QMainWindow main;
     QWidget floating{nullptr, Qt::Window};
     QDateTime clock = QDateTime::currentDateTime();
-    ScreenLock state{[this] { return clock; }};
+    LockState flag;
+    ScreenLock state{flag, [this] { return clock; }};
     ScriptedPrompter prompter;
     QStringList checked;
     int minutes = 30;
@@ -273,7 +275,10 @@ TEST(EventLogWindow, ShowsEachEntryOnceAndCountsTheRows)
     ASSERT_EQ(grid->model()->rowCount(), 2);
     EXPECT_EQ(grid->model()->index(1, 2).data().toString(), QStringLiteral("09:00:01"));
     EXPECT_EQ(grid->model()->index(1, 3).data().toString(), QStringLiteral("second"));
-    EXPECT_EQ(grid->model()->index(0, 0).data().toString(), QStringLiteral("1"));
+    // levels and kinds in words
+    EXPECT_EQ(grid->model()->index(0, 0).data().toString(), QStringLiteral("错误"));
+    EXPECT_EQ(grid->model()->index(1, 0).data().toString(), QStringLiteral("信息"));
+    EXPECT_EQ(grid->model()->index(1, 1).data().toString(), QStringLiteral("状态"));
     EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("lblTotal"))->text(),
               QStringLiteral("合计:2"));
     log.append(QStringLiteral("third"), false, QTime(9, 0, 2));

@@ -85,6 +85,25 @@ TEST(SettingGuideTest, TemplateAndPanelStyleFollowTheFamilyAndLayout)
     }
 }
 
+TEST(SettingGuideTest, ThePanelStylePickedWinsUntilAnotherLayoutIsChosen)
+{
+    SettingGuide guide;
+    guide.chooseFamily(Family::Professional);
+    guide.chooseLayout(Family::Professional, 1);
+    guide.choosePanelStyle(2);
+    EXPECT_EQ(guide.panelStyle(), 2);
+    guide.chooseLayout(Family::Professional, 1); // the same layout again: still the pick
+    EXPECT_EQ(guide.panelStyle(), 2);
+    guide.chooseLayout(Family::Professional, 2); // another layout proposes its own
+    EXPECT_EQ(guide.panelStyle(), 1);
+    guide.choosePanelStyle(2);
+    guide.chooseFamily(Family::Classical);
+    EXPECT_EQ(guide.panelStyle(), 0); // another family: its layout one proposes again
+    guide.choosePanelStyle(1);
+    guide.choosePanelStyle(9); // out of range drops the pick
+    EXPECT_EQ(guide.panelStyle(), 0);
+}
+
 TEST(SettingGuideTest, EachFamilyKeepsItsOwnLayoutChoice)
 {
     SettingGuide guide;
@@ -120,8 +139,9 @@ TEST(SettingGuideWindowTest, WalksTheStepsWithClicks)
     dialog.show();
     auto *pages = dialog.findChild<QStackedWidget *>();
     auto *welcome = dialog.findChild<QLabel *>(QStringLiteral("imgWelcome"));
-    // without the picture the welcome area is empty
+    // without the picture the welcome page says what the steps are for
     EXPECT_TRUE(welcome->pixmap().isNull());
+    EXPECT_TRUE(welcome->text().contains(QStringLiteral("欢迎使用快速设置向导")));
     EXPECT_EQ(pages->currentWidget(), welcome);
     EXPECT_FALSE(button(dialog, "btnPrior")->isVisible());
     EXPECT_FALSE(dialog.findChild<QWidget *>(QStringLiteral("pnlBanner"))->isVisible());

@@ -86,6 +86,7 @@ Settings changedSettings()
     b.isCustom = true;
     b.isShowOpen = false;
     b.isShowClose = true;
+    s.orderPanelSeq.defStyle = 2;
     LossProfitConfig &l = s.lossProfit;
     l.lossType = 1;
     l.lossFlag = 3;
@@ -109,6 +110,7 @@ TEST(SettingsFormTest, EverySettingOfEveryPageComesBackUnchanged)
     EXPECT_EQ(target.oper, changed.oper);
     EXPECT_EQ(target.lossProfit, changed.lossProfit);
     EXPECT_EQ(target.messageTypes, changed.messageTypes);
+    EXPECT_EQ(target.orderPanelSeq.defStyle, 2);
 
     // the defaults too, and what the dialog does not show stays as it was
     Settings fresh;
@@ -144,6 +146,8 @@ TEST(SettingsFormTest, StoredCodesOpenWithTheirButtonOrTheFallbackAndSaveByTheGr
         {"clear way 9: none, saved 1", &V::clearWay, 9, -1, 1},
         {"rounding 9: none, saved 1", &V::volumeRounding, 9, -1, 1},
         {"split way 4: none, kept", &V::splitWay, 4, -1, 4},
+        {"panel style 1 is 快速下单板", &V::panelStyle, 1, 1, 1},
+        {"panel style 5 shows 横向下单板", &V::panelStyle, 5, 0, 0},
     };
     for (const auto &c : cases) {
         const SettingsForm::RadioGroup &group = SettingsForm::radioGroup(c.group);
@@ -331,6 +335,7 @@ TEST_F(SettingsDialogTest, EveryPageShowsItsSettingsInTheNamedControls)
         {"rbCustom", "1"},
         {"chkShowOpen", "0"},
         {"chkShowClose", "1"},
+        {"rbPanelFastVertical", "1"},
         // 止损止盈
         {"cmbLossFlag", "止损价"},
         {"SedtProfitPoint4", "9"},

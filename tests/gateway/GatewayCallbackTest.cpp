@@ -42,6 +42,14 @@ QByteArray investorRecord(const QString &name)
     return bytesOf(investor);
 }
 
+QByteArray positionRecord(const char *id, int volume)
+{
+    PositionSummaryField position{};
+    GbkText::write(position.InstrumentID, QString::fromLatin1(id));
+    position.TotalPosition = volume;
+    return bytesOf(position);
+}
+
 QByteArray bankRecord(const QString &name)
 {
     CThostFtdcContractBankField bank{};
@@ -52,10 +60,48 @@ QByteArray bankRecord(const QString &name)
 // Larger than any record the callback reads.
 const QByteArray kPlainRecord(1024, '\0');
 
+// What the taps saw, as "arrival kind account detail" lines.
+class RecordingTaps : public DeliveryTaps
+{
+public:
+    void order(std::uint64_t arrival, const QString &account,
+               const CThostFtdcOrderField &record) override
+    {
+        add(arrival, "order", account, GbkText::read(record.OrderRef).trimmed());
+    }
+    void trade(std::uint64_t arrival, const QString &account,
+               const CThostFtdcTradeField &record) override
+    {
+        add(arrival, "trade", account, GbkText::read(record.TradeID).trimmed());
+    }
+    void cancelRefused(std::uint64_t arrival, const QString &account,
+                       const CThostFtdcOrderActionField &, const QString &reason) override
+    {
+        add(arrival, "refused", account, reason);
+    }
+
+    std::vector<std::pair<std::uint64_t, QString>> seen() const
+    {
+        std::lock_guard guard(m_lock);
+        return m_seen;
+    }
+
+private:
+    void add(std::uint64_t arrival, const char *kind, const QString &account, const QString &detail)
+    {
+        std::lock_guard guard(m_lock);
+        m_seen.emplace_back(arrival, QString::fromLatin1(kind) + QLatin1Char(' ') + account +
+                                         QLatin1Char(' ') + detail);
+    }
+
+    mutable std::mutex m_lock;
+    std::vector<std::pair<std::uint64_t, QString>> m_seen;
+};
+
 class GatewayCallbackTest : public ::testing::Test
 {
 protected:
-    GatewayCallbackTest() : gateway(fake.table())
+    GatewayCallbackTest() : gateway(fake.table(), taps)
     {
         gateway.registerCallback();
         flags().online = true;
@@ -124,6 +170,12 @@ protected:
         h.marketData = [this](const CThostFtdcDepthMarketDataField *r, const QString &account) {
             add("marketData " + GbkText::read(r->InstrumentID) + " " + account);
         };
+        h.positionSummary = [this](const QString &account, const PositionSummaryField &p) {
+            add(QStringLiteral("position %1 %2 %3")
+                    .arg(GbkText::read(p.InstrumentID))
+                    .arg(p.TotalPosition)
+                    .arg(account));
+        };
         return h;
     }
 
@@ -149,6 +201,7 @@ protected:
         h.exchangeStatus = fail;
         h.bankAnswer = fail;
         h.marketData = fail;
+        h.positionSummary = fail;
         return h;
     }
 
@@ -182,6 +235,7 @@ protected:
     }
 
     FakeTraderApi fake;
+    RecordingTaps taps;
     Gateway gateway;
 
 private:
@@ -206,7 +260,7 @@ std::vector<DispatchCase> startupCases()
         {1126, kPlainRecord, 2, {}},
         {1132, kPlainRecord, 3, {}},
         {1133, kPlainRecord, 4, {}},
-        {1131, kPlainRecord, 6, {}},
+        {1131, positionRecord("cu2407", 3), 6, {"position cu2407 3 A1"}},
         {1142, kPlainRecord, 13, {}},
         {1170, kPlainRecord, 11, {}},
         {1130, kPlainRecord, 5, {"progress 1130 A1"}},
@@ -435,6 +489,46 @@ TEST_F(GatewayCallbackTest, NoticeOnlyOncePerAttemptAndPasswordAnswersNeedTheMai
     flags().mainWindowExists = true;
     fake.deliverEmpty(1161, "A1"); // no record: success, empty answer
     EXPECT_EQ(takeEvents(), (QStringList{"password 1161 ", "post 1827"}));
+    expectEveryEnvelopeReleasedOnce();
+}
+
+TEST_F(GatewayCallbackTest, OrdersTradesAndRefusedCancelsReachTheTapsInArrivalOrder)
+{
+    CThostFtdcTradeField trade{};
+    GbkText::write(trade.TradeID, QStringLiteral("T9"));
+    CThostFtdcOrderField order{};
+    GbkText::write(order.OrderRef, QStringLiteral("7"));
+    CThostFtdcOrderActionField action{};
+    GbkText::write(action.StatusMsg, QStringLiteral("已成交,不能撤单"));
+
+    // The trade arrives before the status of its order; a position record between them is
+    // numbered but not tapped.
+    fake.deliver(KindTrade, trade, "A1");
+    fake.deliver(KindPositionSummary, kPlainRecord.constData(), kPlainRecord.size(), "A1");
+    fake.deliver(KindOrder, order, "A1");
+    fake.deliver(KindOrderActionError, action, "A2");
+    fake.deliver(KindOrderActionError, action, "A2", {1, QStringLiteral("撤单太频繁")});
+
+    const auto seen = taps.seen();
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].second, QStringLiteral("trade A1 T9"));
+    EXPECT_EQ(seen[1].second, QStringLiteral("order A1 7"));
+    EXPECT_EQ(seen[2].second, QStringLiteral("refused A2 已成交,不能撤单"));
+    EXPECT_EQ(seen[3].second, QStringLiteral("refused A2 撤单太频繁"));
+    EXPECT_EQ(seen[1].first, seen[0].first + 2);
+
+    // The queued items carry the same numbers.
+    const std::vector<DeliveryItem> trades = gateway.queues().takeAll(DeliveryQueues::Trades);
+    const std::vector<DeliveryItem> orders = gateway.queues().takeAll(DeliveryQueues::Orders);
+    ASSERT_EQ(trades.size(), 1u);
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(trades[0].arrival, seen[0].first);
+    EXPECT_EQ(orders[0].arrival, seen[1].first);
+    for (const DeliveryItem &item : trades)
+        gateway.control().FreeMessageData(item.envelope);
+    for (const DeliveryItem &item : orders)
+        gateway.control().FreeMessageData(item.envelope);
+    drainAll();
     expectEveryEnvelopeReleasedOnce();
 }
 

@@ -20,26 +20,16 @@ protected:
     {
         flags.online = true;
         control.setSleeper([this](int ms) { sleeps.push_back(ms); });
-        control.setMessagePump([this] { ++pumps; });
         control.setEventLine([this](const QString &text, bool error, bool log) {
             eventLines.push_back(text);
             eventErrors.push_back(error && log);
         });
     }
 
-    std::vector<int> volumesOf(const QString &name) const
-    {
-        std::vector<int> volumes;
-        for (const auto &call : fake.calls(name))
-            volumes.push_back(call.arguments.at(4).toInt());
-        return volumes;
-    }
-
     FakeTraderApi fake;
     SessionFlags flags;
     TThostControl control;
     std::vector<int> sleeps;
-    int pumps = 0;
     QStringList eventLines;
     std::vector<bool> eventErrors;
 };
@@ -77,51 +67,6 @@ const std::vector<InsertCase> &inserts()
          }},
     };
     return cases;
-}
-
-TEST_F(TThostControlTest, OrderInsertsSplitIntoPiecesOfAtMost500)
-{
-    struct Case
-    {
-        int volume;
-        std::vector<int> pieces;
-    };
-    const Case cases[] = {
-        {1201, {500, 500, 201}}, {500, {500}}, {501, {500, 1}}, {1, {1}}, {0, {}}, {-3, {}},
-    };
-    for (const InsertCase &insert : inserts()) {
-        for (const Case &c : cases) {
-            fake.clearCalls();
-            const int result = insert.insert(control, c.volume);
-            EXPECT_EQ(volumesOf(insert.name), c.pieces) << insert.name << " " << c.volume;
-            EXPECT_EQ(fake.calls().size(), c.pieces.size()) << insert.name;
-            EXPECT_EQ(result, 0) << insert.name << " " << c.volume;
-        }
-    }
-}
-
-TEST_F(TThostControlTest, SplitResultIsTheLastNonZeroPieceResult)
-{
-    struct Case
-    {
-        std::vector<double> pieceResults;
-        int expected;
-    };
-    const Case cases[] = {
-        {{0, 0, 0}, 0},
-        {{11, 12, 13}, 13}, // order references: the last piece's
-        {{0, -2, 0}, -2},   // a failure in the middle is not hidden by later successes
-        {{-2, 0x40000002, 0}, 0x40000002},
-        {{5, 0, 0}, 5},
-    };
-    for (const Case &c : cases) {
-        fake.clearCalls();
-        fake.queueResults("ReqNormalOrderInsert", c.pieceResults);
-        EXPECT_EQ(control.ReqNormalOrderInsert("A1", "rb2410", '1', "0", 1201, 3500, "1"),
-                  c.expected);
-        // Later pieces are still sent after a failure.
-        EXPECT_EQ(volumesOf("ReqNormalOrderInsert"), (std::vector<int>{500, 500, 201}));
-    }
 }
 
 TEST_F(TThostControlTest, ArgumentsReachTheLibraryInOrderAsGbk)
@@ -201,76 +146,34 @@ TEST_F(TThostControlTest, UnguardedOperationsCallWhileOffline)
     EXPECT_TRUE(eventLines.isEmpty());
 }
 
-TEST_F(TThostControlTest, RepeatsWhileTheLibraryRefuses)
+TEST_F(TThostControlTest, TheInstrumentsQueryRepeatsWhileTheLibraryRefusesAndNothingElseDoes)
 {
-    struct Case
-    {
-        const char *name;
-        std::function<int(TThostControl &)> call;
-        int maxCalls;
-        std::vector<int> sleepsBetweenTwoCalls;
-        int pumpsBetweenTwoCalls;
-    };
-    const std::vector<int> pumpSleeps(11, 100);
-    const std::vector<Case> cases = {
-        {"ReqQryInstrument",
-         [](TThostControl &c) { return c.ReqQryInstrument("A1"); },
-         11,
-         {500},
-         0},
-        {"ReqQryTradingAccount", [](TThostControl &c) { return c.ReqQryTradingAccount("A1"); }, 3,
-         pumpSleeps, 11},
-        {"ReqUserPasswordUpdate",
-         [](TThostControl &c) { return c.ReqUserPasswordUpdate("A1", "o", "n"); }, 3, pumpSleeps,
-         11},
-        {"ReqTradingAccountPasswordUpdate",
-         [](TThostControl &c) { return c.ReqTradingAccountPasswordUpdate("A1", "o", "n"); }, 3,
-         pumpSleeps, 11},
-        {"ReqFromBankToFutureByFuture",
-         [](TThostControl &c) {
-             return c.ReqFromBankToFutureByFuture("A1", "1", 10, "CNY", "b", "f");
-         },
-         11,
-         {200},
-         0},
-        {"ReqFromFutureToBankByFuture",
-         [](TThostControl &c) {
-             return c.ReqFromFutureToBankByFuture("A1", "1", 10, "CNY", "b", "f");
-         },
-         11,
-         {200},
-         0},
-        {"ReqQueryBankAccountMoneyByFuture",
-         [](TThostControl &c) {
-             return c.ReqQueryBankAccountMoneyByFuture("A1", "1", 0, "CNY", "b", "f");
-         },
-         11,
-         {200},
-         0},
-        {"ReqQryTransferSerial", [](TThostControl &c) { return c.ReqQryTransferSerial("A1", ""); },
-         11, pumpSleeps, 11},
-    };
-    for (const Case &c : cases) {
-        // Refused every time: exactly maxCalls calls, the last result returned.
-        fake.clearCalls();
-        sleeps.clear();
-        pumps = 0;
-        fake.setResult(c.name, -3);
-        EXPECT_EQ(c.call(control), -3) << c.name;
-        EXPECT_EQ(fake.callCount(c.name), c.maxCalls) << c.name;
-        EXPECT_EQ(sleeps.size(), c.sleepsBetweenTwoCalls.size() * (c.maxCalls - 1)) << c.name;
-        EXPECT_EQ(pumps, c.pumpsBetweenTwoCalls * (c.maxCalls - 1)) << c.name;
+    // refused every time: 11 calls half a second apart, the last result returned
+    fake.setResult("ReqQryInstrument", -3);
+    EXPECT_EQ(control.ReqQryInstrument("A1"), -3);
+    EXPECT_EQ(fake.callCount("ReqQryInstrument"), 11);
+    EXPECT_EQ(sleeps, std::vector<int>(10, 500));
+    // accepted at the second call: stops there
+    fake.clearCalls();
+    sleeps.clear();
+    fake.setResult("ReqQryInstrument", 0);
+    fake.queueResults("ReqQryInstrument", {1});
+    EXPECT_EQ(control.ReqQryInstrument("A1"), 0);
+    EXPECT_EQ(fake.callCount("ReqQryInstrument"), 2);
 
-        // Accepted at the second call: stops there, after one pause.
+    // one call each, whatever the library answers: the account services repeat theirs
+    const std::vector<std::pair<const char *, std::function<int()>>> once = {
+        {"ReqQryTradingAccount", [&] { return control.ReqQryTradingAccount("A1"); }},
+        {"ReqQryTransferSerial", [&] { return control.ReqQryTransferSerial("A1", ""); }},
+        {"ReqUserPasswordUpdate", [&] { return control.ReqUserPasswordUpdate("A1", "o", "n"); }},
+        {"ReqFromBankToFutureByFuture",
+         [&] { return control.ReqFromBankToFutureByFuture("A1", "1", 10, "CNY", "b", "f"); }},
+    };
+    for (const auto &[name, call] : once) {
         fake.clearCalls();
-        sleeps.clear();
-        pumps = 0;
-        fake.setResult(c.name, 0);
-        fake.queueResults(c.name, {1});
-        EXPECT_EQ(c.call(control), 0) << c.name;
-        EXPECT_EQ(fake.callCount(c.name), 2) << c.name;
-        EXPECT_EQ(sleeps, c.sleepsBetweenTwoCalls) << c.name;
-        EXPECT_EQ(pumps, c.pumpsBetweenTwoCalls) << c.name;
+        fake.setResult(name, -3);
+        EXPECT_EQ(call(), -3) << name;
+        EXPECT_EQ(fake.callCount(name), 1) << name;
     }
 }
 

@@ -45,12 +45,20 @@ int positionOf(const ColumnLayout::Columns &columns, int id)
     return -1;
 }
 
+ColumnLayout::Columns inDesignOrder(ColumnLayout::Columns columns)
+{
+    std::sort(
+        columns.begin(), columns.end(),
+        [](const ColumnLayout::Column &a, const ColumnLayout::Column &b) { return a.id < b.id; });
+    return columns;
+}
+
 TEST(ColumnLayout, SavingSkipsInternalColumnsAndCountsOnlySavablePositions)
 {
     const GridColumnSet &orders = GridCatalog::columns(GridId::WeiTuo);
     const int internal = orders.indexOf(u"colWeiTuoOrderSysIDOrg");
     const int after = orders.indexOf(u"colOrderTradeAvgPrice");
-    ColumnLayout::Columns layout = ColumnLayout::defaults(orders);
+    ColumnLayout::Columns layout = inDesignOrder(ColumnLayout::defaults(orders));
     for (ColumnLayout::Column &c : layout) {
         if (c.id == internal)
             c.visible = true; // whatever the header says, it is not saved
@@ -194,6 +202,26 @@ TEST(ColumnLayout, TheChooserMovesAmongListedColumnsAndLeavesInternalOnesInPlace
         EXPECT_EQ(internalPlaces(layout), internalPlaces(before)) << c.id;
         EXPECT_EQ(layout.size(), before.size());
     }
+}
+
+TEST(ColumnLayout, ANewLayoutLeadsWithItsLeadingColumnsButASavedOneKeepsItsOrder)
+{
+    // the orders grid designs its account column far to the right
+    const GridColumnSet &orders = GridCatalog::columns(GridId::WeiTuo);
+    const int account = orders.indexOf(u"colOrderUserID");
+    ASSERT_GT(account, 10);
+    const ColumnLayout::Columns fresh = ColumnLayout::defaults(orders);
+    ASSERT_EQ(fresh.size(), size_t(orders.count()));
+    EXPECT_EQ(fresh[0].id, account);
+    for (size_t i = 2; i < fresh.size(); ++i)
+        EXPECT_LT(fresh[i - 1].id, fresh[i].id) << "the rest in design order";
+
+    // a file written before, in design order, is shown as it was saved
+    const ColumnLayout::Columns designOrder = inDesignOrder(fresh);
+    const QList<Saved> saved = ColumnLayout::toSaved(orders, designOrder);
+    const ColumnLayout::Columns restored = ColumnLayout::fromSaved(orders, saved);
+    EXPECT_EQ(positionOf(restored, account), positionOf(designOrder, account));
+    EXPECT_EQ(restored, designOrder);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "market/grid/GridCatalog.h"
+#include "market/grid/ColumnLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,25 @@ TEST(GridCatalog, NamesAreUniqueAndFoundAtTheirDesignPosition)
         }
         EXPECT_EQ(set.indexOf(u"colNoSuchColumn"), -1);
     }
+}
+
+TEST(GridCatalog, ANewLayoutShowsWhoseRowItIsFirst)
+{
+    for (GridId id : GridCatalog::recordGrids()) {
+        if (id == GridId::HeYue)
+            continue; // instruments belong to no account
+        const GridColumnSet &set = GridCatalog::columns(id);
+        SCOPED_TRACE(set.viewName().toStdString());
+        const ColumnLayout::Columns fresh = ColumnLayout::defaults(set);
+        ASSERT_FALSE(fresh.empty());
+        EXPECT_EQ(set.at(fresh[0].id).caption, QStringLiteral("账户"));
+        EXPECT_TRUE(fresh[0].visible);
+    }
+    // the funds grid: its money beside the account
+    const GridColumnSet &funds = GridCatalog::columns(GridId::Money);
+    const ColumnLayout::Columns fresh = ColumnLayout::defaults(funds);
+    EXPECT_EQ(fresh[1].id, funds.indexOf(u"colMoneyDynamicFund"));
+    EXPECT_EQ(fresh[2].id, funds.indexOf(u"colMoneyAvailable"));
 }
 
 TEST(GridCatalog, DesignOrderTagsAndTypesOfKeyColumns)

@@ -1,4 +1,6 @@
 #include "MarketTestRecords.h"
+#include "core/MarketBook.h"
+#include "core/MarketSubscriptions.h"
 #include "market/QuoteBoardModel.h"
 #include "market/QuoteGroupTabs.h"
 #include "market/QuotePanelLink.h"
@@ -11,8 +13,6 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
-
-#include <map>
 
 using namespace velmora;
 using velmora::testing::instrumentRecord;
@@ -50,6 +50,17 @@ public:
     QString active;
 };
 
+class RecordingLine : public MarketDataLine
+{
+public:
+    explicit RecordingLine(QStringList &calls) : m_calls(calls) {}
+    void subscribe(const QStringList &codes) override { m_calls.append("+" + codes.join(';')); }
+    void unsubscribe(const QStringList &codes) override { m_calls.append("-" + codes.join(';')); }
+
+private:
+    QStringList &m_calls;
+};
+
 class QuoteBoard : public ::testing::Test
 {
 protected:
@@ -62,17 +73,6 @@ protected:
         const auto ic = instrumentRecord("IC2406", "CFFEX", "IC", 0.2);
         instruments.AddInstrument(&ic);
 
-        QuoteFeed feed;
-        feed.subscribe = [this](const QStringList &codes) { calls.append("+" + codes.join(';')); };
-        feed.unsubscribe = [this](const QStringList &codes) {
-            calls.append("-" + codes.join(';'));
-        };
-        feed.lastRecord = [this](const QString &code) -> const CThostFtdcDepthMarketDataField * {
-            auto it = last.find(code);
-            return it == last.end() ? nullptr : &it->second;
-        };
-        feed.positionInstruments = [this] { return positions; };
-        board.setFeed(feed);
         board.setPanelLink(&panel);
         board.setGroupTabs(&tabs);
         board.setGroupLines({QStringLiteral("[黑色]rb2405;螺纹|hc2405;热卷|i2405;铁矿|"),
@@ -85,13 +85,14 @@ protected:
     QString cell(int row, int column) const { return board.model()->CellText(row, column); }
     int style(int row, int column) const { return board.model()->StyleIndex(row, column); }
 
+    QStringList calls; // the library's subscription calls
+    RecordingLine line{calls};
+    MarketSubscriptions subscriptions{line};
+    MarketBook market;
     TEleInstrument instruments;
-    teleHangQing board{instruments};
+    teleHangQing board{instruments, subscriptions, market};
     FakePanel panel;
     FakeTabs tabs;
-    QStringList calls;
-    QStringList positions;
-    std::map<QString, CThostFtdcDepthMarketDataField> last;
 };
 
 TEST_F(QuoteBoard, ShowsOneFreshRowPerMember)
@@ -132,8 +133,8 @@ TEST_F(QuoteBoard, ExtraRowIsReusedAndTheReplacedInstrumentUnsubscribed)
     // cu2406 is subscribed for its group and stays; au2406 needs its own subscription.
     EXPECT_EQ(calls, QStringList{QStringLiteral("+au2406")});
     EXPECT_EQ(board.LocateInstrument(QStringLiteral("IC2406")), 3);
-    EXPECT_EQ(calls, (QStringList{QStringLiteral("+au2406"), QStringLiteral("-au2406"),
-                                  QStringLiteral("+IC2406")}));
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("+au2406"), QStringLiteral("+IC2406"),
+                                  QStringLiteral("-au2406")}));
     EXPECT_EQ(board.LocateInstrument(QStringLiteral("ic2406")), 3);
     EXPECT_EQ(calls.size(), 3);
     ASSERT_EQ(focus.size(), 4);
@@ -243,9 +244,9 @@ TEST_F(QuoteBoard, LowerCaseRecordsAndUnknownInstruments)
     EXPECT_EQ(changed.size(), 0);
 }
 
-TEST_F(QuoteBoard, ShowingAGroupAppliesTheLibrarysLastRecords)
+TEST_F(QuoteBoard, ShowingAGroupAppliesTheLatestTicks)
 {
-    last[QStringLiteral("cu2406")] = quoteRecord("cu2406", 70120, 70000);
+    market.update(quoteRecord("cu2406", 70120, 70000));
     board.ShowGroup(QStringLiteral("有色"));
     EXPECT_EQ(cell(0, Col::colInfoInstrument), QStringLiteral("cu2406"));
     EXPECT_EQ(cell(0, Col::colInfoNewPrice), QStringLiteral("70120"));
@@ -254,11 +255,11 @@ TEST_F(QuoteBoard, ShowingAGroupAppliesTheLibrarysLastRecords)
 
 TEST_F(QuoteBoard, HeldInstrumentsStaySubscribedWhenGroupsChange)
 {
-    positions = {QStringLiteral("au2406"), QStringLiteral("rb2405")};
+    subscriptions.setOwned(SubscriptionOwner::Held,
+                           {QStringLiteral("au2406"), QStringLiteral("rb2405")});
     board.SubscribeAll();
-    EXPECT_EQ(calls, QStringList{QStringLiteral("+al2406;cu2406;hc2405;i2405;rb2405;au2406")});
-    EXPECT_EQ(board.positionInstruments(),
-              (QStringList{QStringLiteral("au2406"), QStringLiteral("rb2405")}));
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("+au2406;rb2405"),
+                                  QStringLiteral("+al2406;cu2406;hc2405;i2405")}));
 
     calls.clear();
     tabs.active = QStringLiteral("新组");
@@ -273,6 +274,9 @@ TEST_F(QuoteBoard, HeldInstrumentsStaySubscribedWhenGroupsChange)
                                   QStringLiteral("+IC2406")}));
     EXPECT_EQ(board.subscribedSet(),
               (QStringList{QStringLiteral("au2406"), QStringLiteral("IC2406")}));
+    EXPECT_EQ(subscriptions.subscribed(),
+              (QStringList{QStringLiteral("au2406"), QStringLiteral("IC2406"),
+                           QStringLiteral("rb2405")}));
     EXPECT_EQ(board.shownGroup(), QStringLiteral("新组"));
     EXPECT_EQ(board.boardRows(), (QStringList{QStringLiteral("au2406"), QStringLiteral("IC2406")}));
 }
@@ -327,11 +331,11 @@ TEST_F(QuoteBoard, OneTimePriceGoesToThePanelOnTheNextTick)
 TEST_F(QuoteBoard, LinkedPanelFollowsTheCounterPriceWithOverPrice)
 {
     auto record = quoteRecord("rb2405", 3500, 3490);
-    last[QStringLiteral("rb2405")] = record;
+    market.update(record);
     panel.following = true;
     panel.fast = true;
     board.LinkOrderPanel(QStringLiteral("RB2405"), QStringLiteral("1"));
-    // Applied at once from the library's last record: the ask plus the buy's over-price.
+    // Applied at once from the instrument's latest tick: the ask plus the buy's over-price.
     EXPECT_EQ(panel.prices, QStringList{QStringLiteral("3503")});
     EXPECT_EQ(panel.overPriceAsked, QStringList{QStringLiteral("rb24050")});
     ASSERT_EQ(panel.shown.size(), 1u);

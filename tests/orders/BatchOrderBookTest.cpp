@@ -1,6 +1,10 @@
 #include "orders/BatchOrderBook.h"
+#include "gateway/SessionFlags.h"
+#include "gateway/TThostControl.h"
 #include "gateway/ThostRecords.h"
+#include "gateway/testing/FakeTraderApi.h"
 #include "market/DataDictionary.h"
+#include "support/RoadParts.h"
 
 #include <QStringList>
 
@@ -22,23 +26,30 @@ struct Insert
     double price;
 };
 
+// The book over the request road and the fake library (new orders get reference 9).
 class BatchOrderBookTest : public ::testing::Test
 {
 protected:
-    BatchOrderBookTest() : book(services()) { InitDictionary(); }
+    BatchOrderBookTest() : control(fake.table(), flags), book(parts.road, services())
+    {
+        InitDictionary();
+        flags.online = true;
+        fake.setResult(QStringLiteral("ReqNormalOrderInsert"), 9);
+        fake.setCallObserver([this](const FakeTraderApi::Call &call) {
+            const QStringList &a = call.arguments;
+            if (call.name == QLatin1String("ReqCancelOrderAction"))
+                cancels.append(a.at(0) + QLatin1Char('/') + a.at(1));
+            else if (call.name == QLatin1String("ReqNormalOrderInsert"))
+                inserts.push_back({a.at(0), a.at(1), a.at(2).at(0).toLatin1(), a.at(4).toInt(),
+                                   a.at(5).toDouble()});
+            if (duringCall)
+                duringCall(call);
+        });
+    }
 
     BatchOrderBook::Services services()
     {
         BatchOrderBook::Services s;
-        s.cancel = [this](const QString &account, const QString &number, const QString &) {
-            cancels.append(account + QLatin1Char('/') + number);
-            return 0;
-        };
-        s.insert = [this](const QString &account, const QString &instrument, char direction,
-                          const QString &, int volume, double price) {
-            inserts.push_back({account, instrument, direction, volume, price});
-            return insertResult;
-        };
         s.priceTick = [](const QString &) { return 1.0; };
         s.upperLimit = [this](const QString &) { return upper; };
         s.lowerLimit = [](const QString &) { return 3000.0; };
@@ -86,12 +97,17 @@ protected:
         record(account, ref, number, '3', volume, 0, true);
     }
 
-    BatchOrderBook book;
+    FakeTraderApi fake;
+    SessionFlags flags;
+    TThostControl control;
+    test::RoadParts parts{control};
     QStringList cancels;
     std::vector<Insert> inserts;
     QStringList statusLines;
-    int insertResult = 9;
     double upper = 4000;
+    // Runs inside a library call, as a library that calls back at once would.
+    std::function<void(const FakeTraderApi::Call &)> duringCall;
+    BatchOrderBook book;
 };
 
 TEST_F(BatchOrderBookTest, OneRowPerSliceOfAtMost500Lots)
@@ -225,7 +241,7 @@ TEST_F(BatchOrderBookTest, ChasePriceHeldAtTheLimitAndIncompleteRowsStopEverythi
 
 TEST_F(BatchOrderBookTest, ARefusedReentryEndsItsRowWithAStatusLine)
 {
-    insertResult = -1;
+    fake.setResult(QStringLiteral("ReqNormalOrderInsert"), -1);
     book.TrackBatchOrder(item(QStringLiteral("A"), 2));
     accept(QStringLiteral("A"), 1, "101", 2);
     book.Refresh();
@@ -235,6 +251,49 @@ TEST_F(BatchOrderBookTest, ARefusedReentryEndsItsRowWithAStatusLine)
     ASSERT_EQ(statusLines.size(), 1);
     EXPECT_TRUE(statusLines[0].contains(QStringLiteral("追单下单失败")));
     EXPECT_TRUE(book.rows().empty()) << "nothing works any more: the batch is over";
+}
+
+TEST_F(BatchOrderBookTest, ALibraryThatAnswersInsideItsCallFindsTheBookFree)
+{
+    // Each cancel's confirmation is staged and applied from inside the cancel call; the
+    // re-entry's first record from inside the insert.
+    book.TrackBatchOrder(item(QStringLiteral("A"), 2));
+    accept(QStringLiteral("A"), 1, "101", 2);
+    book.Refresh();
+    duringCall = [this](const FakeTraderApi::Call &call) {
+        if (call.name == QLatin1String("ReqCancelOrderAction")) {
+            record(QStringLiteral("A"), 1, "101", '5', 2, 0, false);
+        } else if (call.name == QLatin1String("ReqNormalOrderInsert")) {
+            EXPECT_EQ(book.rows().size(), 1u);
+            accept(QStringLiteral("A"), 9, "109", 2);
+        }
+    };
+    EXPECT_TRUE(book.ChaseAll(QStringLiteral("1")).isEmpty());
+    EXPECT_EQ(cancels, QStringList{QStringLiteral("A/101")});
+    EXPECT_TRUE(book.Refresh()); // applies the confirmation; the re-entry goes out
+    ASSERT_EQ(inserts.size(), 1u);
+    EXPECT_TRUE(book.Refresh()); // applies the re-entry's record
+    EXPECT_EQ(book.rows().at(0).number, QStringLiteral("109"));
+    EXPECT_TRUE(book.CancelAll().isEmpty());
+    EXPECT_EQ(cancels.size(), 2);
+}
+
+TEST_F(BatchOrderBookTest, TheWindowsButtonsAreRefusedWhileLockedButReentriesGo)
+{
+    book.TrackBatchOrder(item(QStringLiteral("A"), 2));
+    accept(QStringLiteral("A"), 1, "101", 2);
+    book.Refresh();
+    EXPECT_TRUE(book.ChaseAll(QStringLiteral("1")).isEmpty());
+    parts.lock.setLocked(true);
+    EXPECT_TRUE(book.CancelAll().isEmpty());
+    EXPECT_TRUE(book.ChaseAll(QStringLiteral("1")).isEmpty());
+    EXPECT_EQ(cancels.size(), 1) << "only the chase's cancel from before the lock";
+    EXPECT_EQ(parts.events.lines(), (QStringList{QString::fromUtf8(RequestRoad::LockedText),
+                                                 QString::fromUtf8(RequestRoad::LockedText)}));
+    // the chase started before the lock completes
+    record(QStringLiteral("A"), 1, "101", '5', 2, 0, false);
+    book.Refresh();
+    EXPECT_EQ(inserts.size(), 1u);
 }
 
 } // namespace

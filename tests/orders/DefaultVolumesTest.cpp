@@ -1,3 +1,5 @@
+#include "OrderTestRig.h"
+
 #include "config/IniFile.h"
 #include "config/Settings.h"
 #include "config/SettingsStore.h"
@@ -128,7 +130,8 @@ TEST(DefaultVolumeStepsTest, TheSettingsStoreLoadsAndSavesBothTables)
     writeFile(home.iniFile(QStringLiteral("GroupVolume.ini")), "[GroupVolume]\nItem0=G|rb|2\n");
     Settings settings;
     SettingsStore store(settings, home);
-    actOrder engine(OrderEngineContext{});
+    test::OrderTestRig rig;
+    actOrder engine(rig.context(), rig.road);
     RegisterDefaultVolumeSteps(store, engine);
 
     EXPECT_TRUE(store.runLoader(SettingsStep::ProductVolume));

@@ -4,13 +4,10 @@
 #include "orders/OrderPanelAccess.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <stop_token>
 #include <thread>
 
 using namespace velmora;
@@ -39,7 +36,7 @@ public:
 class OrderEngineTest : public ::testing::Test
 {
 protected:
-    OrderEngineTest() : engine(makeContext()) {}
+    OrderEngineTest() : engine(makeContext(), rig.road) {}
 
     OrderEngineContext makeContext()
     {
@@ -315,8 +312,7 @@ TEST_F(OrderEngineTest, ALockedScreenRefusesTheOperatorsOrdersButNotAnArmedChase
 {
     rig.accounts.insert(QStringLiteral("A"));
     rig.fake.setResult(QStringLiteral("getPriceFromMarketData"), 3501);
-    bool locked = true;
-    engine.setScreenLocked([&locked] { return locked; });
+    rig.parts.lock.setLocked(true);
 
     const actOrder::Result panelOrder = engine.SubmitOrder(order(QStringLiteral("A"), 1));
     EXPECT_EQ(panelOrder.code, actOrder::ScreenLocked);
@@ -327,7 +323,7 @@ TEST_F(OrderEngineTest, ALockedScreenRefusesTheOperatorsOrdersButNotAnArmedChase
                             QStringLiteral("1"), actOrder::PositionDoubleClick, false, 3500,
                             QStringLiteral("1"));
     EXPECT_EQ(rig.fake.callCount(QStringLiteral("ReqNormalOrderInsert")), 0);
-    EXPECT_TRUE(rig.statusLines.contains(QString::fromUtf8(actOrder::ScreenLockedText)));
+    EXPECT_EQ(rig.parts.events.lines().count(QString::fromUtf8(actOrder::ScreenLockedText)), 3);
 
     // a conditional order armed before the lock still fires
     ChaseIntent chase;
@@ -341,7 +337,7 @@ TEST_F(OrderEngineTest, ALockedScreenRefusesTheOperatorsOrdersButNotAnArmedChase
     EXPECT_TRUE(engine.SubmitChaseOrder(chase).message.isEmpty());
     EXPECT_EQ(rig.fake.callCount(QStringLiteral("ReqNormalOrderInsert")), 1);
 
-    locked = false;
+    rig.parts.lock.setLocked(false);
     EXPECT_TRUE(engine.SubmitOrder(order(QStringLiteral("A"), 1)).message.isEmpty());
     EXPECT_EQ(rig.fake.callCount(QStringLiteral("ReqNormalOrderInsert")), 2);
 }
@@ -729,67 +725,49 @@ TEST_F(OrderEngineTest, ChaseTakesTheMarketPriceMovedByTicks)
               QStringLiteral("价格不允许超出涨停价,跌停价,请返回确认"));
 }
 
-TEST_F(OrderEngineTest, ChaseFromAnotherThreadRunsOnTheGuiThreadWithoutWaitingForTheBox)
+// An armed order fires on its trigger's thread while the GUI thread is busy (it handles no
+// event here): it reads the settings and groups the GUI thread published, not the live ones,
+// and posts its failure box.
+TEST_F(OrderEngineTest, AnArmedChaseGoesOutOnItsOwnThreadWithThePublishedGroups)
 {
-    rig.accounts.insert(QStringLiteral("A"));
+    rig.addGroup(QStringLiteral("G"), {{"A", 1}, {"B", 2}});
+    rig.settings.base.volumeLimit = 5;
+    engine.publishFacts();
+    // changed on the GUI thread without publishing: the firing order does not see it
+    rig.groups.SetRatio(QStringLiteral("G"), QStringLiteral("B"), 3);
+    rig.settings.base.volumeLimit = 1;
     rig.fake.setResult(QStringLiteral("getPriceFromMarketData"), 3500);
-    rig.fake.setResult(QStringLiteral("ReqNormalOrderInsert"), TRADERAPI_NO_MARKET_PRICE);
-    Qt::HANDLE sendingThread = nullptr;
+    rig.fake.queueResults(QStringLiteral("ReqNormalOrderInsert"), {1, TRADERAPI_NO_MARKET_PRICE});
+    std::vector<Qt::HANDLE> sendingThreads;
     rig.fake.setCallObserver([&](const FakeTraderApi::Call &call) {
         if (call.name == QLatin1String("ReqNormalOrderInsert"))
-            sendingThread = QThread::currentThreadId();
+            sendingThreads.push_back(QThread::currentThreadId());
     });
 
     ChaseIntent chase;
-    chase.accountOrGroup = QStringLiteral("A");
+    chase.accountOrGroup = QStringLiteral("G");
+    chase.isGroup = true;
     chase.instrument = QStringLiteral("rb2410");
     chase.direction = QStringLiteral("1");
     chase.offset = QStringLiteral("0");
     chase.hedge = QStringLiteral("1");
-    chase.volume = 1;
+    chase.volume = 2;
     chase.priceSource = 0;
 
-    std::atomic<bool> done = false;
     actOrder::Result result;
-    std::thread watcher([&] {
+    Qt::HANDLE firingThread = nullptr;
+    std::thread trigger([&] {
+        firingThread = QThread::currentThreadId();
         result = engine.SubmitChaseOrder(chase);
-        done = true;
     });
-    QElapsedTimer timer;
-    timer.start();
-    while (!done && timer.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    watcher.join();
+    trigger.join(); // no event of this thread ran meanwhile
 
-    ASSERT_TRUE(done);
     EXPECT_TRUE(result.message.isEmpty());
-    EXPECT_EQ(sendingThread, QThread::currentThreadId());
-    // The failure box is posted: it appears once the GUI thread runs its queue.
-    QCoreApplication::processEvents();
-    EXPECT_EQ(rig.prompter.texts(), QStringList{QStringLiteral("A: 下单失败\r\n无法取得行情价格")});
-}
-
-TEST_F(OrderEngineTest, AChaseWhoseThreadIsStoppedBeforeTheGuiThreadTookItSendsNothing)
-{
-    // The GUI thread runs no events (it is shutting down): it stops the watcher and joins it.
-    rig.accounts.insert(QStringLiteral("A"));
-    ChaseIntent chase;
-    chase.accountOrGroup = QStringLiteral("A");
-    chase.instrument = QStringLiteral("rb2410");
-    chase.direction = QStringLiteral("0");
-    chase.offset = QStringLiteral("0");
-    chase.hedge = QStringLiteral("1");
-    chase.volume = 1;
-
-    std::stop_source stop;
-    actOrder::Result result;
-    std::thread watcher([&] { result = engine.SubmitChaseOrder(chase, stop.get_token()); });
-    stop.request_stop();
-    watcher.join();
-    QCoreApplication::processEvents(); // the abandoned submission does nothing now
-
-    EXPECT_EQ(result.code, actOrder::Abandoned);
-    EXPECT_TRUE(rig.fake.calls().empty());
+    EXPECT_EQ(rig.sent(), (std::vector<std::pair<QString, int>>{{"A", 2}, {"B", 4}}));
+    EXPECT_EQ(sendingThreads, (std::vector<Qt::HANDLE>{firingThread, firingThread}));
+    EXPECT_TRUE(rig.prompter.texts().isEmpty());
+    QCoreApplication::processEvents(); // the posted failure box
+    EXPECT_EQ(rig.prompter.texts(), QStringList{QStringLiteral("B: 下单失败\r\n无法取得行情价格")});
 }
 
 } // namespace

@@ -24,22 +24,21 @@ using Kind = ScriptedPrompter::Kind;
 class OrderRiskTest : public ::testing::Test
 {
 protected:
-    OrderRiskTest()
+    OrderRiskTest() : engine(std::make_unique<actOrder>(rig.context(), rig.road))
     {
         limits.duplicateGuardActive = false;
-        risk = std::make_shared<RiskGate>(limits, [this] { return now; });
-        risk->setMarket([this](const QString &) { return last; },
-                        [this](const QString &code) { return rig.instruments.PriceTick(code); });
-        OrderEngineContext context = rig.context();
-        context.risk = risk;
-        engine = std::make_unique<actOrder>(context);
         rig.accounts = {QStringLiteral("A"), QStringLiteral("B")};
+        // the last price the price band measures against
+        CThostFtdcDepthMarketDataField quote{};
+        GbkText::write(quote.InstrumentID, QStringLiteral("rb2410"));
+        quote.LastPrice = 3500;
+        rig.fake.setMarketData(quote);
     }
 
     void setLimits(const std::function<void(RiskConfig &)> &change)
     {
         change(limits);
-        risk->setLimits(limits);
+        rig.parts.risk.setLimits(limits);
     }
 
     static OrderIntent order(const QString &accountOrGroup, int volume, double price = 3500,
@@ -67,10 +66,7 @@ protected:
 
     OrderTestRig rig;
     RiskConfig limits;
-    std::shared_ptr<RiskGate> risk;
     std::unique_ptr<actOrder> engine;
-    std::int64_t now = 50000;
-    double last = 3500;
 };
 
 TEST_F(OrderRiskTest, MaxLotsRefusesTheMemberOverItAndNamesAccountAndLimit)
@@ -110,7 +106,7 @@ TEST_F(OrderRiskTest, OrderRateRefusesTheOrderBeyondItUntilTheSecondHasPassed)
     ASSERT_EQ(boxes(Kind::Information).size(), 1);
     EXPECT_TRUE(boxes(Kind::Information).first().contains(QStringLiteral("每秒最多委托 2 笔")));
 
-    now += 1000;
+    rig.parts.nowMs += 1000;
     engine->SubmitOrder(order(QStringLiteral("A"), 1, 3503));
     EXPECT_EQ(rig.sent().size(), 4u);
 }

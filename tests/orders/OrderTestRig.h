@@ -10,6 +10,7 @@
 #include "records/TEUserGroupMng.h"
 #include "session/testing/ScriptedPrompter.h"
 #include "support/QtPrinters.h"
+#include "support/RoadParts.h"
 
 #include <QHash>
 #include <QSet>
@@ -37,7 +38,8 @@ inline QHash<QString, InvestorFigures> &investorFigures()
 }
 
 // Everything the order engine talks to: the fake library (with closable volumes per account),
-// the wrapper, settings, instruments, groups, accounts, funds and a scripted prompter.
+// the wrapper, the request road, settings, instruments, groups, accounts, funds and a scripted
+// prompter.
 class OrderTestRig
 {
 public:
@@ -55,7 +57,6 @@ public:
         };
         flags.online = true;
         control.setSleeper([](int) {});
-        control.setMessagePump([] {});
         control.setEventLine([this](const QString &text, bool, bool) { statusLines << text; });
         addInstrument("rb2410", "SHFE", "rb", 1.0);
         addInstrument("m2501", "DCE", "m", 1.0);
@@ -127,6 +128,8 @@ public:
     // instrument + direction + range -> ticks
     QHash<QString, int> overPrice;
     QStringList statusLines;
+    RoadParts parts{control, instruments};
+    RequestRoad &road = parts.road;
 };
 
 } // namespace velmora::test

@@ -1,5 +1,9 @@
+#include "gateway/SessionFlags.h"
+#include "gateway/TThostControl.h"
 #include "gateway/ThostRecords.h"
+#include "gateway/testing/FakeTraderApi.h"
 #include "orders/TReOrderManager.h"
+#include "support/RoadParts.h"
 
 #include <gtest/gtest.h>
 
@@ -22,24 +26,34 @@ struct ChaseInsert
     double price;
 };
 
-// The trading services of one account on front 1, session 7; a clock the test moves.
+// The trading services of one account on front 1, session 7, the request road over the fake
+// library (each re-entry gets order reference 2), a clock the test moves.
 class ChaseRig
 {
 public:
-    ChaseRig() : manager(services()) {}
+    ChaseRig() : control(fake.table(), flags), manager(services())
+    {
+        flags.online = true;
+        fake.setResult(QStringLiteral("ReqNormalOrderInsert"), 2);
+        fake.setCallObserver([this](const FakeTraderApi::Call &call) {
+            const QStringList &a = call.arguments;
+            if (call.name == QLatin1String("ReqCancelOrderAction"))
+                cancels.push_back(a.at(0) + QLatin1Char('/') + a.at(1) + QLatin1Char('/') +
+                                  a.at(2));
+            else if (call.name == QLatin1String("ReqNormalOrderInsert"))
+                inserts.push_back(
+                    {a.at(0), a.at(2).at(0).toLatin1(), a.at(4).toInt(), a.at(5).toDouble()});
+            if (duringCall)
+                duringCall(call);
+        });
+    }
+
+    void refuseInserts(int code) { fake.setResult(QStringLiteral("ReqNormalOrderInsert"), code); }
 
     TReOrderManager::Services services()
     {
         TReOrderManager::Services s;
-        s.cancel = [this](const QString &account, const QString &number, const QString &exchange) {
-            cancels.push_back(account + QLatin1Char('/') + number + QLatin1Char('/') + exchange);
-            return 0;
-        };
-        s.insert = [this](const QString &account, const QString &, char direction, const QString &,
-                          int volume, double price, const QString &) {
-            inserts.push_back({account, direction, volume, price});
-            return insertResult < 0 ? insertResult : ++lastRef;
-        };
+        s.road = &parts.road;
         s.marketPrice = [this](const QString &, char side) { return side == '1' ? ask : bid; };
         s.priceTick = [](const QString &) { return 1.0; };
         s.priceIsRight = [this](const QString &, double price) { return price <= upperLimit; };
@@ -100,15 +114,19 @@ public:
         manager.ScanChases();
     }
 
+    FakeTraderApi fake;
+    SessionFlags flags;
+    TThostControl control;
+    test::RoadParts parts{control};
     std::int64_t now = 1'000'000;
     double bid = 3499;
     double ask = 3501;
     double upperLimit = 4000;
-    int insertResult = 0;
-    int lastRef = 1;
     std::vector<QString> cancels;
     std::vector<ChaseInsert> inserts;
     QStringList statusLines;
+    // Runs inside a library call, as a library that calls back at once would.
+    std::function<void(const FakeTraderApi::Call &)> duringCall;
     TReOrderManager manager;
 };
 
@@ -229,7 +247,7 @@ TEST(ReOrderManagerTest, EndsWithoutReentry)
     const std::vector<Case> cases = {
         {"cancelled by someone else", [](ChaseRig &r) { r.status(1, '5', 5, 0); }, false, ""},
         {"rejected", [](ChaseRig &r) { r.status(1, '6', 5, 0); }, false, ""},
-        {"library refuses", [](ChaseRig &r) { r.insertResult = -3; }, true, "重新下单失败"},
+        {"library refuses", [](ChaseRig &r) { r.refuseInserts(-3); }, true, "重新下单失败"},
         {"no market price", [](ChaseRig &r) { r.ask = 0; }, true, "无法取得行情价格"},
         {"over the limit price", [](ChaseRig &r) { r.upperLimit = 3501; }, true, "涨跌停"},
     };
@@ -276,17 +294,19 @@ TEST(ReOrderManagerTest, ChaseLimitInWholeTicks)
 
 TEST(ReOrderManagerTest, SellReentersAtBidLessTheTicksAndReorderOffOnlyCancels)
 {
-    ChaseRig rig;
     ChaseTemplate t = ChaseRig::buy(4);
     t.direction = QStringLiteral("1");
     t.priceSource = 0;
     t.overTicks = 2;
-    rig.sendAndTimeOut(4, t);
-    rig.status(1, '5', 4, 1);
-    ASSERT_EQ(rig.inserts.size(), 1u);
-    EXPECT_EQ(rig.inserts[0].direction, '1');
-    EXPECT_EQ(rig.inserts[0].price, 3497.0);
-    EXPECT_EQ(rig.inserts[0].volume, 3);
+    {
+        ChaseRig rig;
+        rig.sendAndTimeOut(4, t);
+        rig.status(1, '5', 4, 1);
+        ASSERT_EQ(rig.inserts.size(), 1u);
+        EXPECT_EQ(rig.inserts[0].direction, '1');
+        EXPECT_EQ(rig.inserts[0].price, 3497.0);
+        EXPECT_EQ(rig.inserts[0].volume, 3);
+    }
 
     ChaseRig off;
     t.reorder = false;
@@ -295,6 +315,41 @@ TEST(ReOrderManagerTest, SellReentersAtBidLessTheTicksAndReorderOffOnlyCancels)
     EXPECT_EQ(off.cancels.size(), 1u);
     EXPECT_TRUE(off.inserts.empty());
     EXPECT_EQ(off.manager.size(), 0u);
+}
+
+TEST(ReOrderManagerTest, ALimitThatWouldAskRefusesTheReentryOnTheEventLine)
+{
+    ChaseRig rig;
+    RiskConfig limits = test::RoadParts::noLimits();
+    limits.maxLotsActive = true;
+    limits.maxLots = 3;
+    rig.parts.risk.setLimits(limits);
+    rig.sendAndTimeOut(5, ChaseRig::buy(5));
+    rig.status(1, '5', 5, 0);
+    EXPECT_TRUE(rig.inserts.empty());
+    ASSERT_EQ(rig.statusLines.size(), 1);
+    EXPECT_TRUE(rig.statusLines[0].contains(QStringLiteral("单笔最大手数 3 手")))
+        << rig.statusLines[0].toStdString();
+    EXPECT_EQ(rig.manager.size(), 0u);
+}
+
+TEST(ReOrderManagerTest, ALibraryThatAnswersInsideItsCallFindsTheManagerFree)
+{
+    // The cancel's confirmation comes back from inside the cancel call, and the re-entry's
+    // first record from inside the insert: both reach the manager while its calls run.
+    ChaseRig rig;
+    rig.duringCall = [&rig](const FakeTraderApi::Call &call) {
+        if (call.name == QLatin1String("ReqCancelOrderAction"))
+            rig.status(1, '5', 5, 0);
+        else if (call.name == QLatin1String("ReqNormalOrderInsert"))
+            rig.status(2, '3', 5, 0);
+    };
+    rig.sendAndTimeOut(5, ChaseRig::buy(5));
+    ASSERT_EQ(rig.cancels.size(), 1u);
+    ASSERT_EQ(rig.inserts.size(), 1u);
+    const auto next = rig.manager.find(TReOrderManager::Key(1, 7, 2));
+    ASSERT_TRUE(next.has_value());
+    EXPECT_EQ(next->orderNumber, QStringLiteral("123")) << "the record from inside the call";
 }
 
 TEST(ReOrderManagerTest, StartRegistersScanAndReleaseWithTheHost)

@@ -13,6 +13,7 @@
 #include "panels/actBussFastOrder.h"
 #include "panels/actBussOrderPanel.h"
 #include "panels/uiCtrlOrderPanel.h"
+#include "support/QuoteSources.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -209,7 +210,8 @@ class FastOrderTest : public ::testing::Test
 {
 protected:
     FastOrderTest()
-        : fields(rig.settings), engine(engineContext()), board(rig.instruments),
+        : fields(rig.settings), engine(engineContext(), rig.road),
+          board(rig.instruments, quoteSources.subscriptions, quoteSources.market),
           buss(panelContext(), fields)
     {
         rig.accounts.insert(QStringLiteral("A"));
@@ -277,6 +279,7 @@ protected:
     }
 
     OrderTestRig rig;
+    test::QuoteSources quoteSources;
     uiCtrlOrderPanel fields;
     actOrder engine;
     teleHangQing board;
@@ -343,6 +346,15 @@ TEST_F(FastOrderTest, StartsSellingToCloseAndStylesCarryTheValuesBothWays)
     fast->ApplyPanelStyle(1);
     fast->ApplyPanelStyle(7);
     EXPECT_EQ(fields.panelStyle(), 0);
+
+    // The style in use chosen again carries nothing: the unused window's 卖出 stays there.
+    fast->ApplyPanelStyle(1);
+    click(w->RbSale());
+    fast->ApplyPanelStyle(0, false);
+    ASSERT_EQ(main->directionCode(), QStringLiteral("0"));
+    fast->ApplyPanelStyle(0);
+    EXPECT_EQ(main->directionCode(), QStringLiteral("0"));
+    EXPECT_FALSE(mainPlace.isHidden());
 }
 
 TEST_F(FastOrderTest, LockKeepsTheWindowInPlaceAndClosingTheFloatingWindowDocksItBack)

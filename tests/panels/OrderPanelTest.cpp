@@ -6,6 +6,7 @@
 #include "panels/TOrderPanel.h"
 #include "panels/actBussOrderPanel.h"
 #include "panels/uiCtrlOrderPanel.h"
+#include "support/QuoteSources.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -43,7 +44,8 @@ class OrderPanelTest : public ::testing::Test
 {
 protected:
     OrderPanelTest()
-        : fields(rig.settings), engine(engineContext()), board(rig.instruments),
+        : fields(rig.settings), engine(engineContext(), rig.road),
+          board(rig.instruments, quoteSources.subscriptions, quoteSources.market),
           buss(panelContext(), fields)
     {
         rig.addGroup(QStringLiteral("G"), {{"A", 1}, {"B", 2}});
@@ -76,10 +78,6 @@ protected:
             return ids;
         };
         c.ctrlHeld = [this] { return ctrl; };
-        c.filterPendingOrders = [this](const QStringList &accounts, const QString &instrument) {
-            filtered = accounts;
-            filtered << instrument;
-        };
         return c;
     }
 
@@ -97,13 +95,13 @@ protected:
     }
 
     OrderTestRig rig;
+    test::QuoteSources quoteSources;
     uiCtrlOrderPanel fields;
     actOrder engine;
     teleHangQing board;
     actBussOrderPanel buss;
     TOrderPanel panel;
     bool ctrl = false;
-    QStringList filtered;
 };
 
 TEST_F(OrderPanelTest, ClosingOffsetsShowTheCloseAllBoxAndOpeningHidesAndUnticksIt)
@@ -297,7 +295,6 @@ TEST_F(OrderPanelTest, PositionClickOfAReferAccountFillsItsGroup)
     EXPECT_EQ(fields.PanelVolume(), 6);
     EXPECT_EQ(rig.fake.calls(QStringLiteral("getPriceFromMarketData")).at(0).arguments.at(1),
               QStringLiteral("1"));
-    EXPECT_EQ(filtered, (QStringList{"A", "B", "rb2410"}));
 
     // Ctrl with isAllowGetUserByCtrl keeps the account alone.
     rig.settings.base.isAllowGetUserByCtrl = true;

@@ -15,6 +15,7 @@
 #include "panels/TfrmOrderIndex.h"
 #include "panels/actBussOrderPanel.h"
 #include "panels/uiCtrlOrderPanel.h"
+#include "support/QuoteSources.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -92,7 +93,7 @@ int main(int argc, char **argv)
     uiCtrlOrderPanel fields(rig.settings);
     OrderEngineContext engineContext = rig.context();
     engineContext.panel = &fields;
-    actOrder engine(engineContext);
+    actOrder engine(engineContext, rig.road);
 
     if (mode == QLatin1String("notice")) {
         MessageTypes tips;
@@ -146,7 +147,8 @@ int main(int argc, char **argv)
     view.resizeColumnsToContents();
     view.selectRow(0);
 
-    teleHangQing board(rig.instruments);
+    test::QuoteSources quoteSources;
+    teleHangQing board(rig.instruments, quoteSources.subscriptions, quoteSources.market);
     OrderPanelContext context;
     context.engine = &engine;
     context.control = &rig.control;

@@ -23,14 +23,14 @@ TEST(FundsAmountFormat, DetailWindowPattern)
         const char *text;
     } cases[] = {
         {1234567.891, "1,234,567.89"},
-        {0.5, ".50"},
-        {0.0000001, ".00"},
+        {0.5, "0.50"},
+        {0.0000001, "0.00"},
         {-2500, "-2,500.00"},
-        {0.0, ".00"},
-        {-0.004, ".00"},
+        {0.0, "0.00"},
+        {-0.004, "0.00"},
         {999.996, "1,000.00"},
         {100, "100.00"},
-        {-0.5, "-.50"},
+        {-0.5, "-0.50"},
         {12345678901.2, "12,345,678,901.20"},
     };
     for (const auto &c : cases)
@@ -50,7 +50,6 @@ protected:
             queries.append(a);
             return 0;
         };
-        context.hooks().fundsFirstReply = [this](const QString &) { ++firstReplies; };
         context.hooks().showEventStatus = [this](const QString &t, bool error, bool) {
             EXPECT_FALSE(error);
             lines.append(t);
@@ -81,7 +80,6 @@ protected:
     TEleAccountMoney store;
     QStringList queries;
     QStringList lines;
-    int firstReplies = 0;
 };
 
 TEST_F(FundsStoreTest, OneRowPerAccountAndFundValues)
@@ -99,7 +97,6 @@ TEST_F(FundsStoreTest, OneRowPerAccountAndFundValues)
     EXPECT_EQ(store.FundValue(QStringLiteral("8001"), QStringLiteral("1")), 1400.0);
     EXPECT_EQ(store.FundValue(QStringLiteral("8001"), QStringLiteral("2")), 750.0);
     EXPECT_EQ(store.FundValue(QStringLiteral("7777")), 0.0);
-    EXPECT_EQ(firstReplies, 1);
 }
 
 TEST_F(FundsStoreTest, FailedQueryReportsTheLibraryText)
@@ -107,7 +104,6 @@ TEST_F(FundsStoreTest, FailedQueryReportsTheLibraryText)
     MessageEnvelope failed = test::errorEnvelope("查询太频繁");
     store.OnTradingAccount(&failed, QStringLiteral("8001"));
     EXPECT_EQ(lines, QStringList{QStringLiteral("用户资金查询失败: 查询太频繁")});
-    EXPECT_EQ(firstReplies, 1);
     EXPECT_EQ(funds.rowCount(), 0);
 }
 

@@ -29,7 +29,6 @@ protected:
         test::addInstrument(instruments, "IF2501", "CFFEX", 0.2);
         positions.bindModels(&totals, &details);
         combinations.bindModel(&legs);
-        context.hooks().subscribeAll = [this] { ++subscriptions; };
     }
 
     static PositionSummaryField summary(char direction, int total, double lastSettlement = 3400)
@@ -91,7 +90,6 @@ protected:
     RecordContext context;
     TElePosition positions;
     TEleComb combinations;
-    int subscriptions = 0;
 };
 
 TEST_F(PositionsStoreTest, ClosedPositionLeavesAndANewOneGetsANewRow)
@@ -169,16 +167,14 @@ TEST_F(PositionsStoreTest, ClosableVolumeIsHeldToTheIntRange)
     }
 }
 
-TEST_F(PositionsStoreTest, DetailsLeaveAtZeroAndTheFirstReplySubscribesOnce)
+TEST_F(PositionsStoreTest, DetailsLeaveAtZero)
 {
     Delivery<CThostFtdcInvestorPositionDetailField> first(detail("11", 2), false);
     Delivery<CThostFtdcInvestorPositionDetailField> last(detail("12", 1), true);
     positions.OnPositionDetail(first.env(), QStringLiteral("8001"));
     positions.OnPositionDetail(last.env(), QStringLiteral("8001"));
-    EXPECT_EQ(subscriptions, 0); // not before the batch is written
     positions.ApplyPositionDetails();
     EXPECT_EQ(details.rowCount(), 2);
-    EXPECT_EQ(subscriptions, 1);
 
     Delivery<CThostFtdcInvestorPositionDetailField> closed(detail("11", 0), true);
     positions.OnPositionDetail(closed.env(), QStringLiteral("8001"));
@@ -186,7 +182,6 @@ TEST_F(PositionsStoreTest, DetailsLeaveAtZeroAndTheFirstReplySubscribesOnce)
     ASSERT_EQ(details.rowCount(), 1);
     EXPECT_EQ(text(details, 0, u"colChiCangDetailTradeID"), QStringLiteral("12"));
     EXPECT_EQ(text(details, 0, u"cxViewChiCangDetailColumn10"), QStringLiteral("-"));
-    EXPECT_EQ(subscriptions, 1);
 }
 
 TEST_F(PositionsStoreTest, CombinationLegUpdatedAfterLoginUpdatesInPlace)

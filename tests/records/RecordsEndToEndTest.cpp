@@ -30,11 +30,7 @@ QSet<QString> column(const RecordTableModel &model, std::initializer_list<const 
 class RecordsEndToEnd : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        if (const QString why = SimTradingRig::unavailableReason(); !why.isEmpty())
-            GTEST_SKIP() << why.toStdString();
-    }
+    void SetUp() override { ASSERT_TRUE(SimTradingRig::simulatedLibrary()); }
 };
 
 TEST_F(RecordsEndToEnd, ThreeAccountsTradeAndEveryGridMatchesTheBooks)

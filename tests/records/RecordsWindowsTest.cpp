@@ -61,7 +61,7 @@ TEST(FundsDetailWindow, ShowsTheRequestedAccountOnce)
     const QStringList values = window->valueTexts();
     ASSERT_EQ(values.size(), 18);
     EXPECT_EQ(values.first(), zh("1,234,567.89"));
-    EXPECT_EQ(values[16], zh(".50"));
+    EXPECT_EQ(values[16], zh("0.50"));
     EXPECT_EQ(values.last(), zh("-2,500.00"));
 
     QPointer<TfrmMoneyCallShow> guard(window);

@@ -1,7 +1,9 @@
 // The audit trail's file: CSV that keeps its columns whatever the texts hold, written by its own
-// thread within a second, appended to across restarts, one file per day; and the feed's lines
-// for requests, order statuses (changes only) and trades.
+// thread within a second, appended to across restarts, one file per day, in arrival order up to
+// a request still waiting for its result; and its lines for requests, order statuses (changes
+// only) and trades.
 #include "risk/AuditTrail.h"
+#include "gateway/ArrivalClock.h"
 #include "gateway/GbkText.h"
 #include "gateway/ThostRecords.h"
 #include "risk/AuditFeed.h"
@@ -170,8 +172,18 @@ class AuditFeedTest : public ::testing::Test
 {
 protected:
     QTemporaryDir home;
-    AuditTrail trail{home.filePath(QStringLiteral("log"))};
-    AuditFeed feed{trail, [] { return kMorning; }};
+    AuditTrail trail{home.filePath(QStringLiteral("log")),
+                     [] { return kMorning.toMSecsSinceEpoch(); }};
+    ArrivalClock clock;
+
+    void order(const QString &account, const CThostFtdcOrderField &record)
+    {
+        clock.stamp([&](std::uint64_t arrival) { trail.order(arrival, account, record); });
+    }
+    void trade(const QString &account, const CThostFtdcTradeField &record)
+    {
+        clock.stamp([&](std::uint64_t arrival) { trail.trade(arrival, account, record); });
+    }
 
     QList<QStringList> written()
     {
@@ -214,19 +226,19 @@ TEST_F(AuditFeedTest, RequestsCarryTheirFieldsResultAndPath)
     insert.volume = 2;
     insert.result = 12;
     insert.path = QStringLiteral("下单板");
-    feed.request(insert);
+    trail.record(clock, insert);
     OutgoingRequest cancel;
     cancel.kind = OutgoingRequest::Kind::Cancel;
     cancel.account = QStringLiteral("t1001");
     cancel.orderSysId = QStringLiteral("  123");
     cancel.result = -3;
-    feed.request(cancel);
+    trail.record(clock, cancel);
     OutgoingRequest transfer;
     transfer.kind = OutgoingRequest::Kind::BankToFuture;
     transfer.account = QStringLiteral("t1001");
     transfer.bank = QStringLiteral("1");
     transfer.price = 5000;
-    feed.request(transfer);
+    trail.record(clock, transfer);
 
     const QList<QStringList> rows = written();
     ASSERT_EQ(rows.size(), 3);
@@ -240,13 +252,43 @@ TEST_F(AuditFeedTest, RequestsCarryTheirFieldsResultAndPath)
     EXPECT_EQ(rows.at(2).at(6), QStringLiteral("5000"));
 }
 
+TEST_F(AuditFeedTest, ARequestWaitingForItsResultHoldsBackWhatArrivedAfterIt)
+{
+    OutgoingRequest cancel;
+    cancel.kind = OutgoingRequest::Kind::Cancel;
+    cancel.account = QStringLiteral("t1001");
+    cancel.orderSysId = QStringLiteral("555");
+    const std::uint64_t place = trail.reserve(clock, cancel);
+    order(QStringLiteral("t1001"), orderRecord('5', 0, "555")); // came during the call
+    EXPECT_TRUE(written().isEmpty());
+
+    trail.fill(place, 0);
+    const QList<QStringList> rows = written();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(0).at(2), QStringLiteral("撤单"));
+    EXPECT_EQ(rows.at(0).at(10), QStringLiteral("已发送"));
+    EXPECT_EQ(rows.at(1).at(2), QStringLiteral("报单状态"));
+
+    // given up (nothing went out): no line, and it holds nothing back
+    const std::uint64_t offline = trail.reserve(clock, cancel);
+    order(QStringLiteral("t1001"), orderRecord('0', 3, "555"));
+    trail.drop(offline);
+    EXPECT_EQ(written().size(), 3);
+    // still waiting when the trail stops: written, its result unknown
+    trail.reserve(clock, cancel);
+    trail.stop();
+    const QList<QStringList> last = written();
+    ASSERT_EQ(last.size(), 4);
+    EXPECT_EQ(last.at(3).at(10), QStringLiteral("未知"));
+}
+
 TEST_F(AuditFeedTest, OrderStatusesAreWrittenWhenTheyChangeAndTradesEachTime)
 {
     const QString account = QStringLiteral("t1001");
-    feed.order(account, orderRecord('a', 0, ""));
-    feed.order(account, orderRecord('3', 0, "555"));
-    feed.order(account, orderRecord('3', 0, "555")); // the same again: no line
-    feed.order(account, orderRecord('1', 1, "555"));
+    order(account, orderRecord('a', 0, ""));
+    order(account, orderRecord('3', 0, "555"));
+    order(account, orderRecord('3', 0, "555")); // the same again: no line
+    order(account, orderRecord('1', 1, "555"));
     CThostFtdcTradeField trade{};
     GbkText::write(trade.InstrumentID, QStringLiteral("rb2410"));
     GbkText::write(trade.OrderRef, QStringLiteral("7"));
@@ -256,7 +298,7 @@ TEST_F(AuditFeedTest, OrderStatusesAreWrittenWhenTheyChangeAndTradesEachTime)
     trade.OffsetFlag = '0';
     trade.Price = 3500.5;
     trade.Volume = 1;
-    feed.trade(account, trade);
+    this->trade(account, trade);
 
     const QList<QStringList> rows = written();
     ASSERT_EQ(rows.size(), 4);

@@ -174,9 +174,6 @@ TEST_F(RiskGateTest, DuplicateGuardLetsTheAnsweredOrderAndThePiecesOfOneSubmissi
     EXPECT_EQ(gate.admit(order("a1", 3500, 1), split).kind, RiskVerdict::Pass);
     EXPECT_EQ(admit(order("a1", 3500, 1)), RiskVerdict::Ask);
     EXPECT_EQ(admit(order("a1", 3500, 1), true), RiskVerdict::Pass);
-    // unattended: the question becomes a refusal
-    EXPECT_TRUE(gate.admitUnattended(order("a1", 3500, 1)).contains(QStringLiteral("重复委托")));
-    EXPECT_TRUE(gate.admitUnattended(order("a1", 3600, 1)).isEmpty());
 }
 
 TEST_F(RiskGateTest, PriceBandAsksForALimitPriceTooFarFromTheLastPrice)
@@ -185,21 +182,25 @@ TEST_F(RiskGateTest, PriceBandAsksForALimitPriceTooFarFromTheLastPrice)
     limits.priceBandActive = true;
     limits.priceBandTicks = 10;
     gate.setLimits(limits);
-    double last = 3500;
-    gate.setMarket([&last](const QString &) { return last; }, [](const QString &) { return 2.0; });
+    // the measure comes with the order: the gate asks nobody while it holds its lock
+    const auto measured = [](double price, int volume, double last) {
+        RiskOrder o = order("a1", price, volume);
+        o.lastPrice = last;
+        o.priceTick = 2.0;
+        return o;
+    };
 
-    EXPECT_EQ(admit(order("a1", 3520, 1)), RiskVerdict::Pass); // exactly 10 ticks
-    EXPECT_EQ(admit(order("a1", 3480, 2)), RiskVerdict::Pass);
-    const RiskVerdict far = gate.admit(order("a1", 3522, 1), gate.newSubmission());
+    EXPECT_EQ(admit(measured(3520, 1, 3500)), RiskVerdict::Pass); // exactly 10 ticks
+    EXPECT_EQ(admit(measured(3480, 2, 3500)), RiskVerdict::Pass);
+    const RiskVerdict far = gate.admit(measured(3522, 1, 3500), gate.newSubmission());
     EXPECT_EQ(far.kind, RiskVerdict::Ask);
     EXPECT_TRUE(far.question.contains(QStringLiteral("11 个价位")));
-    EXPECT_EQ(admit(order("a1", 3478, 1)), RiskVerdict::Ask);
+    EXPECT_EQ(admit(measured(3478, 1, 3500)), RiskVerdict::Ask);
     // a market order has no price to judge; without a last price nothing is measured
-    RiskOrder market = order("a1", 0, 3);
+    RiskOrder market = measured(0, 3, 3500);
     market.limitPrice = false;
     EXPECT_EQ(admit(market), RiskVerdict::Pass);
-    last = 0;
-    EXPECT_EQ(admit(order("a1", 9999, 4)), RiskVerdict::Pass);
+    EXPECT_EQ(admit(measured(9999, 4, 0)), RiskVerdict::Pass);
 }
 
 } // namespace

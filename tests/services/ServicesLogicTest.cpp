@@ -36,7 +36,6 @@ struct Library
     {
         flags.online = true;
         control.setSleeper([](int) {});
-        control.setMessagePump([] {});
     }
     FakeTraderApi fake;
     SessionFlags flags;
@@ -78,25 +77,20 @@ TEST(BankTransfer, ChecksStopAtTheFirstFailureAndReadTheAmount)
     }
 }
 
-TEST(BankTransfer, EachTypeCallsItsLibraryFunction)
+TEST(BankTransfer, EachTypeMakesItsRequest)
 {
-    Library library;
-    const char *names[] = {"ReqFromBankToFutureByFuture", "ReqFromFutureToBankByFuture",
-                           "ReqQueryBankAccountMoneyByFuture"};
+    using T = BankRequest::Type;
+    const T types[] = {T::BankToFuture, T::FutureToBank, T::Balance};
     for (int type = 0; type < 3; ++type) {
-        library.fake.clearCalls();
-        EXPECT_EQ(BankTransfer::send(library.control, transferForm(type, {}), type == 2 ? 0 : 12.5),
-                  0);
-        const QString amount = type == 2 ? QStringLiteral("0") : QStringLiteral("12.5");
-        EXPECT_EQ(library.fake.callTexts(),
-                  QStringList{QString::fromLatin1(names[type]) + "(t1, 4, " + amount +
-                              ", RMB, bank-secret, fund-secret)"});
+        const BankRequest request = BankTransfer::request(transferForm(type, {}), 12.5);
+        EXPECT_EQ(request.type, types[type]) << type;
+        EXPECT_EQ(request.account, QStringLiteral("t1"));
+        EXPECT_EQ(request.bankId, QStringLiteral("4"));
+        EXPECT_EQ(request.amount, 12.5);
+        EXPECT_EQ(request.currency, QStringLiteral("RMB"));
+        EXPECT_EQ(request.bankPassword, QStringLiteral("bank-secret"));
+        EXPECT_EQ(request.futuresPassword, QStringLiteral("fund-secret"));
     }
-    // refused every time: 11 tries, the last result comes back
-    library.fake.clearCalls();
-    library.fake.setResult(QStringLiteral("ReqFromFutureToBankByFuture"), -3);
-    EXPECT_EQ(BankTransfer::send(library.control, transferForm(1, {}), 5), -3);
-    EXPECT_EQ(library.fake.callCount(QStringLiteral("ReqFromFutureToBankByFuture")), 11);
 }
 
 TEST(BankAnswer, FollowsTheAnswerTableByWindowState)
@@ -243,7 +237,7 @@ TEST(TransferSerialRows, OneBankOnlyAndTheTextsOfFlagsAndCurrencies)
     }
 }
 
-TEST(PasswordChange, ChecksAndTheCallOfEachKind)
+TEST(PasswordChange, ChecksStopAtTheFirstFailure)
 {
     const struct
     {
@@ -264,13 +258,6 @@ TEST(PasswordChange, ChecksAndTheCallOfEachKind)
         EXPECT_EQ(refusal.text, QString::fromUtf8(c.refusal));
         EXPECT_EQ(refusal.mismatch, c.mismatch) << c.refusal;
     }
-    Library library;
-    const PasswordChange::Form form{"t1", "old-1", "new-2", "new-2"};
-    EXPECT_EQ(PasswordChange::send(library.control, PasswordChange::Kind::Trading, form), 0);
-    EXPECT_EQ(PasswordChange::send(library.control, PasswordChange::Kind::Fund, form), 0);
-    EXPECT_EQ(library.fake.callTexts(),
-              (QStringList{"ReqUserPasswordUpdate(t1, old-1, new-2)",
-                           "ReqTradingAccountPasswordUpdate(t1, old-1, new-2)"}));
 }
 
 TEST(PasswordChange, AnswersByWindowState)

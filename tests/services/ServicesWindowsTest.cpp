@@ -1,4 +1,5 @@
 // The account services' windows driven with keys and clicks against the fake library.
+#include "core/road/ServiceRequests.h"
 #include "gateway/GbkText.h"
 #include "gateway/SessionFlags.h"
 #include "gateway/TThostControl.h"
@@ -9,10 +10,13 @@
 #include "services/ui/TfrmTransferDetail.h"
 #include "session/testing/ScriptedPrompter.h"
 #include "support/QtPrinters.h"
+#include "support/RoadParts.h"
+#include "support/WaitFor.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,7 +26,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace velmora;
+using velmora::test::waitFor;
 
 namespace {
 
@@ -34,15 +42,17 @@ CThostFtdcContractBankField bank(const char *id, const QString &name)
     return b;
 }
 
-// Two accounts with two banks each, the fake library behind the wrapper, scripted boxes.
+// Two accounts with two banks each, the fake library behind the wrapper and the request road,
+// the services' own thread (its pauses between tries hold only while `hold` is set), scripted
+// boxes.
 struct Rig
 {
     Rig() : control(fake.table(), flags)
     {
         flags.online = true;
         control.setSleeper([](int) {});
-        control.setMessagePump([] {});
         context.control = &control;
+        context.requests = &requests;
         context.prompter = &prompter;
         context.activeAccounts = [] { return QStringList{"t1", "t2"}; };
         context.accountExists = [](const QString &id) { return id == "t1" || id == "t2"; };
@@ -57,9 +67,18 @@ struct Rig
         };
     }
 
+    int calls(const char *name) const { return fake.callCount(QString::fromLatin1(name)); }
+
     FakeTraderApi fake;
     SessionFlags flags;
     TThostControl control;
+    test::RoadParts parts{control};
+    std::atomic<bool> hold{false};
+    ServiceRequests requests{parts.road, control, [this](std::stop_token stop, int) {
+                                 while (hold && !stop.stop_requested())
+                                     std::this_thread::yield();
+                                 return !stop.stop_requested();
+                             }};
     ScriptedPrompter prompter;
     ServiceWindowsContext context;
     QString proposedFile;
@@ -111,10 +130,11 @@ TEST(BankTransferWindow, SendsTheTypedTransferAndClearsThePasswords)
     type(&window, "edtAmount", "12a0.5-");
     EXPECT_EQ(child<QLineEdit>(&window, "edtAmount")->text(), QStringLiteral("120.5"));
     click(&window, "btnOK");
-    EXPECT_EQ(rig.fake.callTexts(),
-              QStringList{"ReqFromFutureToBankByFuture(t1, 4, 120.5, RMB, bank-9, fund-7)"});
     EXPECT_TRUE(child<QLineEdit>(&window, "edtFundPassword")->text().isEmpty());
     EXPECT_TRUE(child<QLineEdit>(&window, "edtBankPassword")->text().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return child<QPushButton>(&window, "btnOK")->isEnabled(); }));
+    EXPECT_EQ(rig.fake.callTexts(),
+              QStringList{"ReqFromFutureToBankByFuture(t1, 4, 120.5, RMB, bank-9, fund-7)"});
     EXPECT_TRUE(rig.prompter.shown().isEmpty());
 
     // the balance query with an empty amount sends 0
@@ -122,8 +142,21 @@ TEST(BankTransferWindow, SendsTheTypedTransferAndClearsThePasswords)
     choose(&window, "cbTransferType", 2);
     type(&window, "edtAmount", "");
     click(&window, "btnOK");
+    ASSERT_TRUE(waitFor([&] { return rig.calls("ReqQueryBankAccountMoneyByFuture") == 1; }));
     EXPECT_EQ(rig.fake.callTexts(),
               QStringList{"ReqQueryBankAccountMoneyByFuture(t1, 4, 0, RMB, , )"});
+
+    // the audit trail has both requests, and no password
+    ASSERT_TRUE(waitFor([&] { return child<QPushButton>(&window, "btnOK")->isEnabled(); }));
+    const QList<QStringList> audit = rig.parts.auditRows();
+    ASSERT_EQ(audit.size(), 2);
+    EXPECT_EQ(audit.at(0).at(2), QStringLiteral("期货转银行"));
+    EXPECT_EQ(audit.at(1).at(2), QStringLiteral("查询银行余额"));
+    for (const QStringList &row : audit) {
+        EXPECT_EQ(row.at(11), QStringLiteral("账户服务"));
+        EXPECT_FALSE(row.join(',').contains(QStringLiteral("bank-9")));
+        EXPECT_FALSE(row.join(',').contains(QStringLiteral("fund-7")));
+    }
 }
 
 TEST(BankTransferWindow, RefusesATinyAmountAndReportsARefusedRequest)
@@ -136,14 +169,26 @@ TEST(BankTransferWindow, RefusesATinyAmountAndReportsARefusedRequest)
     EXPECT_EQ(rig.fake.callTexts(), QStringList{});
     EXPECT_EQ(rig.prompter.texts(), QStringList{"金额输入有误,请重新确认"});
 
+    // refused by the library: tried again off the GUI thread while the window says it is
+    // sending and its button waits, then the failure box
     rig.prompter.clear();
     rig.fake.setResult("ReqFromBankToFutureByFuture", -1);
+    rig.hold = true;
     type(&window, "edtBankPassword", "bank-9");
     type(&window, "edtAmount", "100");
     click(&window, "btnOK");
-    EXPECT_EQ(rig.fake.callCount("ReqFromBankToFutureByFuture"), 11);
-    EXPECT_EQ(rig.prompter.texts(), QStringList{"请求发送失败!请返回重试"});
     EXPECT_TRUE(child<QLineEdit>(&window, "edtBankPassword")->text().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return rig.calls("ReqFromBankToFutureByFuture") == 1; }));
+    EXPECT_FALSE(child<QPushButton>(&window, "btnOK")->isEnabled());
+    EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("lblSending"))->text(),
+              QStringLiteral("正在发送…"));
+    EXPECT_TRUE(rig.prompter.texts().isEmpty());
+    rig.hold = false;
+    ASSERT_TRUE(waitFor([&] { return !rig.prompter.texts().isEmpty(); }));
+    EXPECT_EQ(rig.calls("ReqFromBankToFutureByFuture"), ServiceRequests::BankPolicy.calls);
+    EXPECT_EQ(rig.prompter.texts(), QStringList{"请求发送失败!请返回重试"});
+    EXPECT_TRUE(child<QPushButton>(&window, "btnOK")->isEnabled());
+    EXPECT_TRUE(window.findChild<QLabel *>(QStringLiteral("lblSending"))->text().isEmpty());
     // a new account refills the banks
     choose(&window, "cbAccount", 1);
     EXPECT_EQ(child<QComboBox>(&window, "cbBank")->currentText(), QStringLiteral("中国工商银行"));
@@ -156,6 +201,7 @@ TEST(TransferDetailWindow, ListsOnlyTheChosenBanksTransfers)
     window.show();
     choose(&window, "cbBank", 2); // "所有", then the account's banks
     click(&window, "btnQuery");
+    ASSERT_TRUE(waitFor([&] { return child<QPushButton>(&window, "btnQuery")->isEnabled(); }));
     EXPECT_EQ(rig.fake.callTexts(), QStringList{"ReqQryTransferSerial(t1, t1, 4)"});
 
     const auto serial = [](const char *bankId, int futureSerial) {
@@ -179,6 +225,7 @@ TEST(TransferDetailWindow, ListsOnlyTheChosenBanksTransfers)
     choose(&window, "cbBank", 0);
     click(&window, "btnQuery");
     EXPECT_EQ(list->rowCount(), 0);
+    ASSERT_TRUE(waitFor([&] { return rig.calls("ReqQryTransferSerial") == 2; }));
     EXPECT_EQ(rig.fake.callTexts().last(), QStringLiteral("ReqQryTransferSerial(t1, t1, )"));
     window.TakeSerial(serial("1", 1), false);
     window.TakeSerial(serial("4", 2), true);
@@ -204,9 +251,11 @@ TEST(PasswordWindow, MismatchClearsTheNewPasswordsAndAnAnswerClosesTheWindow)
     type(&window, "edtNewPassword", "new-2");
     type(&window, "edtConfirmPassword", "new-2");
     click(&window, "btnOK");
+    EXPECT_TRUE(child<QLineEdit>(&window, "edtOldPassword")->text().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return child<QPushButton>(&window, "btnOK")->isEnabled(); }));
     EXPECT_EQ(rig.fake.callTexts(),
               QStringList{"ReqTradingAccountPasswordUpdate(t1, old-1, new-2)"});
-    EXPECT_TRUE(child<QLineEdit>(&window, "edtOldPassword")->text().isEmpty());
+    EXPECT_EQ(rig.prompter.texts().size(), 1) << "no failure box";
 
     window.ShowAnswer(PasswordChange::answer(PasswordChange::Kind::Fund, {}, true, true));
     EXPECT_EQ(rig.prompter.texts().last(), QStringLiteral("资金账户密码修改成功"));

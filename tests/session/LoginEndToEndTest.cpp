@@ -56,15 +56,17 @@ protected:
 
     void SetUp() override
     {
-        if (!s_loader->isLoaded())
-            GTEST_SKIP() << "simulated library not loadable: " << s_error.toStdString();
+        // The build puts the library beside the tests: a missing one is a failure.
+        ASSERT_TRUE(s_loader->isLoaded())
+            << "simulated library not loadable: " << s_error.toStdString();
     }
 
     // One login attempt with a fresh gateway, as a restarted terminal makes it. Returns whether
     // the confirmation window was shown.
     bool loginOnce(const QStringList &ids)
     {
-        Gateway gateway(s_loader->table());
+        DeliveryTaps taps;
+        Gateway gateway(s_loader->table(), taps);
         Settings settings;
         SessionContext context(HomeFolder(m_home.path()), settings);
         context.setAccountKey("e2e key");

@@ -28,8 +28,8 @@ using namespace velmora;
 namespace {
 
 const char *kLoginBook = "[Sim]\nBROKERID=9999\nISMASTERSEAT=0\nADDRTYPE=1\nORBELTANIUM=prod|auth\n"
-                    "<one>\nTRADEADDR=tcp://10.0.0.1:41205\nMARKETADDR=tcp://10.0.0.1:41213\n"
-                    "<two>\nTRADEADDR=tcp://10.0.0.2:41205\nMARKETADDR=tcp://10.0.0.2:41213\n";
+                         "<one>\nTRADEADDR=tcp://10.0.0.1:41205\nMARKETADDR=tcp://10.0.0.1:41213\n"
+                         "<two>\nTRADEADDR=tcp://10.0.0.2:41205\nMARKETADDR=tcp://10.0.0.2:41213\n";
 
 using velmora::test::waitFor;
 
@@ -37,7 +37,7 @@ class LoginTest : public ::testing::Test
 {
 protected:
     LoginTest()
-        : m_gateway(m_fake.table()), m_store(m_settings, HomeFolder(m_dir.path())),
+        : m_gateway(m_fake.table(), m_taps), m_store(m_settings, HomeFolder(m_dir.path())),
           m_context(HomeFolder(m_dir.path()), m_settings, &m_store),
           m_sequence(m_context, m_gateway)
     {
@@ -45,7 +45,6 @@ protected:
         m_context.addressBook().parse(QString::fromUtf8(kLoginBook));
         // the library's repeats run at once
         m_gateway.control().setSleeper([](int) {});
-        m_gateway.control().setMessagePump([] {});
         LoginSequence::Hooks hooks;
         hooks.createWorker = [this] {
             ++m_workersMade;
@@ -121,6 +120,7 @@ protected:
 
     QTemporaryDir m_dir;
     FakeTraderApi m_fake;
+    DeliveryTaps m_taps;
     Gateway m_gateway;
     Settings m_settings;
     SettingsStore m_store;

@@ -50,6 +50,13 @@ QString SimTradingRig::unavailableReason()
     return {};
 }
 
+::testing::AssertionResult SimTradingRig::simulatedLibrary()
+{
+    if (const QString why = unavailableReason(); !why.isEmpty())
+        return ::testing::AssertionFailure() << why.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
 bool SimTradingRig::waitFor(const std::function<bool()> &condition, int milliseconds)
 {
     return test::waitFor(condition, milliseconds);
@@ -80,7 +87,7 @@ SimTradingRig::SimTradingRig(const QStringList &accountIds)
         return;
 
     m_api = *loader().table();
-    m_gateway = std::make_unique<Gateway>(&m_api);
+    m_gateway = std::make_unique<Gateway>(&m_api, m_taps);
     sim<void (*)()>("simReset")();
     loader().setDataDirectory()(QFile::encodeName(m_data.path()).constData());
     sim<void (*)(int)>("simSetManualClock")(1);

@@ -42,9 +42,12 @@ namespace velmora::test {
 class SimTradingRig
 {
 public:
-    // Empty when the simulated library is loadable, else why not (the test should skip). The
-    // library is loaded once per process: VELMORA_TRADERAPI, else beside the test binary.
+    // Empty when the simulated library is loadable, else why not. The library is loaded once
+    // per process: VELMORA_TRADERAPI, else beside the test binary.
     static QString unavailableReason();
+    // Success when the simulated library is loadable. The build puts it beside the tests, so a
+    // missing one fails a test instead of skipping it: ASSERT_TRUE(simulatedLibrary()).
+    static ::testing::AssertionResult simulatedLibrary();
     // A control function of the simulated library (SimControl.h), or null.
     template<class Fn>
     static Fn sim(const char *name)
@@ -129,6 +132,7 @@ private:
     QStringList m_ids;
     QTemporaryDir m_data;
     TraderApiTable m_api{};
+    DeliveryTaps m_taps;
     std::unique_ptr<Gateway> m_gateway;
     QObject m_guiContext;
     std::unique_ptr<ThdAccount> m_worker;

@@ -7,11 +7,14 @@
 #include "config/MachineKey.h"
 #include "forms/TfrmMain.h"
 #include "forms/TfrmMnuMain.h"
+#include "forms/TfrmSettingGiude.h"
 #include "gateway/Gateway.h"
+#include "market/QuoteBoardModel.h"
 #include "market/TEleInstrument.h"
 #include "market/grid/GridBinding.h"
 #include "market/grid/RecordTableModel.h"
 #include "panels/TOrderPanel.h"
+#include "session/SessionContext.h"
 #include "session/TAccount.h"
 #include "session/TAccountlist.h"
 #include "session/TFrmLogin.h"
@@ -30,6 +33,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -81,6 +85,7 @@ TerminalFixture::TerminalFixture(QStringList accounts, QStringList withoutPasswo
 
 TerminalFixture::~TerminalFixture()
 {
+    delete m_guidePoll;
     app.reset(); // library down, worker stopped, window gone
     if (auto reset = SimTradingRig::sim<void (*)()>("simReset"))
         reset();
@@ -123,6 +128,36 @@ void TerminalFixture::SetUp()
     app->setProcessEnd([this](int code) { m_endedWith = code; });
 }
 
+void TerminalFixture::TearDown()
+{
+    if (!app || !app->mainWindow())
+        return; // never came up
+    if (m_endedWith == -1) {
+        EXPECT_TRUE(exitTerminal());
+    } else {
+        EXPECT_EQ(m_endedWith, 0);
+    }
+}
+
+::testing::AssertionResult TerminalFixture::exitTerminal()
+{
+    if (!app || !app->mainWindow())
+        return ::testing::AssertionFailure() << "no main window to close";
+    const qsizetype asked = prompter.shown(ScriptedPrompter::Kind::YesNo).size();
+    prompter.answer(true);
+    app->mainWindow()->close();
+    const QList<ScriptedPrompter::Shown> questions = prompter.shown(ScriptedPrompter::Kind::YesNo);
+    const QString question = QStringLiteral("确定要退出") +
+                             app->session()->settings().caption.sysCaption + QStringLiteral("吗?");
+    if (questions.size() != asked + 1 || questions.last().text != question)
+        return ::testing::AssertionFailure()
+               << "no exit question; boxes: "
+               << prompter.texts().join(QLatin1Char('|')).toStdString();
+    if (m_endedWith != 0)
+        return ::testing::AssertionFailure() << "the shutdown ended with " << m_endedWith;
+    return ::testing::AssertionSuccess();
+}
+
 void TerminalFixture::writeIni(const QString &fileName, const QByteArray &text)
 {
     QFile file(m_home.path() + QStringLiteral("/ini/") + fileName);
@@ -132,12 +167,11 @@ void TerminalFixture::writeIni(const QString &fileName, const QByteArray &text)
 
 void TerminalFixture::pressLogin(const QString &password)
 {
-    if (!app->loginWindow()) {
-        ASSERT_TRUE(app->startAdditionHost());
-        ASSERT_TRUE(app->prepare());
+    if (!app->loginWindow() && !app->mainWindow()) {
+        ASSERT_TRUE(app->start());
     }
     TFrmLogin *login = app->loginWindow();
-    login->show();
+    ASSERT_NE(login, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(login));
     typeInto(login->findChild<QLineEdit *>(QStringLiteral("edtPassword")), password);
     QAbstractButton *loginButton = button(login, QStringLiteral("登录"));
@@ -150,27 +184,56 @@ void TerminalFixture::pressLogin(const QString &password)
     pressLogin();
     if (::testing::Test::HasFatalFailure())
         return ::testing::AssertionFailure() << "the login window could not be used";
-    TFrmLogin *login = app->loginWindow();
-    if (!waitFor([&] { return login->confirmationWindow() != nullptr; }))
-        return ::testing::AssertionFailure()
-               << "no settlement confirmation; status: " << login->statusText().toStdString()
-               << "; boxes: " << prompter.texts().join(QLatin1Char('|')).toStdString();
-    QAbstractButton *confirm = button(login->confirmationWindow(), QStringLiteral("确认"));
-    if (!confirm)
-        return ::testing::AssertionFailure() << "no 确认 button";
-    QTest::mouseClick(confirm, Qt::LeftButton);
-    if (!waitFor([&] { return login->result() == QDialog::Accepted; }))
-        return ::testing::AssertionFailure()
-               << "login did not finish: " << login->statusText().toStdString();
+    return completeLogin(true);
+}
 
-    app->createMainWindow();
+// After 登录: the settlement confirmation (when the broker asks for it), then the main window
+// the login opens, the setting guide of a first run, and the start-up queries.
+::testing::AssertionResult TerminalFixture::completeLogin(bool confirmationExpected)
+{
+    QPointer<TFrmLogin> login = app->loginWindow();
+    const auto status = [&] {
+        return login ? login->statusText().toStdString() : std::string("(login window gone)");
+    };
+    // Armed before the login can finish: the guide opens right after the main window, on a
+    // first run only.
+    m_guideAnswered = false;
+    delete m_guidePoll;
+    m_guidePoll = answerDialogWhen(
+        [](QDialog *dialog) { return dynamic_cast<TfrmSettingGiude *>(dialog) != nullptr; },
+        [this](QDialog *guide) {
+            m_guideAnswered = true;
+            EXPECT_EQ(unnamedControls(guide), QStringList{});
+            if (m_guideAnswer)
+                m_guideAnswer(guide);
+            else
+                QTest::mouseClick(button(guide, QStringLiteral("取消")), Qt::LeftButton);
+        });
+    const auto loggedIn = [&] { return app->mainWindow() != nullptr; };
+    if (!waitFor([&] { return loggedIn() || (login && login->confirmationWindow()); }))
+        return ::testing::AssertionFailure()
+               << "no settlement confirmation; status: " << status()
+               << "; boxes: " << prompter.texts().join(QLatin1Char('|')).toStdString();
+    if (!loggedIn()) {
+        QAbstractButton *confirm = button(login->confirmationWindow(), QStringLiteral("确认"));
+        if (!confirm)
+            return ::testing::AssertionFailure() << "no 确认 button";
+        QTest::mouseClick(confirm, Qt::LeftButton);
+    } else if (confirmationExpected) {
+        return ::testing::AssertionFailure() << "logged in without a settlement confirmation";
+    }
+    if (!waitFor(loggedIn))
+        return ::testing::AssertionFailure() << "login did not finish: " << status();
+
     if (!app->wiringGaps().isEmpty())
         return ::testing::AssertionFailure()
                << "start-up left unwired: "
                << app->wiringGaps().join(QStringLiteral(", ")).toStdString();
-    app->mainWindow()->show();
     if (!QTest::qWaitForWindowExposed(app->mainWindow()))
         return ::testing::AssertionFailure() << "main window not shown";
+    if (app->isFirstRun() &&
+        !waitFor([&] { return m_guideAnswered && !QApplication::activeModalWidget(); }))
+        return ::testing::AssertionFailure() << "a first run without the setting guide";
     const auto started = [&] {
         return model(GridId::Money)->rowCount() == m_accounts.size() &&
                model(GridId::HeYue)->rowCount() > 0;
@@ -179,6 +242,9 @@ void TerminalFixture::pressLogin(const QString &password)
         return ::testing::AssertionFailure()
                << "funds rows " << model(GridId::Money)->rowCount() << " of " << m_accounts.size()
                << ", instruments " << model(GridId::HeYue)->rowCount();
+    delete m_guidePoll;
+    if (!app->isFirstRun() && m_guideAnswered)
+        return ::testing::AssertionFailure() << "the setting guide opened on a home with settings";
     return ::testing::AssertionSuccess();
 }
 
@@ -249,6 +315,11 @@ QPoint cellCentre(QTableView *view, int row, QStringView column)
 
 } // namespace
 
+void TerminalFixture::showGrid(GridId grid)
+{
+    reveal(view(grid));
+}
+
 void TerminalFixture::clickRow(GridId grid, int shownRow, QStringView column)
 {
     QTableView *table = view(grid);
@@ -261,6 +332,21 @@ void TerminalFixture::doubleClickRow(GridId grid, int shownRow, QStringView colu
     const QPoint at = cellCentre(table, shownRow, column);
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+}
+
+void TerminalFixture::selectRows(GridId grid, const QList<int> &shownRows)
+{
+    QTableView *table = view(grid);
+    for (qsizetype i = 0; i < shownRows.size(); ++i)
+        QTest::mouseClick(table->viewport(), Qt::LeftButton,
+                          i == 0 ? Qt::KeyboardModifiers() : Qt::ControlModifier,
+                          cellCentre(table, shownRows[i], {}));
+}
+
+QString TerminalFixture::eventLineText() const
+{
+    const auto *line = window()->findChild<QLabel *>(QStringLiteral("lblEventStatus"));
+    return line ? line->text() : QString();
 }
 
 void TerminalFixture::typeInto(QWidget *edit, const QString &text)
@@ -290,6 +376,24 @@ QString TerminalFixture::boardInstrument(const char *exchange) const
             const QString text = board->index(row, column).data().toString().trimmed();
             if (!text.isEmpty() && TEleInstrument::instance().ExchangeOf(text) == exchange)
                 return text;
+        }
+    }
+    return {};
+}
+
+QString TerminalFixture::boardPrice(const QString &code) const
+{
+    const QAbstractItemModel *board = view(GridId::Info)->model();
+    int priceColumn = -1;
+    for (int column = 0; column < board->columnCount(); ++column) {
+        if (board->headerData(column, Qt::Horizontal, QuoteBoardModel::ColumnNameRole) ==
+            QStringLiteral("colInfoNewPrice"))
+            priceColumn = column;
+    }
+    for (int row = 0; row < board->rowCount(); ++row) {
+        for (int column = 0; column < board->columnCount(); ++column) {
+            if (board->index(row, column).data().toString().trimmed() == code)
+                return board->index(row, priceColumn).data().toString().trimmed();
         }
     }
     return {};
@@ -366,32 +470,23 @@ QStringList TerminalFixture::unnamedControls(QWidget *root)
 
 ::testing::AssertionResult TerminalFixture::restart()
 {
-    app->runShutdown();
+    if (::testing::AssertionResult ended = exitTerminal(); !ended)
+        return ended;
     app.reset();
     SimTradingRig::sim<void (*)()>("simReset")();
     SimTradingRig::sim<void (*)(int)>("simSetManualClock")(1);
-    SimTradingRig::sim<int (*)(const char *)>("simSetTime")("2025-01-06 10:00:00");
+    SimTradingRig::sim<int (*)(const char *)>("simSetTime")(kClock);
     SimTradingRig::sim<int (*)(double)>("simSetTickRate")(0);
+    m_endedWith = -1;
     app = std::make_unique<Application>(Application::Options{home(), QString()});
     app->setPrompter(&prompter);
-    app->setProcessEnd([](int) {});
+    app->setProcessEnd([this](int code) { m_endedWith = code; });
+    pressLogin();
+    if (::testing::Test::HasFatalFailure())
+        return ::testing::AssertionFailure() << "the login window could not be used";
     // The broker remembers today's settlement confirmation: the second login may go
     // straight through.
-    pressLogin();
-    TFrmLogin *login = app->loginWindow();
-    if (!waitFor(
-            [&] { return login->confirmationWindow() || login->result() == QDialog::Accepted; }))
-        return ::testing::AssertionFailure() << login->statusText().toStdString();
-    if (login->confirmationWindow())
-        QTest::mouseClick(button(login->confirmationWindow(), QStringLiteral("确认")),
-                          Qt::LeftButton);
-    if (!waitFor([&] { return login->result() == QDialog::Accepted; }))
-        return ::testing::AssertionFailure() << login->statusText().toStdString();
-    app->createMainWindow();
-    app->mainWindow()->show();
-    if (!QTest::qWaitForWindowExposed(app->mainWindow()))
-        return ::testing::AssertionFailure() << "main window not shown";
-    return ::testing::AssertionSuccess();
+    return completeLogin(false);
 }
 
 void TerminalFixture::onNextDialog(std::function<void(QDialog *)> answer)
@@ -457,6 +552,35 @@ void TerminalFixture::clickGridMenuItem(GridId grid, const QString &caption)
     QApplication::sendEvent(table->viewport(), &request);
     QTest::mouseRelease(table->viewport(), Qt::RightButton, {}, at);
     EXPECT_TRUE(waitFor([&found] { return found; }, 5000)) << "no item " << caption.toStdString();
+}
+
+QMenu *TerminalFixture::openGridMenu(GridId grid)
+{
+    QTableView *table = view(grid);
+    reveal(table);
+    const QPoint at = table->viewport()->rect().center();
+    QTest::mousePress(table->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(table->viewport(), &request);
+    QTest::mouseRelease(table->viewport(), Qt::RightButton, {}, at);
+    QMenu *menu = nullptr;
+    waitFor(
+        [&menu] {
+            menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            return menu && menu->isVisible();
+        },
+        5000);
+    return menu;
+}
+
+void TerminalFixture::saveShot(QWidget *widget, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("VELMORA_SHOTS");
+    if (folder.isEmpty() || !widget)
+        return;
+    QDir().mkpath(folder);
+    QCoreApplication::processEvents();
+    widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 bool TerminalFixture::waitFor(const std::function<bool()> &condition, int milliseconds)

@@ -6,9 +6,11 @@
 #include "session/testing/ScriptedPrompter.h"
 #include "support/SimTradingRig.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 class QAbstractButton;
 class QAbstractSpinBox;
 class QDialog;
+class QMenu;
 class QTableView;
 class QWidget;
 
@@ -38,8 +41,11 @@ namespace velmora::test {
 // The broker starts afresh in the home folder with its clock stopped at 2025-01-06 10:00:00
 // (SHFE trading) and no random ticks. A test fails, not skips, when the library is missing.
 //
-// Life: construct with the account ids; write settings files with writeIni(); logIn(); drive
-// the window; the destructor shuts the terminal and the broker down.
+// Life: construct with the account ids; write settings files with writeIni(); logIn() (the
+// terminal's own start(): on a fresh home the setting guide opens and is answered); drive the
+// window. Every terminal that came up leaves through the operator's exit (the main window
+// closed, the exit question answered yes, the shutdown ending with code 0), checked in
+// TearDown; the destructor takes the broker down.
 class TerminalFixture : public ::testing::Test
 {
 protected:
@@ -51,16 +57,27 @@ protected:
     ~TerminalFixture() override;
 
     void SetUp() override;
+    void TearDown() override;
 
     // A settings file of the home folder's "ini", written before logIn().
     void writeIni(const QString &fileName, const QByteArray &text);
 
-    // Types the operator password into the login window and presses 登录.
+    // Starts the terminal (Application::start()) unless its login window is up, types the
+    // operator password into the login window and presses 登录.
     void pressLogin(const QString &password = QStringLiteral("531642"));
-    // pressLogin, confirms the settlement statements, shows the main window and waits until
-    // every account has its funds row and the instruments are listed. Fails when start-up left
-    // a collaborator the running terminal needs unwired.
+    // pressLogin, confirms the settlement statements, waits for the main window the login
+    // opens (and, on a first run, for the setting guide, answered as answerSettingGuide()
+    // says) and until every account has its funds row and the instruments are listed. Fails
+    // when start-up left a collaborator the running terminal needs unwired.
     ::testing::AssertionResult logIn();
+    // How the setting guide of a first run is answered; by default with 取消.
+    void answerSettingGuide(std::function<void(QDialog *)> answer)
+    {
+        m_guideAnswer = std::move(answer);
+    }
+    // Closes the main window as the operator does and answers the exit question yes: the
+    // shutdown must end the terminal with code 0.
+    ::testing::AssertionResult exitTerminal();
 
     TfrmMain *window() const;
     RecordTableModel *model(GridId grid) const;
@@ -75,7 +92,14 @@ protected:
     int findShownRow(GridId grid, QStringView column, const QString &text) const;
     // Mouse clicks on a shown row (its first visible cell, or the named column's).
     void clickRow(GridId grid, int shownRow, QStringView column = {});
+    // Brings the grid's tab and dock to the front, as a click on its tab does.
+    void showGrid(GridId grid);
     void doubleClickRow(GridId grid, int shownRow, QStringView column = {});
+    // Selects shown rows with the mouse in the given order: a click on the first, Ctrl+clicks
+    // on the others (the last one clicked holds the focus).
+    void selectRows(GridId grid, const QList<int> &shownRows);
+    // The text of the event line in the status bar.
+    QString eventLineText() const;
 
     // Types into a line edit (or an editable combo box) as an operator does: focus, select
     // all, type.
@@ -85,6 +109,9 @@ protected:
     // An instrument of the quote board on this exchange (so its ticks reach the terminal);
     // empty when the board shows none.
     QString boardInstrument(const char *exchange = "SHFE") const;
+    // The last price the quote board shows for an instrument, as text; empty when no row
+    // shows it.
+    QString boardPrice(const QString &code) const;
     // Clicks the quote board cell that shows the instrument code; false when none does.
     bool clickQuote(const QString &code);
     // Clicks the tab of a tabified dock panel.
@@ -107,6 +134,12 @@ protected:
     void clickMainMenuItem(const QString &menuCaption, const QString &itemName);
     // Right-clicks a grid and clicks the item with this caption in the menu that opens.
     void clickGridMenuItem(GridId grid, const QString &caption);
+    // Right-clicks a grid and returns the menu that opened (still open), or null.
+    QMenu *openGridMenu(GridId grid);
+
+    // With VELMORA_SHOTS set, writes the widget as it is drawn to $VELMORA_SHOTS/<name>.png
+    // (to look at a window after a change); otherwise nothing.
+    static void saveShot(QWidget *widget, const QString &name);
 
     // Shuts the terminal down as the operator's exit does and starts it again on the same
     // home folder, logged in with the main window shown.
@@ -142,10 +175,15 @@ protected:
     std::unique_ptr<Application> app;
 
 private:
+    ::testing::AssertionResult completeLogin(bool confirmationExpected);
+
     QTemporaryDir m_home;
     QStringList m_accounts;
     QStringList m_withoutPassword;
     int m_endedWith = -1;
+    std::function<void(QDialog *)> m_guideAnswer;
+    bool m_guideAnswered = false;
+    QPointer<QTimer> m_guidePoll;
 };
 
 } // namespace velmora::test

@@ -1,5 +1,6 @@
 #include "conditional/ui/TfrmCondition.h"
 
+#include "controls/EditBehaviours.h"
 #include "session/Prompter.h"
 
 #include <QButtonGroup>
@@ -122,6 +123,7 @@ TfrmCondition::TfrmCondition(ConditionEntryPlan plan, Opening opening, Prompter 
                       QStringLiteral("时间达到"));
     m_tmdTime = named(new QTimeEdit(m_conditionGroup), "tmdTime", QStringLiteral("时间"));
     m_tmdTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    EditBehaviours::SetSelectSectionOnClick(m_tmdTime);
     m_RdoParked = named(new QRadioButton(QStringLiteral("预埋，手动发出"), m_conditionGroup),
                         "RdoParked", QStringLiteral("预埋，手动发出"));
     // The choices sit in rows of their own: one group keeps them exclusive.

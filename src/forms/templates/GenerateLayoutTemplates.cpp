@@ -38,10 +38,43 @@ struct Arrangement
     QList<int> widths;
     int topHeight = 0;
     int bottomHeight = 0;
+    int chartWidth = 380;
+    int ladderWidth = 240;
 };
 
 const QStringList LeftTabs = {"dckpnlguadan", "dckpnlQryWeiTuo", "dckpnlParked",
                               "dckPnlNotTradeProcess"};
+
+// The price chart and the price ladder, made by the running terminal, stand in the right
+// column from the top: side by side where the record panels are two columns wide (PRO1), as
+// tabs with the ladder in front where they need the room. Stand-ins with their object names
+// carry their places into the state.
+void arrangeRight(TfrmMain &window, const Arrangement &a)
+{
+    const auto standIn = [&window](const char *name, const char *caption, int width) {
+        auto *dock = new QDockWidget(QString::fromUtf8(caption), &window);
+        dock->setObjectName(QString::fromLatin1(name));
+        // the width holds while the other panels are arranged; the state keeps only the size
+        auto *content = new QWidget(dock);
+        content->setMinimumWidth(width);
+        dock->setWidget(content);
+        return dock;
+    };
+    const bool besides = a.kind == Arrangement::Pro1;
+    QDockWidget *chart = standIn("dckpnlChart", "K线图", besides ? a.chartWidth : a.ladderWidth);
+    QDockWidget *ladder = standIn("dckpnlPriceLadder", "价格阶梯", a.ladderWidth);
+    window.setCorner(Qt::TopRightCorner, Qt::RightDockWidgetArea);
+    window.addDockWidget(Qt::RightDockWidgetArea, chart);
+    if (besides) {
+        window.splitDockWidget(chart, ladder, Qt::Horizontal);
+        window.resizeDocks({chart, ladder}, {a.chartWidth, a.ladderWidth}, Qt::Horizontal);
+    } else {
+        window.tabifyDockWidget(chart, ladder);
+        window.resizeDocks({ladder}, {a.ladderWidth}, Qt::Horizontal);
+        wait(50);
+        ladder->raise();
+    }
+}
 
 void arrange(TfrmMain &window, const Arrangement &a)
 {
@@ -80,6 +113,14 @@ void arrange(TfrmMain &window, const Arrangement &a)
         }
     };
     QDockWidget *heyue = panel("dckpnlHeYue");
+    // the widths were chosen for the whole window: the right column takes its share first
+    Arrangement fitted = a;
+    int total = 0;
+    for (const int width : a.widths)
+        total += width;
+    for (int &width : fitted.widths)
+        width = width * site->width() / std::max(1, total);
+    const QList<int> &widths = fitted.widths;
     switch (a.kind) {
     case Arrangement::Classical1:
         put(guadan);
@@ -89,7 +130,7 @@ void arrange(TfrmMain &window, const Arrangement &a)
         weituo->raise();
         positions->raise();
         board->hide();
-        site->resizeDocks({guadan, positions}, a.widths, Qt::Horizontal);
+        site->resizeDocks({guadan, positions}, widths, Qt::Horizontal);
         break;
     case Arrangement::Classical2:
         put(guadan);
@@ -99,7 +140,7 @@ void arrange(TfrmMain &window, const Arrangement &a)
         tabsRight(trades, {funds, heyue, positions});
         weituo->raise();
         trades->raise();
-        site->resizeDocks({guadan, trades, board}, a.widths, Qt::Horizontal);
+        site->resizeDocks({guadan, trades, board}, widths, Qt::Horizontal);
         break;
     case Arrangement::Classical3:
         put(board);
@@ -109,7 +150,7 @@ void arrange(TfrmMain &window, const Arrangement &a)
         tabsRight(trades, {funds, heyue, positions});
         weituo->raise();
         trades->raise();
-        site->resizeDocks({board, guadan, trades}, a.widths, Qt::Horizontal);
+        site->resizeDocks({board, guadan, trades}, widths, Qt::Horizontal);
         break;
     case Arrangement::Pro1:
         put(guadan);
@@ -120,7 +161,7 @@ void arrange(TfrmMain &window, const Arrangement &a)
         weituo->raise();
         trades->raise();
         board->hide();
-        site->resizeDocks({guadan, trades}, a.widths, Qt::Horizontal);
+        site->resizeDocks({guadan, trades}, widths, Qt::Horizontal);
         site->resizeDocks({guadan, positions}, {a.topHeight, a.bottomHeight}, Qt::Vertical);
         break;
     case Arrangement::Pro2:
@@ -140,9 +181,9 @@ void arrange(TfrmMain &window, const Arrangement &a)
         weituo->raise();
         (a.kind == Arrangement::Pro2 ? funds : trades)->raise();
         if (a.kind == Arrangement::Pro2)
-            site->resizeDocks({guadan, trades, board}, a.widths, Qt::Horizontal);
+            site->resizeDocks({guadan, trades, board}, widths, Qt::Horizontal);
         else
-            site->resizeDocks({board, guadan, trades}, a.widths, Qt::Horizontal);
+            site->resizeDocks({board, guadan, trades}, widths, Qt::Horizontal);
         site->resizeDocks({guadan, positions}, {a.topHeight, a.bottomHeight}, Qt::Vertical);
         break;
     }
@@ -186,6 +227,19 @@ QImage preview(TfrmMain &window)
     if (orderPanel->isVisible())
         box(scaled(QRect(orderPanel->mapTo(&window, QPoint()), orderPanel->size())),
             QColor(0xD8, 0xE4, 0xF0), QStringLiteral("下单"));
+    for (QDockWidget *dock : window.findChildren<QDockWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (window.dockWidgetArea(dock) != Qt::RightDockWidgetArea || !dock->isVisible())
+            continue;
+        QStringList captions{dock->windowTitle() + QStringLiteral("*")};
+        for (QDockWidget *other : window.tabifiedDockWidgets(dock))
+            captions.append(other->windowTitle());
+        box(scaled(QRect(dock->mapTo(&window, QPoint()), dock->size())), QColor(0x20, 0x28, 0x38),
+            QString());
+        painter.setPen(Qt::white);
+        painter.drawText(
+            scaled(QRect(dock->mapTo(&window, QPoint()), dock->size())).adjusted(4, 2, 0, 0),
+            Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, captions.join(QStringLiteral(" ")));
+    }
     QMainWindow *site = window.mainSite();
     for (QDockWidget *dock : site->findChildren<QDockWidget *>()) {
         if (!dock->isVisible()) // hidden, or a tab behind the active one
@@ -235,6 +289,8 @@ int main(int argc, char **argv)
         window.orderPanelPlace()->setVisible(a.kind == Arrangement::Classical1 ||
                                              a.kind == Arrangement::Pro1);
         window.show();
+        wait(50);
+        arrangeRight(window, a);
         wait(50);
         arrange(window, a);
         wait(200);

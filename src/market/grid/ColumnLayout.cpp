@@ -35,8 +35,13 @@ ColumnLayout::Columns ColumnLayout::defaults(const GridColumnSet &grid)
 {
     Columns columns;
     columns.reserve(size_t(grid.count()));
-    for (int id = 0; id < grid.count(); ++id)
+    const std::vector<int> &leading = grid.leadingColumns();
+    for (int id : leading)
         columns.push_back(defaultColumn(grid, id));
+    for (int id = 0; id < grid.count(); ++id) {
+        if (std::find(leading.begin(), leading.end(), id) == leading.end())
+            columns.push_back(defaultColumn(grid, id));
+    }
     return columns;
 }
 

@@ -28,7 +28,8 @@ public:
     // Every column of the grid exactly once, in display order.
     using Columns = std::vector<Column>;
 
-    // Design order, widths, visibility and alignment.
+    // The grid's leading columns, then the others in design order; design widths, visibility
+    // and alignment.
     static Columns defaults(const GridColumnSet &grid);
     // `columns` made whole: unknown and repeated ids dropped, missing columns appended in
     // design order with their defaults, the tag rules enforced.

@@ -371,6 +371,17 @@ std::array<GridColumnSet, GridCatalog::GridCount> buildCatalog()
                                         });
     set(GridId::HeYue).setPanel(u"合约"_s).setSectionName(u"Instrument"_s).setShowsFooter(false);
 
+    // A new layout shows whose row it is first (an operator of many accounts would otherwise
+    // find the account off-screen), and the funds grid its money next to it.
+    for (GridId grid : GridCatalog::recordGrids()) {
+        if (const QStringView account = GridCatalog::accountColumn(grid); !account.isEmpty())
+            set(grid).setLeadingColumns({account});
+    }
+    set(GridId::ParkedOrder).setLeadingColumns({u"colParkedOrderAccountID"});
+    set(GridId::Money)
+        .setLeadingColumns({u"colMoneyID", u"colMoneyDynamicFund", u"colMoneyAvailable",
+                            u"colMoneyCurrMargin", u"colMoneyRiskRate", u"colMoneyPositionProfit",
+                            u"colMoneyCloseProfit", u"colMoneyCommission"});
     return sets;
 }
 

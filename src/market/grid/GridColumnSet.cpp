@@ -2,6 +2,8 @@
 
 #include <QHashFunctions>
 
+#include <algorithm>
+
 namespace velmora {
 
 GridColumnSet::GridColumnSet(QString viewName, std::vector<GridColumn> columns)
@@ -42,6 +44,17 @@ GridColumnSet &GridColumnSet::setSectionName(QString sectionName)
 GridColumnSet &GridColumnSet::setShowsFooter(bool showsFooter)
 {
     m_showsFooter = showsFooter;
+    return *this;
+}
+
+GridColumnSet &GridColumnSet::setLeadingColumns(std::initializer_list<QStringView> names)
+{
+    m_leading.clear();
+    for (QStringView name : names) {
+        const int column = indexOf(name);
+        if (column >= 0 && std::find(m_leading.begin(), m_leading.end(), column) == m_leading.end())
+            m_leading.push_back(column);
+    }
     return *this;
 }
 

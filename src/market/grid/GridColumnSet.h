@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <initializer_list>
 #include <vector>
 
 namespace velmora {
@@ -31,6 +32,11 @@ public:
     GridColumnSet &setPanel(QString panelCaption, QString pageCaption = {});
     GridColumnSet &setSectionName(QString sectionName);
     GridColumnSet &setShowsFooter(bool showsFooter);
+    // Columns a new layout shows first, in this order (whose row it is, then what matters
+    // most); the rest follow in design order. Unknown names are skipped. Numbers stay as
+    // designed, so saved layouts keep their meaning.
+    GridColumnSet &setLeadingColumns(std::initializer_list<QStringView> names);
+    const std::vector<int> &leadingColumns() const { return m_leading; }
 
     int count() const { return int(m_columns.size()); }
     const GridColumn &at(int column) const { return m_columns[size_t(column)]; }
@@ -46,6 +52,7 @@ private:
     QString m_sectionName;
     bool m_showsFooter = false;
     std::vector<GridColumn> m_columns;
+    std::vector<int> m_leading;
     // Open addressing on qHash of the name: a look-up hashes the view once and compares one
     // name, with no allocation (the stores name columns on every cell they stage).
     std::vector<int> m_slots; // column number, -1 = empty; size is a power of two

@@ -2,6 +2,8 @@
 // at the board (and the group editor) without a broker.
 //
 //   velmora-quotedemo [--quit-after MS] [--edit-groups]
+#include "core/MarketBook.h"
+#include "core/MarketSubscriptions.h"
 #include "gateway/GbkText.h"
 #include "market/InstrumentGrid.h"
 #include "market/MarketDataRelay.h"
@@ -26,7 +28,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <map>
 #include <random>
 #include <thread>
 #include <vector>
@@ -210,17 +211,16 @@ int main(int argc, char *argv[])
     top->addWidget(tabs);
     layout->addLayout(top);
 
-    teleHangQing board(instruments);
-    std::map<QString, CThostFtdcDepthMarketDataField> lastRecords; // GUI thread only
-    QuoteFeed feed;
-    feed.lastRecord =
-        [&lastRecords](const QString &code) -> const CThostFtdcDepthMarketDataField * {
-        auto it = lastRecords.find(code);
-        return it == lastRecords.end() ? nullptr : &it->second;
-    };
-    QStringList subscriptions;
-    feed.subscribe = [&](const QStringList &codes) { subscriptions.append(codes); };
-    board.setFeed(feed);
+    // no library here: the simulated market below ticks whatever is listed
+    struct CountingLine : MarketDataLine
+    {
+        void subscribe(const QStringList &codes) override { subscribed += int(codes.size()); }
+        void unsubscribe(const QStringList &codes) override { subscribed -= int(codes.size()); }
+        int subscribed = 0;
+    } line;
+    MarketSubscriptions subscriptions(line);
+    MarketBook latestTicks;
+    teleHangQing board(instruments, subscriptions, latestTicks);
     auto *priceLabel = new QLabel(&window);
     DemoPanel panel(priceLabel);
     board.setPanelLink(&panel);
@@ -253,7 +253,7 @@ int main(int argc, char *argv[])
 
     MarketDataRelay relay;
     relay.addSink([&](const CThostFtdcDepthMarketDataField &record) {
-        lastRecords[GbkText::read(record.InstrumentID)] = record;
+        latestTicks.update(record);
         board.ApplyMarketData(record);
     });
     QTimer highlightTimer;
@@ -265,7 +265,7 @@ int main(int argc, char *argv[])
     board.LocateInstrument(QStringLiteral("ic2406")); // not in the group: the extra row
     board.LinkOrderPanel(QStringLiteral("rb2405"), QStringLiteral("1"));
     window.statusBar()->addPermanentWidget(
-        new QLabel(QStringLiteral("已订阅 %1 个合约").arg(subscriptions.size()), &window));
+        new QLabel(QStringLiteral("已订阅 %1 个合约").arg(line.subscribed), &window));
 
     window.resize(1380, 560);
     window.show();

@@ -9,7 +9,8 @@ namespace velmora {
 
 CancelThenCallJob::CancelThenCallJob(TCancelOrder &cancel) : m_cancel(cancel) {}
 
-CancelThenCallJob::Outcome CancelThenCallJob::start(Call call, const QList<CancelRow> &rows)
+CancelThenCallJob::Outcome CancelThenCallJob::start(Call call, const QList<CancelRow> &rows,
+                                                    RequestOrigin origin)
 {
     QList<std::pair<QString, const CancelRow *>> requests;
     for (const CancelRow &row : rows) {
@@ -31,7 +32,7 @@ CancelThenCallJob::Outcome CancelThenCallJob::start(Call call, const QList<Cance
 
     QSet<QString> accepted;
     for (const auto &[key, row] : std::as_const(requests)) {
-        if (m_cancel.CancelOrder(row->account, row->orderNumber, row->exchange) == 0)
+        if (m_cancel.CancelOrder(row->account, row->orderNumber, row->exchange, origin) == 0)
             accepted.insert(key);
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/road/RequestOrigin.h"
 #include "orders/cancel/CancelRow.h"
 
 #include <QList>
@@ -42,8 +43,9 @@ public:
 
     // Becomes active with `call` and cancels the rows in order (a row whose exchange maps to
     // no code is skipped). A cancel key waits only when one of its requests was accepted; when
-    // none waits the call is made at once. GUI thread, one start at a time.
-    Outcome start(Call call, const QList<CancelRow> &rows);
+    // none waits the call is made at once. The cancels go with `origin`. GUI thread, one start
+    // at a time.
+    Outcome start(Call call, const QList<CancelRow> &rows, RequestOrigin origin);
     // Makes the call of an active job and ends it; false when idle or the call failed.
     bool finish();
     // The orders store confirmed a cancel (once per order); any thread.

@@ -1,8 +1,8 @@
 #include "orders/cancel/TBackHand.h"
 
 #include "config/BaseConfig.h"
-#include "gateway/TThostControl.h"
 #include "market/DataDictionary.h"
+#include "orders/cancel/TCancelOrder.h"
 #include "session/Prompter.h"
 
 namespace velmora {
@@ -23,7 +23,7 @@ char directionCode(const QString &text)
 } // namespace
 
 TBackHand::TBackHand(CancelContext &context, TCancelOrder &cancel)
-    : m_context(context), m_job(cancel)
+    : m_context(context), m_road(cancel.road()), m_job(cancel)
 {}
 
 TBackHand::Menu TBackHand::BuildBackHandMenu(const Position *focused)
@@ -60,6 +60,8 @@ TBackHand::Result TBackHand::BackHandAction(int tag, const QString &caption,
         return Result::Ignored;
     if (tag < 1 || tag > m_targets.size() || !focused || focused->instrument.isEmpty())
         return Result::Ignored;
+    if (m_road.refuses(RequestOrigin::BackhandMenu))
+        return Result::Locked;
     const QString target = m_targets.at(tag - 1);
     const char direction = directionCode(focused->direction);
     if (!direction)
@@ -118,12 +120,15 @@ TBackHand::Result TBackHand::BackHandAction(int tag, const QString &caption,
             addOpposing(member, focused->direction, pendingRows, opposing);
         }
     }
-    const CancelThenCallJob::Call call = [control = m_context.control, accounts = m_accounts,
+    // The call completes what the operator started: it goes even if the lock came meanwhile.
+    const CancelThenCallJob::Call call = [road = &m_road, accounts = m_accounts,
                                           instrument = m_instrument, direction, hedge,
                                           priceMode = settings.isBackHandPrice] {
-        return control->BackHand(accounts, instrument, direction, hedge, priceMode) == 0;
+        return road->backHand(accounts, instrument, direction, hedge, priceMode,
+                              {RequestOrigin::BackhandFinish}) == 0;
     };
-    const bool finished = m_job.start(call, opposing) == CancelThenCallJob::Outcome::Finished;
+    const bool finished = m_job.start(call, opposing, RequestOrigin::BackhandMenu) ==
+                          CancelThenCallJob::Outcome::Finished;
     return finished ? Result::Finished : Result::Waiting;
 }
 

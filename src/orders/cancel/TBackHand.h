@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/road/RequestRoad.h"
 #include "orders/cancel/CancelContext.h"
 #include "orders/cancel/CancelRow.h"
 #include "orders/cancel/CancelThenCallJob.h"
@@ -46,6 +47,7 @@ public:
     };
     enum class Result {
         Ignored,  // switched off, unreadable row, unknown tag or group
+        Locked,   // the screen is locked: the event line says so
         Refused,  // the position cannot be reversed: the operator was told
         Declined, // the operator said Cancel
         Finished, // BackHand was called
@@ -84,6 +86,7 @@ private:
                      const QList<CancelRow> &pendingRows, QList<CancelRow> &rows) const;
 
     CancelContext &m_context;
+    RequestRoad &m_road;
     CancelThenCallJob m_job;
     QStringList m_targets; // GUI thread only
     QString m_accounts;

@@ -22,7 +22,9 @@ bool lessByTime(const CancelRow &a, const CancelRow &b)
 
 } // namespace
 
-TCancelOrder::TCancelOrder(CancelContext &context) : m_context(context), m_lastReloadMs(now()) {}
+TCancelOrder::TCancelOrder(CancelContext &context, RequestRoad &road)
+    : m_context(context), m_road(road), m_lastReloadMs(now())
+{}
 
 QString TCancelOrder::CancelKey(const QString &account, const QString &orderNumber,
                                 const QString &exchangeCode)
@@ -62,14 +64,14 @@ qint64 TCancelOrder::now() const
 }
 
 int TCancelOrder::CancelOrder(const QString &account, const QString &orderNumber,
-                              const QString &exchangeName)
+                              const QString &exchangeName, RequestOrigin origin)
 {
     const QString code = ExchangeText(exchangeName);
     if (account.isEmpty() || code.isEmpty() || orderNumber.trimmed().isEmpty())
         return NotSent;
     if (m_context.isLoggedIn && !m_context.isLoggedIn(account))
         return NotSent;
-    const int result = m_context.control->ReqCancelOrderAction(account, orderNumber, code);
+    const int result = m_road.cancel({account, orderNumber, code, QString()}, {origin});
     if (result == ConnectionBroken && m_context.eventLine)
         m_context.eventLine(
             QStringLiteral("账户 ") + account +
@@ -120,13 +122,17 @@ bool TCancelOrder::confirmList(const QString &text, int mode)
     return answer.ok;
 }
 
-bool TCancelOrder::cancelOne(const CancelRow &row)
+bool TCancelOrder::cancelOne(const CancelRow &row, RequestOrigin origin)
 {
-    return CancelOrder(row.account, row.orderNumber, row.exchange) != NotSent;
+    const int result = CancelOrder(row.account, row.orderNumber, row.exchange, origin);
+    return result != NotSent && result != RequestRoad::LockedResult;
 }
 
-int TCancelOrder::CancelAction(Button button, int mode, const Grids &grids)
+int TCancelOrder::CancelAction(Button button, int mode, const Grids &grids, RequestOrigin origin)
 {
+    // no question about what the lock would not let out
+    if (m_road.refuses(origin))
+        return 0;
     switch (button) {
     case Button::PendingCancel: {
         if (grids.pendingSelected.isEmpty())
@@ -134,7 +140,7 @@ int TCancelOrder::CancelAction(Button button, int mode, const Grids &grids)
         const CancelRow &row = grids.pendingSelected.first();
         if (!confirmSingle(ConfirmText() + kCrLf + kCrLf + OrderLine(row), mode))
             return 0;
-        return cancelOne(row) ? 1 : 0;
+        return cancelOne(row, origin) ? 1 : 0;
     }
     case Button::OrdersCancel: {
         if (grids.ordersSelected.isEmpty())
@@ -150,7 +156,7 @@ int TCancelOrder::CancelAction(Button button, int mode, const Grids &grids)
                      row.shownPrice());
         if (!confirmSingle(text, mode))
             return 0;
-        return cancelOne(row) ? 1 : 0;
+        return cancelOne(row, origin) ? 1 : 0;
     }
     case Button::PendingCancelAll:
     case Button::OrdersCancelAll:
@@ -168,7 +174,7 @@ int TCancelOrder::CancelAction(Button button, int mode, const Grids &grids)
             return 0;
         int sent = 0;
         for (const CancelRow &row : rows)
-            sent += cancelOne(row) ? 1 : 0;
+            sent += cancelOne(row, origin) ? 1 : 0;
         return sent;
     }
     }
@@ -188,11 +194,13 @@ bool TCancelOrder::cancelHotKey(const CancelRow *row)
                  row->shownPrice());
     if (!confirmSingle(text, ModeHotKey))
         return false;
-    return CancelOrder(row->account, row->orderNumber, row->exchange) == 0;
+    return CancelOrder(row->account, row->orderNumber, row->exchange, RequestOrigin::HotKey) == 0;
 }
 
 bool TCancelOrder::CancelOldestPending(const QList<CancelRow> &pendingRows)
 {
+    if (m_road.refuses(RequestOrigin::HotKey))
+        return false;
     // The rows come in the order the grid shows them: a tie goes to the later row.
     const CancelRow *oldest = nullptr;
     for (const CancelRow &row : pendingRows)
@@ -203,6 +211,8 @@ bool TCancelOrder::CancelOldestPending(const QList<CancelRow> &pendingRows)
 
 bool TCancelOrder::CancelNewestPending(const QList<CancelRow> &pendingRows)
 {
+    if (m_road.refuses(RequestOrigin::HotKey))
+        return false;
     // A tie stays with the earlier shown row.
     const CancelRow *newest = nullptr;
     for (const CancelRow &row : pendingRows)
@@ -212,7 +222,8 @@ bool TCancelOrder::CancelNewestPending(const QList<CancelRow> &pendingRows)
 }
 
 int TCancelOrder::ParkedCancel(const QString &account, const QString &orderNumber,
-                               const QString &exchangeName, const QString &instrument)
+                               const QString &exchangeName, const QString &instrument,
+                               RequestOrigin origin)
 {
     if (account.isEmpty() || orderNumber.trimmed().isEmpty())
         return NotSent;
@@ -223,19 +234,20 @@ int TCancelOrder::ParkedCancel(const QString &account, const QString &orderNumbe
         return NotSent;
     int result = NotSent;
     for (int attempt = 0; attempt < ParkedCancelTries; ++attempt) {
-        result =
-            m_context.control->ReqCancelParkedOrderAction(account, orderNumber, code, instrument);
-        if (result == 0)
+        result = m_road.cancelParked({account, orderNumber, code, instrument}, {origin});
+        if (result == 0 || result == RequestRoad::LockedResult)
             break;
     }
     return result;
 }
 
-int TCancelOrder::ParkedCancelRows(const QList<CancelRow> &rows)
+int TCancelOrder::ParkedCancelRows(const QList<CancelRow> &rows, RequestOrigin origin)
 {
+    if (m_road.refuses(origin))
+        return 0;
     int accepted = 0;
     for (const CancelRow &row : rows)
-        if (ParkedCancel(row.account, row.orderNumber, row.exchange, row.instrument) == 0)
+        if (ParkedCancel(row.account, row.orderNumber, row.exchange, row.instrument, origin) == 0)
             ++accepted;
     return accepted;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/road/RequestRoad.h"
 #include "orders/cancel/CancelContext.h"
 #include "orders/cancel/CancelRow.h"
 
@@ -10,7 +11,9 @@ namespace velmora {
 
 // Cancels from the two order grids: one order, all pending orders, the shown pending orders,
 // the oldest/newest pending order (hot keys), parked cancels and the parked-order reload.
-// GUI thread.
+// Every cancel goes along the request road with the origin of the action; while the screen is
+// locked an action the operator starts is refused before its question. GUI thread, except
+// CancelOrder (also called from the jobs' threads).
 class TCancelOrder
 {
 public:
@@ -43,7 +46,9 @@ public:
     };
 
     // The reload clock starts now (the main window is built).
-    explicit TCancelOrder(CancelContext &context);
+    TCancelOrder(CancelContext &context, RequestRoad &road);
+
+    RequestRoad &road() { return m_road; }
 
     // account + trimmed order system number + exchange code (as the orders store builds it).
     static QString CancelKey(const QString &account, const QString &orderNumber,
@@ -58,11 +63,13 @@ public:
     static QString CancelAllCaption() { return QStringLiteral("确定要进行全撤操作吗?"); }
 
     // Maps the exchange name to its code and cancels when account and code are present and
-    // the account is logged in; the library's result, or NotSent.
-    int CancelOrder(const QString &account, const QString &orderNumber,
-                    const QString &exchangeName);
-    // One of the five buttons; returns the number of cancel requests made.
-    int CancelAction(Button button, int mode, const Grids &grids);
+    // the account is logged in; the road's result (RequestRoad::LockedResult while locked), or
+    // NotSent.
+    int CancelOrder(const QString &account, const QString &orderNumber, const QString &exchangeName,
+                    RequestOrigin origin);
+    // One of the five buttons (or what acts as one: `origin`); returns the number of cancel
+    // requests made.
+    int CancelAction(Button button, int mode, const Grids &grids, RequestOrigin origin);
     // Hot-key cancels; true when the cancel call returned 0.
     bool CancelOldestPending(const QList<CancelRow> &pendingRows);
     bool CancelNewestPending(const QList<CancelRow> &pendingRows);
@@ -70,9 +77,9 @@ public:
     // Parked cancel (预埋撤单): repeated while refused, at most ParkedCancelTries calls; no
     // question. The last result, or NotSent.
     int ParkedCancel(const QString &account, const QString &orderNumber,
-                     const QString &exchangeName, const QString &instrument);
+                     const QString &exchangeName, const QString &instrument, RequestOrigin origin);
     // Every row in turn (skipping the unreadable ones); the number of rows accepted.
-    int ParkedCancelRows(const QList<CancelRow> &rows);
+    int ParkedCancelRows(const QList<CancelRow> &rows, RequestOrigin origin);
     // "刷新" of the parked grid: ReqQryParkedOrder for every logged-in account, at most once
     // in ParkedReloadSeconds whole seconds. False when refused as too soon.
     bool ReloadParked();
@@ -82,11 +89,12 @@ private:
     bool confirmList(const QString &text, int mode);
     bool modeAsks(int mode) const;
     void switchOff(int mode);
-    bool cancelOne(const CancelRow &row);
+    bool cancelOne(const CancelRow &row, RequestOrigin origin);
     bool cancelHotKey(const CancelRow *row);
     qint64 now() const;
 
     CancelContext &m_context;
+    RequestRoad &m_road;
     qint64 m_lastReloadMs;
 };
 

@@ -1,14 +1,14 @@
 #include "orders/cancel/TClearPosition.h"
 
 #include "config/BaseConfig.h"
-#include "gateway/TThostControl.h"
 #include "market/DataDictionary.h"
+#include "orders/cancel/TCancelOrder.h"
 #include "session/Prompter.h"
 
 namespace velmora {
 
 TClearPosition::TClearPosition(CancelContext &context, TCancelOrder &cancel)
-    : m_context(context), m_job(cancel)
+    : m_context(context), m_road(cancel.road()), m_job(cancel)
 {}
 
 bool TClearPosition::MenuItemsVisible(const BaseConfig &settings)
@@ -30,6 +30,8 @@ TClearPosition::Result TClearPosition::ClearPositionAction(Scope scope,
     const BaseConfig &settings = *m_context.settings;
     if (!settings.isClearAll || !hasPositionRows)
         return Result::Ignored;
+    if (m_road.refuses(RequestOrigin::ClearMenu))
+        return Result::Locked;
 
     QString account;
     QString text;
@@ -53,9 +55,10 @@ TClearPosition::Result TClearPosition::ClearPositionAction(Scope scope,
     // Taken from the settings now, so that the worker thread never reads them.
     const int cancelFirstDone = settings.isCancelFirst == 0 ? 1 : 0;
     const int priceMode = settings.isClearPrice;
-    const CancelThenCallJob::Call call = [control = m_context.control, account, cancelFirstDone,
-                                          priceMode] {
-        return control->ClearPosition(account, cancelFirstDone, priceMode, 0) == 0;
+    // The call completes what the operator started: it goes even if the lock came meanwhile.
+    const CancelThenCallJob::Call call = [road = &m_road, account, cancelFirstDone, priceMode] {
+        return road->clearPosition(account, cancelFirstDone, priceMode, 0,
+                                   {RequestOrigin::ClearFinish}) == 0;
     };
     QList<CancelRow> closingRows;
     if (settings.isCancelFirst != 1) {
@@ -67,7 +70,8 @@ TClearPosition::Result TClearPosition::ClearPositionAction(Scope scope,
         }
     }
     m_account = account;
-    const bool finished = m_job.start(call, closingRows) == CancelThenCallJob::Outcome::Finished;
+    const bool finished = m_job.start(call, closingRows, RequestOrigin::ClearMenu) ==
+                          CancelThenCallJob::Outcome::Finished;
     return finished ? Result::Finished : Result::Waiting;
 }
 

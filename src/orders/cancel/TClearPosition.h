@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/road/RequestRoad.h"
 #include "orders/cancel/CancelContext.h"
 #include "orders/cancel/CancelRow.h"
 #include "orders/cancel/CancelThenCallJob.h"
@@ -29,6 +30,7 @@ public:
     };
     enum class Result {
         Ignored,  // switched off, no rows, no account
+        Locked,   // the screen is locked: the event line says so
         Busy,     // another account's clear is waiting: the operator was told
         Declined, // the operator said Cancel
         Finished, // ClearPosition was called
@@ -58,6 +60,7 @@ public:
 
 private:
     CancelContext &m_context;
+    RequestRoad &m_road;
     CancelThenCallJob m_job;
     QString m_account; // of the last job started; counts only while it is active
 };

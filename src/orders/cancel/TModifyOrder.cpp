@@ -10,7 +10,9 @@
 
 namespace velmora {
 
-TModifyOrder::TModifyOrder(CancelContext &context) : m_context(context) {}
+TModifyOrder::TModifyOrder(CancelContext &context, RequestRoad &road)
+    : m_context(context), m_road(road)
+{}
 
 double TModifyOrder::PriceStep(double priceTick)
 {
@@ -54,20 +56,35 @@ void TModifyOrder::event(const QString &text, bool error) const
 
 TModifyOrder::Result TModifyOrder::ModifyOrder(const Request &request)
 {
-    if (m_context.isKnownAccount && !m_context.isKnownAccount(request.account))
+    return ModifyOrders({request});
+}
+
+TModifyOrder::Result TModifyOrder::ModifyOrders(const QList<Request> &requests,
+                                                RequestOrigin origin)
+{
+    QList<Request> known;
+    for (const Request &request : requests) {
+        if (!m_context.isKnownAccount || m_context.isKnownAccount(request.account))
+            known.append(request);
+    }
+    if (known.isEmpty())
         return Result::Ignored;
+    if (m_road.refuses(origin))
+        return Result::Refused;
     BaseConfig &settings = *m_context.settings;
     auto refuse = [this](const char *text) {
         if (m_context.prompter)
             m_context.prompter->information(QString::fromUtf8(text));
         return Result::Refused;
     };
-    if (request.volume <= 0)
-        return refuse("数量值错误,请返回确认");
-    if (request.offset == QStringLiteral("0") && request.volume > settings.volumeLimit)
-        return refuse("下单手数大于最大下单数量,请检查");
-    if (!m_context.control->PriceIsRight(request.instrument, request.price))
-        return refuse("价格不允许超出涨停价或跌停价,请返回确认");
+    for (const Request &request : std::as_const(known)) {
+        if (request.volume <= 0)
+            return refuse("数量值错误,请返回确认");
+        if (request.offset == QStringLiteral("0") && request.volume > settings.volumeLimit)
+            return refuse("下单手数大于最大下单数量,请检查");
+        if (!m_context.control->PriceIsRight(request.instrument, request.price))
+            return refuse("价格不允许超出涨停价或跌停价,请返回确认");
+    }
     if (settings.confirmUpdateOrder) {
         if (!m_context.prompter)
             return Result::Declined;
@@ -81,7 +98,16 @@ TModifyOrder::Result TModifyOrder::ModifyOrder(const Request &request)
                 m_context.settingsChanged();
         }
     }
+    Result result = Result::CancelSent;
+    for (const Request &request : std::as_const(known)) {
+        if (send(request, origin) != Result::CancelSent)
+            result = Result::SendFailed;
+    }
+    return result;
+}
 
+TModifyOrder::Result TModifyOrder::send(const Request &request, RequestOrigin origin)
+{
     const QString key =
         TCancelOrder::CancelKey(request.account, request.orderNumber, request.exchangeCode);
     {
@@ -90,9 +116,8 @@ TModifyOrder::Result TModifyOrder::ModifyOrder(const Request &request)
         std::lock_guard guard(m_lock);
         m_waiting.insert(key, request);
     }
-    const TThostControl::PathScope path(QStringLiteral("改单"));
-    const int result = m_context.control->ReqCancelOrderAction(request.account, request.orderNumber,
-                                                               request.exchangeCode);
+    const int result = m_road.cancel(
+        {request.account, request.orderNumber, request.exchangeCode, QString()}, {origin});
     if (result != 0) {
         bool stillWaiting = false;
         {
@@ -119,11 +144,21 @@ void TModifyOrder::OnCancelConfirmed(const QString &cancelKey)
         request = it.value();
         m_waiting.erase(it);
     }
-    const TThostControl::PathScope path(QStringLiteral("改单"));
-    const int result = m_context.control->ReqNormalOrderInsert(
-        request.account, request.instrument.trimmed(), request.direction, request.offset,
-        request.volume, request.price, request.hedge, '0', 0);
-    if (result < 0)
+    OrderRequest order;
+    order.account = request.account;
+    order.instrument = request.instrument.trimmed();
+    order.direction = request.direction;
+    order.offset = request.offset;
+    order.hedge = request.hedge;
+    order.volume = request.volume;
+    order.price = request.price;
+    QString refusal;
+    const int result = m_road.insert(order, {RequestOrigin::ModifyNewOrder}, &refusal);
+    if (result == RequestRoad::RefusedResult)
+        event(QStringLiteral("改单: 账户[%1] 原报单[%2]已撤, 新报单未发出, %3")
+                  .arg(request.account, request.orderNumber.trimmed(), refusal),
+              true);
+    else if (result < 0)
         event(QStringLiteral("改单: 账户[%1] 原报单[%2]已撤, 新报单发送失败(%3)")
                   .arg(request.account, request.orderNumber.trimmed(), QString::number(result)),
               true);

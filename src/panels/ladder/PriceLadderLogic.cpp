@@ -206,7 +206,7 @@ PriceLadderLogic::Click PriceLadderLogic::click(int row, int column)
         intent.price = m_model.priceOfTicks(ticks);
         intent.volume = m_target.volume;
         intent.confirmMode = m_services.confirmMode ? m_services.confirmMode() : -1;
-        intent.origin = OrderIntent::Origin::Ladder;
+        intent.origin = RequestOrigin::Ladder;
         done.kind = ClickKind::Order;
         if (m_services.submit)
             m_services.submit(intent);

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -41,6 +42,24 @@ QLineEdit *passwordEdit(QWidget *parent, const QString &caption, const char *obj
     edit->setEchoMode(QLineEdit::Password);
     edit->setMaxLength(maxLength);
     return edit;
+}
+
+QString sendingText()
+{
+    return QStringLiteral("正在发送…");
+}
+
+QLabel *sendingLine(QWidget *parent)
+{
+    auto *line = new QLabel(parent);
+    line->setObjectName(QStringLiteral("lblSending"));
+    return line;
+}
+
+void setSending(QPushButton *button, QLabel *line, bool sending)
+{
+    button->setEnabled(!sending);
+    line->setText(sending ? sendingText() : QString());
 }
 
 QPushButton *formWithOkClose(QDialog *dialog, QLayout *form)

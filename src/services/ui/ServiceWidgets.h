@@ -6,6 +6,7 @@
 
 class QComboBox;
 class QDialog;
+class QLabel;
 class QLayout;
 class QLineEdit;
 class QPushButton;
@@ -31,6 +32,11 @@ void name(QWidget *control, const QString &caption, const char *name);
 QPushButton *formWithOkClose(QDialog *dialog, QLayout *form);
 // Shows a message box notice (event lines are the caller's).
 void show(Prompter &prompter, const ServiceNotice &notice);
+// The line that says a request is on its way (empty until one is).
+QLabel *sendingLine(QWidget *parent);
+// While a request is on its way its button waits and the line says so.
+void setSending(QPushButton *button, QLabel *line, bool sending);
+QString sendingText();
 
 } // namespace ServiceWidgets
 

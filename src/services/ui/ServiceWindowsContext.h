@@ -13,12 +13,16 @@ class QWidget;
 namespace velmora {
 
 class Prompter;
+class ServiceRequests;
 class TThostControl;
 
 // What the account services' windows need from the running terminal.
 struct ServiceWindowsContext
 {
+    // The queries answered at once (settlement history, margin-monitor key).
     TThostControl *control = nullptr;
+    // Transfers, password changes and the transfer detail: sent off the GUI thread.
+    ServiceRequests *requests = nullptr;
     Prompter *prompter = nullptr;
     // The ids of the active accounts, in list order.
     std::function<QStringList()> activeAccounts;
@@ -30,7 +34,8 @@ struct ServiceWindowsContext
 
     bool complete() const
     {
-        return control && prompter && activeAccounts && accountExists && contractBanks && saveFile;
+        return control && requests && prompter && activeAccounts && accountExists &&
+               contractBanks && saveFile;
     }
 };
 

@@ -4,8 +4,11 @@
 #include "services/ui/ServiceWidgets.h"
 #include "session/Prompter.h"
 
+#include "core/road/ServiceRequests.h"
 #include <QComboBox>
+
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -45,10 +48,12 @@ TfrmBankTransfer::TfrmBankTransfer(ServiceWindowsContext context, QWidget *paren
     form->addRow(QStringLiteral("转账类型"), m_type);
     form->addRow(QStringLiteral("币    种"), m_currency);
     form->addRow(QStringLiteral("转账金额"), m_amount);
-    QPushButton *ok = ServiceWidgets::formWithOkClose(this, form);
+    m_sending = ServiceWidgets::sendingLine(this);
+    form->addRow(m_sending);
+    m_ok = ServiceWidgets::formWithOkClose(this, form);
 
     connect(m_account, &QComboBox::currentIndexChanged, this, [this] { fillBanks(); });
-    connect(ok, &QPushButton::clicked, this, [this] { Submit(); });
+    connect(m_ok, &QPushButton::clicked, this, [this] { Submit(); });
     fillBanks();
 }
 
@@ -94,10 +99,14 @@ void TfrmBankTransfer::Submit()
         m_context.prompter->error(checked.refusal);
         return;
     }
+    const BankRequest request = BankTransfer::request(f, checked.amount);
     clearPasswords();
-    const int result = BankTransfer::send(*m_context.control, f, checked.amount);
-    if (result != 0)
-        m_context.prompter->error(BankTransfer::sendFailedText());
+    ServiceWidgets::setSending(m_ok, m_sending, true);
+    m_context.requests->bankTransfer(request, this, [this](int result) {
+        ServiceWidgets::setSending(m_ok, m_sending, false);
+        if (result != 0)
+            m_context.prompter->error(BankTransfer::sendFailedText());
+    });
 }
 
 } // namespace velmora

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -21,7 +22,8 @@ public:
 
     // The form as filled in now.
     BankTransfer::Form form() const;
-    // "确定(&O)": checks, sends, and clears both passwords whatever happened.
+    // "确定(&O)": checks, sends off the GUI thread (the button waits, the window says it is
+    // sending), and clears both passwords whatever happened.
     void Submit();
 
 private:
@@ -36,6 +38,8 @@ private:
     QComboBox *m_type;
     QComboBox *m_currency;
     QLineEdit *m_amount;
+    QPushButton *m_ok;
+    QLabel *m_sending;
     QStringList m_bankIds; // in list order
 };
 

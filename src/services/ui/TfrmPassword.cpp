@@ -3,8 +3,11 @@
 #include "services/ui/ServiceWidgets.h"
 #include "session/Prompter.h"
 
+#include "core/road/ServiceRequests.h"
+
 #include <QComboBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -27,10 +30,12 @@ TfrmPassword::TfrmPassword(PasswordChange::Kind kind, ServiceWindowsContext cont
     form->addRow(QStringLiteral("原密码"), m_old);
     form->addRow(QStringLiteral("新密码"), m_new);
     form->addRow(QStringLiteral("确认密码"), m_confirm);
-    QPushButton *ok = ServiceWidgets::formWithOkClose(this, form);
+    m_sending = ServiceWidgets::sendingLine(this);
+    form->addRow(m_sending);
+    m_ok = ServiceWidgets::formWithOkClose(this, form);
 
     connect(m_account, &QComboBox::currentIndexChanged, this, [this] { clearFields(); });
-    connect(ok, &QPushButton::clicked, this, [this] { Submit(); });
+    connect(m_ok, &QPushButton::clicked, this, [this] { Submit(); });
 }
 
 void TfrmPassword::showEvent(QShowEvent *event)
@@ -63,8 +68,14 @@ void TfrmPassword::Submit()
     }
     clearFields();
     m_old->setFocus();
-    if (PasswordChange::send(*m_context.control, m_kind, form) != 0)
-        m_context.prompter->error(PasswordChange::sendFailedText());
+    ServiceWidgets::setSending(m_ok, m_sending, true);
+    m_context.requests->passwordUpdate(
+        PasswordChange::libraryKind(m_kind), form.accountId, form.oldPassword, form.newPassword,
+        this, [this](int result) {
+            ServiceWidgets::setSending(m_ok, m_sending, false);
+            if (result != 0)
+                m_context.prompter->error(PasswordChange::sendFailedText());
+        });
 }
 
 void TfrmPassword::ShowAnswer(const ServiceNotice &notice)

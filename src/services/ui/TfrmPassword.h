@@ -6,7 +6,9 @@
 #include <QDialog>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace velmora {
 
@@ -37,6 +39,8 @@ private:
     QLineEdit *m_old;
     QLineEdit *m_new;
     QLineEdit *m_confirm;
+    QPushButton *m_ok;
+    QLabel *m_sending;
 };
 
 } // namespace velmora

@@ -1,7 +1,7 @@
 #include "services/ui/TfrmTransferDetail.h"
 
+#include "core/road/ServiceRequests.h"
 #include "gateway/GbkText.h"
-#include "gateway/TThostControl.h"
 #include "services/TransferSerialRows.h"
 #include "services/ui/ServiceWidgets.h"
 #include "session/Prompter.h"
@@ -10,6 +10,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -24,7 +25,8 @@ TfrmTransferDetail::TfrmTransferDetail(ServiceWindowsContext context, QWidget *p
     m_account = ServiceWidgets::accountBox(this, m_context.activeAccounts());
     m_bank = new QComboBox(this);
     ServiceWidgets::name(m_bank, QStringLiteral("选择银行"), "cbBank");
-    QPushButton *query = ServiceWidgets::button(this, QStringLiteral("查询(&Q)"), "btnQuery");
+    m_query = ServiceWidgets::button(this, QStringLiteral("查询(&Q)"), "btnQuery");
+    m_sending = ServiceWidgets::sendingLine(this);
     QPushButton *exit = ServiceWidgets::button(this, QStringLiteral("退出(&C)"), "btnExit");
     const QStringList captions = TransferSerialRows::columnCaptions();
     m_list = new QTableWidget(0, int(captions.size()), this);
@@ -41,14 +43,15 @@ TfrmTransferDetail::TfrmTransferDetail(ServiceWindowsContext context, QWidget *p
     form->addRow(QStringLiteral("选择银行"), m_bank);
     top->addLayout(form);
     top->addStretch();
-    top->addWidget(query);
+    top->addWidget(m_sending);
+    top->addWidget(m_query);
     top->addWidget(exit);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_list, 1);
 
     connect(m_account, &QComboBox::currentIndexChanged, this, [this] { fillBanks(); });
-    connect(query, &QPushButton::clicked, this, [this] { Query(); });
+    connect(m_query, &QPushButton::clicked, this, [this] { Query(); });
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     fillBanks();
 }
@@ -98,8 +101,12 @@ void TfrmTransferDetail::Query()
     m_list->setRowCount(0);
     m_queryAccount = account;
     m_queryBankId = bankIndex == 0 ? QString() : m_bankIds.value(bankIndex - 1);
-    if (m_context.control->ReqQryTransferSerial(account, m_queryBankId) != 0)
-        m_context.prompter->error(QStringLiteral("查询银行转账明细失败!"));
+    ServiceWidgets::setSending(m_query, m_sending, true);
+    m_context.requests->queryTransferSerial(account, m_queryBankId, this, [this](int result) {
+        ServiceWidgets::setSending(m_query, m_sending, false);
+        if (result != 0)
+            m_context.prompter->error(QStringLiteral("查询银行转账明细失败!"));
+    });
 }
 
 void TfrmTransferDetail::TakeSerial(const std::optional<CThostFtdcTransferSerialField> &record,

@@ -9,6 +9,8 @@
 #include <optional>
 
 class QComboBox;
+class QLabel;
+class QPushButton;
 class QTableWidget;
 
 namespace velmora {
@@ -35,6 +37,8 @@ private:
     QComboBox *m_account;
     QComboBox *m_bank;
     QTableWidget *m_list;
+    QPushButton *m_query;
+    QLabel *m_sending;
     QStringList m_bankIds; // after "所有"
     QString m_queryBankId;
     QString m_queryAccount;

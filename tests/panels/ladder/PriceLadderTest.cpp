@@ -196,7 +196,7 @@ TEST(PriceLadderTest, BidAndAskClicksOrderForTheTargetAndClosedRowsDoNothing)
     EXPECT_EQ(buy.volume, 1);
     EXPECT_EQ(buy.confirmMode, 0);
     EXPECT_FALSE(buy.fromPanel);
-    EXPECT_EQ(buy.origin, OrderIntent::Origin::Ladder);
+    EXPECT_EQ(buy.origin, RequestOrigin::Ladder);
     EXPECT_EQ(l.submitted[1].direction, "1");
     EXPECT_DOUBLE_EQ(l.submitted[1].price, 2905);
 

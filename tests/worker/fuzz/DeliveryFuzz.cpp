@@ -13,6 +13,7 @@
 // freed at once, so a later read is a use after free).
 #include "app/InstrumentListConsumer.h"
 #include "conditional/ParkedConditionConsumer.h"
+#include "conditional/ParkedGridView.h"
 #include "conditional/TEleParkedCondition.h"
 #include "config/HomeFolder.h"
 #include "config/Settings.h"
@@ -44,6 +45,7 @@
 #include "session/worker/EventNoticeQueue.h"
 #include "session/worker/ExchangeClocks.h"
 #include "session/worker/ThdAccount.h"
+#include "support/QuoteSources.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -907,7 +909,7 @@ class Terminal
 {
 public:
     Terminal(Process &process, FuzzedDataProvider &in)
-        : m_process(process), m_gateway(&process.table),
+        : m_process(process), m_gateway(&process.table, m_taps),
           m_session(HomeFolder(process.home.path()), process.settings),
           m_login(m_session, m_gateway), m_accounts(m_session.accounts()),
           m_connection(
@@ -926,11 +928,10 @@ public:
           m_consumers(m_orders, m_trades, m_positions, m_combinations, m_funds),
           m_instrumentList(m_instrumentGrid,
                            [this](const QString &, const QString &) { ++m_pickerRows; }),
-          m_board(m_instruments)
+          m_board(m_instruments, m_quoteSources.subscriptions, m_quoteSources.market)
     {
         TThostControl &control = m_gateway.control();
         control.setSleeper([](int) {});
-        control.setMessagePump([] {});
 
         for (const char *id : kAccounts) {
             TAccount account;
@@ -1060,7 +1061,6 @@ private:
                 [this] { m_notices.drain([this](const EventNoticeQueue::Entry &) { ++m_shown; }); },
                 Qt::QueuedConnection);
         };
-        hooks.subscribeAll = [this] { m_board.SubscribeAll(); };
         hooks.reqQryTradingAccount = [this](const QString &account) {
             return m_gateway.control().ReqQryTradingAccount(account);
         };
@@ -1113,16 +1113,15 @@ private:
         context.knownTarget = [](const QString &) { return true; };
         context.ownSession = [this] { return m_records.ownSession(); };
         context.confirm = [](const QString &) { return true; };
-        context.postToGui = [this](std::function<void()> work) {
-            QMetaObject::invokeMethod(&m_gui, std::move(work), Qt::QueuedConnection);
-        };
-        m_parked = std::make_unique<TEleParkedCondition>(std::move(context));
-        m_parked->bindModel(&m_parkedGrid);
-        m_parkedConsumer = std::make_unique<ParkedConditionConsumer>(*m_parked, m_instrumentList);
+        m_parked =
+            std::make_unique<TEleParkedCondition>(std::move(context), m_quoteSources.subscriptions);
+        m_parkedView = std::make_unique<ParkedGridView>(*m_parked, m_parkedGrid);
+        m_parkedConsumer =
+            std::make_unique<ParkedConditionConsumer>(*m_parked, *m_parkedView, m_instrumentList);
         m_consumers.setOthers(m_parkedConsumer.get());
         m_records.hooks().serverConditionalOrder = [this](const QString &account,
                                                           const CThostFtdcOrderField &order) {
-            m_parked->OnServerConditionalOrder(account, order);
+            m_parkedView->OnServerConditionalOrder(account, order);
         };
 
         static const char *const kCodes[] = {"rb2505", "IF2501", "cu2506"};
@@ -1151,14 +1150,6 @@ private:
 
     void wireBoard()
     {
-        QuoteFeed feed;
-        feed.subscribe = [](const QStringList &) {};
-        feed.unsubscribe = [](const QStringList &) {};
-        feed.lastRecord = [](const QString &) -> const CThostFtdcDepthMarketDataField * {
-            return nullptr;
-        };
-        feed.positionInstruments = [] { return QStringList(); };
-        m_board.setFeed(feed);
         m_board.setGroupLines({QStringLiteral("[main]rb2505;rb|IF2501;IF|cu2506;cu|")});
         m_board.BuildGroupTabs();
         m_board.ShowGroup(QStringLiteral("main"));
@@ -1393,6 +1384,7 @@ private:
     // The GUI-thread context of the worker and of every post; posts still pending when the
     // terminal goes are dropped with it.
     QObject m_gui;
+    DeliveryTaps m_taps;
     Gateway m_gateway;
     SessionContext m_session;
     LoginSequence m_login;
@@ -1419,7 +1411,9 @@ private:
     RecordsConsumers m_consumers;
     InstrumentListConsumer m_instrumentList;
     std::unique_ptr<TEleParkedCondition> m_parked;
+    std::unique_ptr<ParkedGridView> m_parkedView;
     std::unique_ptr<ParkedConditionConsumer> m_parkedConsumer;
+    velmora::test::QuoteSources m_quoteSources;
     teleHangQing m_board;
     MarketDataRelay m_relay;
     EventNoticeQueue m_notices;
