@@ -51,11 +51,19 @@ function(velmora_add_test)
     set(VELMORA_TEST_EXE ${exe} PARENT_SCOPE)
 endfunction()
 
-# velmora_add_bench(NAME name SOURCES a.cpp ... LIBS lib ...)
+# velmora_add_bench(NAME name SOURCES a.cpp ... LIBS lib ... [QT_MAIN CORE|WIDGETS])
 # Benchmarks are not part of the default build: the target "benchmarks" builds them all.
+# QT_MAIN gives the program a main that makes the Qt application object (WIDGETS: a
+# QApplication on the offscreen platform).
 function(velmora_add_bench)
-    cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "NAME;QT_MAIN" "SOURCES;LIBS" ${ARGN})
+    if(ARG_QT_MAIN)
+        list(APPEND ARG_SOURCES ${PROJECT_SOURCE_DIR}/bench/support/QtBenchMain.cpp)
+    endif()
     add_executable(${ARG_NAME} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+    if(ARG_QT_MAIN STREQUAL "WIDGETS")
+        target_compile_definitions(${ARG_NAME} PRIVATE VELMORA_BENCH_WIDGETS)
+    endif()
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} benchmark::benchmark Threads::Threads)
     # benchmarks share the tests' stand-ins and rigs
     target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)

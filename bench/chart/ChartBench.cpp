@@ -110,14 +110,3 @@ void BM_ChartRecording100Instruments(benchmark::State &state)
 BENCHMARK(BM_ChartRecording100Instruments)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -37,20 +37,24 @@ void BM_QuickOrderKeyGroup100(benchmark::State &state)
     engineContext.panel = &panel;
     actOrder engine(engineContext, rig.road);
 
-    HotKeyDispatch::Context c;
-    c.settings = &rig.settings;
-    c.engine = &engine;
-    c.control = &rig.control;
-    c.prompter = &rig.prompter;
-    c.instruments = &rig.instruments;
-    c.fastChecked = [] { return true; };
-    c.panelAccount = [] { return QStringLiteral("G100"); };
-    c.focusedQuoteInstrument = [] { return QStringLiteral("rb2410"); };
-    c.accountListed = [&rig](const QString &a) { return rig.accounts.contains(a); };
-    c.pendingEmpty = [] { return true; };
-    c.cancelSelected = c.cancelAll = c.cancelOldest = c.cancelNewest = [] {};
-    c.showPanel = [](HotKeyDispatch::Panel) {};
-    HotKeyDispatch dispatch(c, rig.parts.lock);
+    // A fast panel naming the group, a focused quote row, nothing pending.
+    struct GroupPanel : HotKeyDispatch::Targets
+    {
+        explicit GroupPanel(const OrderTestRig &r) : rig(r) {}
+        bool fastChecked() const override { return true; }
+        QString panelAccount() const override { return QStringLiteral("G100"); }
+        QString focusedQuoteInstrument() const override { return QStringLiteral("rb2410"); }
+        bool accountListed(const QString &a) const override { return rig.accounts.contains(a); }
+        bool pendingEmpty() const override { return true; }
+        void cancelSelected() override {}
+        void cancelAll() override {}
+        void cancelOldest() override {}
+        void cancelNewest() override {}
+        void showPanel(HotKeyDispatch::Panel) override {}
+        const OrderTestRig &rig;
+    } targets(rig);
+    HotKeyDispatch dispatch({rig.settings, engine, rig.control, rig.prompter, rig.instruments},
+                            targets, rig.parts.lock);
 
     for (auto _ : state) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));

@@ -153,14 +153,3 @@ BENCHMARK(BM_LadderTick)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LadderTickWithView)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LadderTickPainted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LadderClickGroup100)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

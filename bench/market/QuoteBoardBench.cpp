@@ -175,12 +175,3 @@ void BM_DecayHighlights(benchmark::State &state)
 BENCHMARK(BM_DecayHighlights);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

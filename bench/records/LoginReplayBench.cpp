@@ -303,14 +303,3 @@ BENCHMARK(BM_LoginReplay)->Unit(benchmark::kMillisecond)->Iterations(3)->UseReal
 
 } // namespace
 } // namespace velmora
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -20,6 +20,7 @@
 #include "panels/actBussFastOrder.h"
 #include "panels/actBussOrderPanel.h"
 #include "panels/uiCtrlOrderPanel.h"
+#include "session/TAccountlist.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,13 +57,11 @@ char quoteSide(int column)
 
 } // namespace
 
-HotKeyWiring::HotKeyWiring(TfrmMain *window, HotKeyDispatch::Context services,
+HotKeyWiring::HotKeyWiring(TfrmMain *window, HotKeyDispatch::Services services,
                            const LockState &lock, teleHangQing *quotes, uiCtrlOrderPanel &fields,
-                           OrderGridActions &gridActions,
-                           std::function<bool(const QString &)> accountListed)
+                           OrderGridActions &gridActions, const TAccountlist &accounts)
     : QObject(window), m_window(window), m_quotes(quotes), m_fields(fields),
-      m_gridActions(gridActions), m_accountListed(std::move(accountListed)),
-      m_dispatch(fill(std::move(services)), lock)
+      m_gridActions(gridActions), m_accounts(accounts), m_dispatch(services, *this, lock)
 {
     for (const char *name : kDockNames) {
         QDockWidget *dock = m_window->dockPanel(QLatin1String(name));
@@ -98,37 +97,54 @@ HotKeyWiring::HotKeyWiring(TfrmMain *window, HotKeyDispatch::Context services,
     connect(m_window, &TfrmMain::firstShown, this, &HotKeyWiring::applyPanelCaptions);
 }
 
-HotKeyDispatch::Context HotKeyWiring::fill(HotKeyDispatch::Context context)
+bool HotKeyWiring::fastChecked() const
 {
-    context.fastChecked = [this] { return m_fields.PanelIsFast(); };
-    context.panelAccount = [this] { return m_fields.PanelAccountText(); };
-    context.focusedQuoteInstrument = [this] { return focusedQuoteInstrument(); };
-    context.accountListed = m_accountListed;
-    context.pendingEmpty = [this] { return m_gridActions.allPendingRows().isEmpty(); };
-    context.cancelSelected = [this] { cancelSelected(); };
-    context.cancelAll = [this] {
-        m_gridActions.cancel().CancelAction(TCancelOrder::Button::PendingCancelAll,
-                                            TCancelOrder::ModeHotKey, m_gridActions.grids(),
-                                            RequestOrigin::HotKey);
-    };
-    context.cancelOldest = [this] {
-        m_gridActions.cancel().CancelOldestPending(m_gridActions.allPendingRows());
-    };
-    context.cancelNewest = [this] {
-        m_gridActions.cancel().CancelNewestPending(m_gridActions.allPendingRows());
-    };
-    context.showPanel = [this](HotKeyDispatch::Panel panel) {
-        if (QDockWidget *dock = m_window->dockPanel(QLatin1String(kDockNames[panel]))) {
-            dock->show();
-            dock->raise();
-        }
-    };
-    return context;
+    return m_fields.PanelIsFast();
+}
+
+QString HotKeyWiring::panelAccount() const
+{
+    return m_fields.PanelAccountText();
+}
+
+bool HotKeyWiring::accountListed(const QString &account) const
+{
+    return m_accounts.find(account) != nullptr;
+}
+
+bool HotKeyWiring::pendingEmpty() const
+{
+    return m_gridActions.allPendingRows().isEmpty();
+}
+
+void HotKeyWiring::cancelAll()
+{
+    m_gridActions.cancel().CancelAction(TCancelOrder::Button::PendingCancelAll,
+                                        TCancelOrder::ModeHotKey, m_gridActions.grids(),
+                                        RequestOrigin::HotKey);
+}
+
+void HotKeyWiring::cancelOldest()
+{
+    m_gridActions.cancel().CancelOldestPending(m_gridActions.allPendingRows());
+}
+
+void HotKeyWiring::cancelNewest()
+{
+    m_gridActions.cancel().CancelNewestPending(m_gridActions.allPendingRows());
+}
+
+void HotKeyWiring::showPanel(HotKeyDispatch::Panel panel)
+{
+    if (QDockWidget *dock = m_window->dockPanel(QLatin1String(kDockNames[panel]))) {
+        dock->show();
+        dock->raise();
+    }
 }
 
 void HotKeyWiring::applyPanelCaptions()
 {
-    const HotKeyConfig::TabKeys &keys = m_dispatch.context().settings->hotKeys.tabKeys;
+    const HotKeyConfig::TabKeys &keys = m_dispatch.services().settings.hotKeys.tabKeys;
     for (int panel = 0; panel < HotKeyDispatch::PanelCount; ++panel) {
         if (QDockWidget *dock = m_window->dockPanel(QLatin1String(kDockNames[panel])))
             dock->setWindowTitle(HotKeyDispatch::PanelCaption(
@@ -192,7 +208,7 @@ void HotKeyWiring::cancelSelected()
 
 void HotKeyWiring::attachProductHotKeys(SettingsStore &store)
 {
-    Settings &settings = *m_dispatch.context().settings;
+    Settings &settings = m_dispatch.services().settings;
     const QString file = store.home().iniFile(QStringLiteral("ProductHotKey.ini"));
     store.setLoader(SettingsStep::ProductHotKey,
                     [&settings, file] { settings.productHotKeys.load(file); });
@@ -210,7 +226,7 @@ void HotKeyWiring::attachProductHotKeys(SettingsStore &store)
 void HotKeyWiring::editProductHotKeys()
 {
     auto *editor = new TFrmProductHotKey(
-        m_dispatch.context().settings->productHotKeys, *m_dispatch.context().prompter,
+        m_dispatch.services().settings.productHotKeys, m_dispatch.services().prompter,
         [](const QString &text) { return TEleInstrument::instance().CanonicalCode(text); },
         m_window);
     editor->setAttribute(Qt::WA_DeleteOnClose);
@@ -247,13 +263,8 @@ void HotKeyWiring::attachFastOrderWindow(actBussFastOrder *fastOrder, PriceOverw
 QStringList HotKeyWiring::gaps() const
 {
     QStringList gaps;
-    const HotKeyDispatch::Context &c = m_dispatch.context();
-    if (!(c.settings && c.engine && c.control && c.prompter))
-        gaps << QStringLiteral("hot keys services");
     if (!m_window->appEventFilter()->hasHotKeyHandler())
         gaps << QStringLiteral("hot keys: key handler");
-    if (!m_accountListed)
-        gaps << QStringLiteral("hot keys: accounts");
     if (!m_productHotKeysStored)
         gaps << QStringLiteral("product hot keys: settings file");
     if (!m_picker)

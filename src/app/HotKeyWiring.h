@@ -6,8 +6,6 @@
 #include <QPointer>
 #include <QStringList>
 
-#include <functional>
-
 class QKeyEvent;
 
 namespace velmora {
@@ -16,6 +14,7 @@ class InstrumentPicker;
 class OrderGridActions;
 class PriceOverwrite;
 class SettingsStore;
+class TAccountlist;
 class TOrderPanel;
 class actBussFastOrder;
 class TfrmMain;
@@ -26,16 +25,15 @@ class uiCtrlOrderPanel;
 // Plugs the hot keys and the mouse quick orders into the main window: the key handler after
 // the order panel's, the quote and position grids' mouse rules, the cancel keys onto the
 // grids' cancel jobs and the dock panel captions with their keys. A child of the window.
-class HotKeyWiring : public QObject
+class HotKeyWiring : public QObject, private HotKeyDispatch::Targets
 {
     Q_OBJECT
 
 public:
-    // `services` holds the settings, engine, library wrapper and prompter; the rest of its
-    // context is filled here from the window's parts.
-    HotKeyWiring(TfrmMain *window, HotKeyDispatch::Context services, const LockState &lock,
+    // The keys act on the window's parts through this object.
+    HotKeyWiring(TfrmMain *window, HotKeyDispatch::Services services, const LockState &lock,
                  teleHangQing *quotes, uiCtrlOrderPanel &fields, OrderGridActions &gridActions,
-                 std::function<bool(const QString &account)> accountListed);
+                 const TAccountlist &accounts);
 
     HotKeyDispatch &dispatch() { return m_dispatch; }
     // "ProductHotKey.ini" in the settings steps and the editor behind "品种快捷键设置(&F)".
@@ -56,18 +54,27 @@ public:
     QStringList gaps() const;
 
 private:
-    HotKeyDispatch::Context fill(HotKeyDispatch::Context context);
+    // What the keys act on.
+    bool fastChecked() const override;
+    QString panelAccount() const override;
+    QString focusedQuoteInstrument() const override;
+    bool accountListed(const QString &account) const override;
+    bool pendingEmpty() const override;
+    void cancelSelected() override;
+    void cancelAll() override;
+    void cancelOldest() override;
+    void cancelNewest() override;
+    void showPanel(HotKeyDispatch::Panel panel) override;
+
     bool handleKey(QKeyEvent *event);
-    QString focusedQuoteInstrument() const;
     bool dockActive(const char *objectName) const;
-    void cancelSelected();
     void editProductHotKeys();
 
     TfrmMain *m_window;
     teleHangQing *m_quotes;
     uiCtrlOrderPanel &m_fields;
     OrderGridActions &m_gridActions;
-    std::function<bool(const QString &)> m_accountListed;
+    const TAccountlist &m_accounts;
     HotKeyDispatch m_dispatch;
     QStringList m_baseCaptions;
     InstrumentPicker *m_picker = nullptr;

@@ -8,6 +8,7 @@
 #include "app/LadderWiring.h"
 #include "app/ListStyleWiring.h"
 #include "app/MainMenuActions.h"
+#include "app/MainPanelHost.h"
 #include "app/OrderGridActions.h"
 #include "app/QuoteStyleWiring.h"
 #include "app/ReorderWiring.h"
@@ -264,7 +265,8 @@ private:
     MarketDataRelay *m_relay = nullptr;
     std::shared_ptr<teleHangQing *> m_boardSlot;
     OrderEngineContext m_engineContext;
-    OrderPanelContext m_panelContext;
+    std::optional<OrderPanelContext> m_panelContext;
+    MainPanelHost *m_panelHost = nullptr;
     actBussOrderPanel *m_panelLogic = nullptr;
     actOrder *m_engine = nullptr;
     TOrderPanel *m_panel = nullptr;
@@ -272,9 +274,6 @@ private:
     HotKeyWiring *m_hotKeys = nullptr;
     PriceOverwrite *m_priceOverwrite = nullptr;
     actBussFastOrder *m_fastOrder = nullptr;
-    // The field order dialog opens from the main panel, made before the fast order logic.
-    std::shared_ptr<QPointer<actBussFastOrder>> m_fastSlot =
-        std::make_shared<QPointer<actBussFastOrder>>();
     std::shared_ptr<NoticeGate> m_noticeGate;
     bool m_fastKeys = false;
     ReorderWiring *m_reorder = nullptr;
@@ -502,41 +501,14 @@ void MainWindowAssembly::buildOrderEntry()
     m_engine = engine;
     RegisterDefaultVolumeSteps(m_services.store, *engine);
 
-    OrderPanelContext &panelContext = m_panelContext;
-    panelContext.engine = engine;
-    panelContext.control = &m_control;
-    panelContext.settings = &m_settings;
-    panelContext.quoteBoard = m_quotes;
-    panelContext.prompter = prompter;
-    panelContext.groups = &parts->groups;
-    panelContext.accountLoggedIn = engineContext.accountLoggedIn;
-    // The assembly is gone once the window is built: capture only what outlives it.
-    panelContext.loggedInAccounts = [&accountList] {
-        QStringList ids;
-        for (int i = 0; i < accountList.size(); ++i) {
-            if (accountList.at(i)->isLoggedIn())
-                ids.append(accountList.at(i)->accountId());
-        }
-        return ids;
-    };
-    panelContext.filterRecordGrids = [window](const QString &account) {
-        window->filterRecordGrids(account);
-    };
     ConditionalWiring *conditional = m_conditional;
     conditional->attachEngine(engine, &parts->fields);
-    panelContext.openConditionalWindow = [conditional] { conditional->openEntryWindow(); };
     m_priceOverwrite = new PriceOverwrite(w);
-    panelContext.beginOverwrite = [overwrite = m_priceOverwrite](QLineEdit *edit) {
-        overwrite->BeginOverwrite(edit);
-    };
-    panelContext.productOfHotKey = [&settings = m_settings](const QString &key) {
-        return settings.productHotKeys.ProductOf(key);
-    };
-    panelContext.openFieldOrderDialog = [slot = m_fastSlot] {
-        if (*slot)
-            (*slot)->OpenFieldOrderDialog();
-    };
-    auto *buss = new actBussOrderPanel(panelContext, parts->fields, w);
+    m_panelHost = new MainPanelHost(*w, accountList, m_settings, *conditional, *m_priceOverwrite);
+    m_panelContext.emplace(OrderPanelContext{*engine, m_control, m_settings,
+                                             TEleInstrument::instance(), parts->groups, *m_quotes,
+                                             *prompter, *m_panelHost});
+    auto *buss = new actBussOrderPanel(*m_panelContext, parts->fields, w);
     m_panelLogic = buss;
     m_panel = new TOrderPanel(w->orderPanelPlace());
     w->orderPanelPlace()->layout()->addWidget(m_panel);
@@ -615,9 +587,9 @@ void MainWindowAssembly::buildFastOrderWindow()
             styles->setDefaultAction(styles->actions().value(style));
         };
     }
-    m_fastOrder = new actBussFastOrder(m_panelContext, m_parts->fields, *m_panelLogic, m_panel,
+    m_fastOrder = new actBussFastOrder(*m_panelContext, m_parts->fields, *m_panelLogic, m_panel,
                                        std::move(places), w);
-    *m_fastSlot = m_fastOrder;
+    m_panelHost->setFastOrder(m_fastOrder);
     actBussFastOrder *fast = m_fastOrder;
     w->appEventFilter()->setFastOrderKeyHandler(
         [fast](QKeyEvent *event) { return fast->FastWindowKey(event); });
@@ -632,7 +604,7 @@ void MainWindowAssembly::attachGridActions()
     cancelContext.prompter = &m_services.prompter;
     cancelContext.isLoggedIn = m_engineContext.accountLoggedIn;
     cancelContext.isKnownAccount = m_engineContext.accountListed;
-    cancelContext.loggedInAccounts = m_panelContext.loggedInAccounts;
+    cancelContext.loggedInAccounts = [host = m_panelHost] { return host->loggedInAccounts(); };
     cancelContext.eventLine = w->eventLine();
     SettingsStore &store = m_services.store;
     cancelContext.settingsChanged = [&store] { store.runSaver(SettingsStep::BaseConfig); };
@@ -660,13 +632,10 @@ void MainWindowAssembly::attachMainMenu()
 // The hot keys and the quick orders of a double click on the quote and position grids.
 void MainWindowAssembly::attachHotKeys()
 {
-    HotKeyDispatch::Context services;
-    services.settings = &m_settings;
-    services.engine = m_panelContext.engine;
-    services.control = &m_control;
-    services.prompter = &m_services.prompter;
-    m_hotKeys = new HotKeyWiring(w, std::move(services), m_services.lock, m_quotes, m_parts->fields,
-                                 *m_parts->orderActions, m_engineContext.accountListed);
+    const HotKeyDispatch::Services services{m_settings, m_panelContext->engine, m_control,
+                                            m_services.prompter, TEleInstrument::instance()};
+    m_hotKeys = new HotKeyWiring(w, services, m_services.lock, m_quotes, m_parts->fields,
+                                 *m_parts->orderActions, m_session.accounts());
     m_hotKeys->attachProductHotKeys(m_services.store);
     m_hotKeys->attachInstrumentPicker(m_panel, m_panelLogic);
     m_hotKeys->attachPriceOverwrite(m_priceOverwrite, m_panel, m_panelLogic);
@@ -922,15 +891,6 @@ QStringList MainWindowAssembly::wiringGaps() const
          "order engine: re-order manager");
     need(m_application.audit() && m_application.audit()->running(), "audit trail");
 
-    const OrderPanelContext &panel = m_panelContext;
-    need(panel.engine && panel.control && panel.settings && panel.quoteBoard && panel.prompter &&
-             panel.groups,
-         "order panel services");
-    need(bool(panel.accountLoggedIn) && bool(panel.loggedInAccounts), "order panel: accounts");
-    need(bool(panel.filterRecordGrids), "order panel: funds filter");
-    need(bool(panel.productOfHotKey), "order panel: product hot keys");
-    need(bool(panel.beginOverwrite), "order panel: price overwrite");
-
     const RecordHooks &hooks = m_parts->records.hooks();
     need(bool(hooks.showEventStatus), "records: event line");
     need(bool(hooks.noticeWanted) && bool(hooks.queueNotice) && bool(hooks.postDrainNotices),
@@ -952,9 +912,7 @@ QStringList MainWindowAssembly::wiringGaps() const
     need(bool(cancel.groupsReferredBy) && bool(cancel.groupMembers), "grid actions: groups");
 
     need(m_parts->consumers.others() != nullptr, "session worker: instrument list");
-    need(bool(panel.openConditionalWindow), "order panel: conditional orders");
-    need(m_fastOrder && m_fastOrder->window() && bool(panel.openFieldOrderDialog) && m_fastKeys,
-         "fast order window");
+    need(m_fastOrder && m_fastOrder->window() && m_fastKeys, "fast order window");
     need(m_parts->menuActions->hasSettingsDialog(), "settings dialog");
     gaps << m_conditional->gaps();
     gaps << (m_accountServices ? m_accountServices->gaps()

@@ -86,43 +86,22 @@ void ParkedGridView::entryFinished(const ParkedEntry &entry)
 
 QString ParkedGridView::ServerTriggerText(char condition, double stopPrice)
 {
-    QString source;
-    QString relation;
-    switch (condition) {
-    case '5':
-    case '6':
-        source = QStringLiteral("最新价");
-        relation = QStringLiteral(">=");
-        break;
-    case '7':
-    case '8':
-        source = QStringLiteral("最新价");
-        relation = QStringLiteral("<=");
-        break;
-    case '9':
-    case 'A':
-        source = QStringLiteral("卖一价");
-        relation = QStringLiteral(">=");
-        break;
-    case 'B':
-    case 'C':
-        source = QStringLiteral("卖一价");
-        relation = QStringLiteral("<=");
-        break;
-    case 'D':
-    case 'E':
-        source = QStringLiteral("买一价");
-        relation = QStringLiteral(">=");
-        break;
-    case 'F':
-    case 'H':
-        source = QStringLiteral("买一价");
-        relation = QStringLiteral("<=");
-        break;
-    default:
-        return {};
+    // the broker's condition codes, two to a price and relation
+    static constexpr struct
+    {
+        char codes[3];
+        const char *source;
+        const char *relation;
+    } kTriggers[] = {
+        {"56", "最新价", ">="}, {"78", "最新价", "<="}, {"9A", "卖一价", ">="},
+        {"BC", "卖一价", "<="}, {"DE", "买一价", ">="}, {"FH", "买一价", "<="},
+    };
+    for (const auto &trigger : kTriggers) {
+        if (condition == trigger.codes[0] || condition == trigger.codes[1])
+            return QString::fromUtf8(trigger.source) + QLatin1Char(' ') +
+                   QLatin1String(trigger.relation) + QString::number(stopPrice, 'f', 2);
     }
-    return source + QLatin1Char(' ') + relation + QString::number(stopPrice, 'f', 2);
+    return {};
 }
 
 // --- the grid ---

@@ -29,8 +29,8 @@ constexpr int HotKeyConfig::TabKeys::*kTabKeys[HotKeyDispatch::PanelCount] = {
 
 } // namespace
 
-HotKeyDispatch::HotKeyDispatch(Context context, const LockState &lock)
-    : m_context(std::move(context)), m_lock(lock)
+HotKeyDispatch::HotKeyDispatch(Services services, Targets &targets, const LockState &lock)
+    : m_services(services), m_targets(targets), m_lock(lock)
 {}
 
 bool HotKeyDispatch::locked() const
@@ -38,32 +38,25 @@ bool HotKeyDispatch::locked() const
     return m_lock.locked();
 }
 
-const TEleInstrument &HotKeyDispatch::instruments() const
-{
-    return m_context.instruments ? *m_context.instruments : TEleInstrument::instance();
-}
-
 QString HotKeyDispatch::canonical(const QString &instrument) const
 {
-    return instruments().InstrumentCode(instrument.trimmed());
+    return m_services.instruments.InstrumentCode(instrument.trimmed());
 }
 
 double HotKeyDispatch::marketPrice(const QString &instrument, char kind) const
 {
-    const double price = m_context.control->getPriceFromMarketData(instrument, kind);
+    const double price = m_services.control.getPriceFromMarketData(instrument, kind);
     return price < kNoValue ? price : 0.0;
 }
 
 void HotKeyDispatch::error(const QString &text, const QString &title)
 {
-    if (m_context.prompter)
-        m_context.prompter->error(text, title);
+    m_services.prompter.error(text, title);
 }
 
 void HotKeyDispatch::information(const QString &text)
 {
-    if (m_context.prompter)
-        m_context.prompter->information(text);
+    m_services.prompter.information(text);
 }
 
 int HotKeyDispatch::ShortcutValue(int code, Qt::KeyboardModifiers modifiers)
@@ -102,11 +95,10 @@ bool HotKeyDispatch::KeyDown(int code, Qt::KeyboardModifiers modifiers)
 bool HotKeyDispatch::PanelTabKeys(int code, Qt::KeyboardModifiers modifiers)
 {
     const int value = ShortcutValue(code, modifiers);
-    const HotKeyConfig::TabKeys &keys = m_context.settings->hotKeys.tabKeys;
+    const HotKeyConfig::TabKeys &keys = m_services.settings.hotKeys.tabKeys;
     for (int panel = 0; panel < PanelCount; ++panel) {
         if (keys.*kTabKeys[panel] != 0 && keys.*kTabKeys[panel] == value) {
-            if (m_context.showPanel)
-                m_context.showPanel(Panel(panel));
+            m_targets.showPanel(Panel(panel));
             return true;
         }
     }
@@ -115,37 +107,34 @@ bool HotKeyDispatch::PanelTabKeys(int code, Qt::KeyboardModifiers modifiers)
 
 bool HotKeyDispatch::QuickOrderKeys(int code)
 {
-    if (code == 0 || locked() || !m_context.fastChecked || !m_context.fastChecked())
+    if (code == 0 || locked() || !m_targets.fastChecked())
         return false;
-    const HotKeyConfig &keys = m_context.settings->hotKeys;
+    const HotKeyConfig &keys = m_services.settings.hotKeys;
     const HotKeyConfig::CancelKeys &cancel = keys.cancelKeys;
-    const bool empty = !m_context.pendingEmpty || m_context.pendingEmpty();
+    const bool empty = m_targets.pendingEmpty();
     bool acted = false;
 
     if (code == cancel.selKeyCode) {
-        if (m_context.cancelSelected)
-            m_context.cancelSelected();
+        m_targets.cancelSelected();
         acted = true;
     }
     // With nothing pending, a cancel key ends the handling: a key that also sends an order
     // must not send it then.
-    const std::pair<int, const std::function<void()> *> pendingCancels[] = {
-        {cancel.allKeyCode, &m_context.cancelAll},
-        {cancel.firstKeyCode, &m_context.cancelOldest},
-        {cancel.lastKeyCode, &m_context.cancelNewest},
+    const std::pair<int, void (Targets::*)()> pendingCancels[] = {
+        {cancel.allKeyCode, &Targets::cancelAll},
+        {cancel.firstKeyCode, &Targets::cancelOldest},
+        {cancel.lastKeyCode, &Targets::cancelNewest},
     };
     for (const auto &[key, job] : pendingCancels) {
         if (code != key)
             continue;
         if (empty)
             return true;
-        if (*job)
-            (*job)();
+        (m_targets.*job)();
         acted = true;
     }
 
-    const QString row =
-        m_context.focusedQuoteInstrument ? m_context.focusedQuoteInstrument().trimmed() : QString();
+    const QString row = m_targets.focusedQuoteInstrument().trimmed();
     if (row.isEmpty() || row == QLatin1String("-"))
         return acted;
     const HotKeyConfig::OrderKeys &order = keys.orderKeys;
@@ -173,7 +162,7 @@ bool HotKeyDispatch::QuickOrderKeys(int code)
         return acted;
     }
 
-    const QString account = m_context.panelAccount ? m_context.panelAccount().trimmed() : QString();
+    const QString account = m_targets.panelAccount().trimmed();
     if (account.isEmpty()) {
         error(QString::fromUtf8(EmptyAccountText));
         return true;
@@ -182,14 +171,14 @@ bool HotKeyDispatch::QuickOrderKeys(int code)
     const QString instrument = stored.isEmpty() ? row : stored;
     const double price =
         marketPrice(instrument, kind) +
-        m_context.engine->OverPriceOffset(instrument, direction, actOrder::RangeFastOrder);
-    if (!m_context.control->PriceIsRight(instrument, price)) {
+        m_services.engine.OverPriceOffset(instrument, direction, actOrder::RangeFastOrder);
+    if (!m_services.control.PriceIsRight(instrument, price)) {
         information(QString::fromUtf8(PriceLimitText));
         return true;
     }
-    const Settings &settings = *m_context.settings;
+    const Settings &settings = m_services.settings;
     const QString offset = settings.base.fastKeyOrder == 1 ? QStringLiteral("0") : QString();
-    m_context.engine->SubmitQuickOrder(account, instrument, codeText(direction), offset,
+    m_services.engine.SubmitQuickOrder(account, instrument, codeText(direction), offset,
                                        actOrder::HotKey, settings.base.fastConfirmBeforeOrder,
                                        price);
     return true;
@@ -197,10 +186,10 @@ bool HotKeyDispatch::QuickOrderKeys(int code)
 
 void HotKeyDispatch::QuoteDoubleClick(const QString &instrument, char side, bool ctrlHeld)
 {
-    const HotKeyConfig::MouseDbQuoteOrder &mouse = m_context.settings->hotKeys.mouseDbQuoteOrder;
+    const HotKeyConfig::MouseDbQuoteOrder &mouse = m_services.settings.hotKeys.mouseDbQuoteOrder;
     if (locked() || !mouse.isSupportMouseDbQuoteOrder || (side != '0' && side != '1'))
         return;
-    const QString account = m_context.panelAccount ? m_context.panelAccount().trimmed() : QString();
+    const QString account = m_targets.panelAccount().trimmed();
     if (account.isEmpty()) {
         error(QString::fromUtf8(EmptyAccountText));
         return;
@@ -215,13 +204,13 @@ void HotKeyDispatch::QuoteDoubleClick(const QString &instrument, char side, bool
     const char direction = buy ? '0' : '1';
     const double price =
         marketPrice(code, side) +
-        m_context.engine->OverPriceOffset(code, direction, actOrder::RangeQuoteDoubleClick);
-    if (!m_context.control->PriceIsRight(code, price)) {
+        m_services.engine.OverPriceOffset(code, direction, actOrder::RangeQuoteDoubleClick);
+    if (!m_services.control.PriceIsRight(code, price)) {
         error(QString::fromUtf8(PriceLimitText), QStringLiteral("错误"));
         return;
     }
     const QString offset = mouse.mouseDbQuoteOrderOffset == 1 ? QStringLiteral("0") : QString();
-    m_context.engine->SubmitQuickOrder(account, code, codeText(direction), offset,
+    m_services.engine.SubmitQuickOrder(account, code, codeText(direction), offset,
                                        actOrder::QuoteDoubleClick,
                                        mouse.confirmBeforeMouseDbQuoteOrder != 0, price);
 }
@@ -229,10 +218,10 @@ void HotKeyDispatch::QuoteDoubleClick(const QString &instrument, char side, bool
 void HotKeyDispatch::PositionDoubleClick(const QString &account, const QString &direction,
                                          const QString &hedge, const QString &instrument)
 {
-    const HotKeyConfig::MouseDbPosOrder &mouse = m_context.settings->hotKeys.mouseDbPosOrder;
+    const HotKeyConfig::MouseDbPosOrder &mouse = m_services.settings.hotKeys.mouseDbPosOrder;
     if (locked() || !mouse.isSupportMouseDbPosOrder || account.trimmed().isEmpty())
         return;
-    if (!m_context.accountListed || !m_context.accountListed(account.trimmed()))
+    if (!m_targets.accountListed(account.trimmed()))
         return;
     // A long position closes by selling at the bid, any other by buying at the ask.
     const bool sell = direction.trimmed() == QStringLiteral("买");
@@ -246,7 +235,7 @@ void HotKeyDispatch::PositionDoubleClick(const QString &account, const QString &
     if (code.isEmpty() || hedgeCode.isEmpty())
         return;
 
-    const char offset = m_context.control->GetOffsetFlagByFilter(
+    const char offset = m_services.control.GetOffsetFlagByFilter(
         account.trimmed(), hedgeCode.at(0).toLatin1(), code, closeDirection);
     if (offset == '0' || offset == ' ' || offset == 0)
         return; // nothing to close
@@ -256,16 +245,16 @@ void HotKeyDispatch::PositionDoubleClick(const QString &account, const QString &
         price = marketPrice(code, sell ? 'W' : 'U');
     } else if (mouse.orderPriceType == 0) {
         price = marketPrice(code, side) +
-                m_context.engine->OverPriceOffset(code, closeDirection,
+                m_services.engine.OverPriceOffset(code, closeDirection,
                                                   actOrder::RangePositionDoubleClick);
-        if (!m_context.control->PriceIsRight(code, price)) {
+        if (!m_services.control.PriceIsRight(code, price)) {
             information(QString::fromUtf8(PriceLimitText));
             return;
         }
     } else {
         return;
     }
-    m_context.engine->SubmitQuickClose(account.trimmed(), code, codeText(closeDirection),
+    m_services.engine.SubmitQuickClose(account.trimmed(), code, codeText(closeDirection),
                                        codeText(offset), actOrder::PositionDoubleClick,
                                        mouse.confirmBeforeMouseDbPosOrder != 0, price, hedgeCode);
 }

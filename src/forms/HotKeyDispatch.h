@@ -5,8 +5,6 @@
 #include <QString>
 #include <Qt>
 
-#include <functional>
-
 namespace velmora {
 
 class LockState;
@@ -37,27 +35,36 @@ public:
         PanelCount,
     };
 
-    struct Context
+    // What the keys act on in the main window: the active order panel, the quote grid, the
+    // grids' cancel jobs (with the hot-key origin) and the dock panels.
+    class Targets
     {
-        Settings *settings = nullptr;
-        actOrder *engine = nullptr;
-        TThostControl *control = nullptr;
-        Prompter *prompter = nullptr;
-        const TEleInstrument *instruments = nullptr; // none: TEleInstrument::instance()
-
-        // The active order panel: its "快速&K" box and its account or group text.
-        std::function<bool()> fastChecked;
-        std::function<QString()> panelAccount;
+    public:
+        // The active order panel's "快速&K" box and its account or group text.
+        virtual bool fastChecked() const = 0;
+        virtual QString panelAccount() const = 0;
         // The instrument text of the quote grid's focused row; empty without one.
-        std::function<QString()> focusedQuoteInstrument;
-        std::function<bool(const QString &account)> accountListed;
-        // The grids' cancel jobs with the hot-key origin.
-        std::function<bool()> pendingEmpty;
-        std::function<void()> cancelSelected;
-        std::function<void()> cancelAll;
-        std::function<void()> cancelOldest;
-        std::function<void()> cancelNewest;
-        std::function<void(Panel panel)> showPanel;
+        virtual QString focusedQuoteInstrument() const = 0;
+        virtual bool accountListed(const QString &account) const = 0;
+        virtual bool pendingEmpty() const = 0;
+        virtual void cancelSelected() = 0;
+        virtual void cancelAll() = 0;
+        virtual void cancelOldest() = 0;
+        virtual void cancelNewest() = 0;
+        virtual void showPanel(Panel panel) = 0;
+
+    protected:
+        ~Targets() = default;
+    };
+
+    // The terminal's parts a quick order goes through.
+    struct Services
+    {
+        Settings &settings;
+        actOrder &engine;
+        TThostControl &control;
+        Prompter &prompter;
+        const TEleInstrument &instruments;
     };
 
     static constexpr const char *EmptyAccountText = "下单板中账户为空,请返回填写.";
@@ -65,9 +72,9 @@ public:
 
     // While `lock` is set no key or double click acts (the request road refuses what would go
     // out anyway; this keeps the panel keys and the questions quiet too).
-    HotKeyDispatch(Context context, const LockState &lock);
+    HotKeyDispatch(Services services, Targets &targets, const LockState &lock);
 
-    const Context &context() const { return m_context; }
+    const Services &services() const { return m_services; }
 
     // A key down in the main window (after the order panel's own keys): keypad digits as the
     // main digits, then the quick-order and the dock panel keys. True when a key acted.
@@ -93,13 +100,13 @@ public:
 
 private:
     bool locked() const;
-    const TEleInstrument &instruments() const;
     QString canonical(const QString &instrument) const;
     double marketPrice(const QString &instrument, char kind) const;
     void error(const QString &text, const QString &title = QString());
     void information(const QString &text);
 
-    Context m_context;
+    Services m_services;
+    Targets &m_targets;
     const LockState &m_lock;
 };
 

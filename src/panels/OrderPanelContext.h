@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 class QLineEdit;
 
 namespace velmora {
@@ -17,35 +15,42 @@ class actOrder;
 class teleHangQing;
 struct Settings;
 
-// What the order panel logic needs from the rest of the terminal. Pointers must outlive the
-// panel; empty functions and null pointers mean "not wired" and are skipped.
+// What the order panels ask of the main window around them: the accounts, the keyboard, the
+// dialogs they open and the grids they filter.
+class OrderPanelHost
+{
+public:
+    virtual bool accountLoggedIn(const QString &account) const = 0;
+    // The first field's list when the batch box is unticked.
+    virtual QStringList loggedInAccounts() const = 0;
+    // Whether Ctrl is held now.
+    virtual bool ctrlHeld() const = 0;
+    // Product hot keys: the product code of a typed key (upper case), or empty.
+    virtual QString productOfHotKey(const QString &key) const = 0;
+    // 条件预埋 and 排序.
+    virtual void openConditionalWindow() = 0;
+    virtual void openFieldOrderDialog() = 0;
+    // A funds-grid double click (FundFilter on) filters the record grids to one account.
+    virtual void filterRecordGrids(const QString &account) = 0;
+    // The overwrite entry of the price field, begun once its part is selected.
+    virtual void beginOverwrite(QLineEdit *edit) = 0;
+
+protected:
+    ~OrderPanelHost() = default;
+};
+
+// What the order panel logic needs from the rest of the terminal; all of it outlives the panels.
 struct OrderPanelContext
 {
-    // Required.
-    actOrder *engine = nullptr;
-    TThostControl *control = nullptr;
-    Settings *settings = nullptr;
-
-    const TEleInstrument *instruments = nullptr; // none: TEleInstrument::instance()
-    const TEUserGroupMng *groups = nullptr;
-    teleHangQing *quoteBoard = nullptr;
+    actOrder &engine;
+    TThostControl &control;
+    Settings &settings;
+    const TEleInstrument &instruments;
+    const TEUserGroupMng &groups;
+    teleHangQing &quoteBoard;
     // The panel's message boxes (over the main window).
-    Prompter *prompter = nullptr;
-
-    std::function<bool(const QString &account)> accountLoggedIn;
-    // The first field's list when the batch box is unticked.
-    std::function<QStringList()> loggedInAccounts;
-    // Whether Ctrl is held now (default: the keyboard state of the application).
-    std::function<bool()> ctrlHeld;
-    // Product hot keys: the product code of a typed key (upper case), or empty.
-    std::function<QString(const QString &key)> productOfHotKey;
-    // 条件预埋 and 排序.
-    std::function<void()> openConditionalWindow;
-    std::function<void()> openFieldOrderDialog;
-    // A funds-grid double click (FundFilter on) filters the record grids to one account.
-    std::function<void(const QString &account)> filterRecordGrids;
-    // The overwrite entry of the price field, begun once its part is selected.
-    std::function<void(QLineEdit *edit)> beginOverwrite;
+    Prompter &prompter;
+    OrderPanelHost &host;
 };
 
 } // namespace velmora

@@ -42,8 +42,7 @@ actBussFastOrder::actBussFastOrder(OrderPanelContext context, uiCtrlOrderPanel &
     if (m_places.dockPlace && m_places.dockPlace->layout())
         m_places.dockPlace->layout()->addWidget(m_fast);
     m_fields.setFastPanel(m_fast);
-    m_fast->setAccountList(m_context.loggedInAccounts ? m_context.loggedInAccounts()
-                                                      : QStringList());
+    m_fast->setAccountList(m_context.host.loggedInAccounts());
     if (m_places.dockPlace) {
         // As high as the action strip reaches, and a little more.
         m_fast->adjustSize();
@@ -64,10 +63,8 @@ actBussFastOrder::actBussFastOrder(OrderPanelContext context, uiCtrlOrderPanel &
     connect(fast, &TfrmJSDOrder::orderClicked, &m_buss,
             [this] { m_buss.SubmitFastWindowOrder(m_isFloating); });
     connect(fast, &TfrmJSDOrder::cancelClicked, &m_buss, &actBussOrderPanel::CancelClicked);
-    connect(fast, &TfrmJSDOrder::parkedClicked, this, [this] {
-        if (m_context.openConditionalWindow)
-            m_context.openConditionalWindow();
-    });
+    connect(fast, &TfrmJSDOrder::parkedClicked, this,
+            [this] { m_context.host.openConditionalWindow(); });
     connect(fast, &TfrmJSDOrder::floatClicked, this, &actBussFastOrder::ToggleFloating);
     connect(fast, &TfrmJSDOrder::fieldEntered, this, &actBussFastOrder::fieldEntered);
 }
@@ -80,12 +77,12 @@ actBussFastOrder::~actBussFastOrder()
 
 const TEleInstrument &actBussFastOrder::instruments() const
 {
-    return m_context.instruments ? *m_context.instruments : TEleInstrument::instance();
+    return m_context.instruments;
 }
 
 bool actBussFastOrder::loggedIn(const QString &account) const
 {
-    return !account.isEmpty() && m_context.accountLoggedIn && m_context.accountLoggedIn(account);
+    return !account.isEmpty() && m_context.host.accountLoggedIn(account);
 }
 
 // --- Panel style ---
@@ -100,7 +97,7 @@ void actBussFastOrder::ApplyPanelStyle(int style, bool carryValues)
         ToggleFloating();
     if (!m_main || !m_fast)
         return;
-    Settings &settings = *m_context.settings;
+    Settings &settings = m_context.settings;
     uiCtrlOrderPanel::Suppress quiet(m_fields);
     if (style != 0) {
         if (m_places.mainPanelPlace)
@@ -196,12 +193,12 @@ void actBussFastOrder::ToggleFloating()
 void actBussFastOrder::LayoutOrderPanel()
 {
     if (m_main)
-        m_main->LayoutOrderPanel(m_context.settings->orderPanelSeq.fieldOrder[0]);
+        m_main->LayoutOrderPanel(m_context.settings.orderPanelSeq.fieldOrder[0]);
 }
 
 void actBussFastOrder::OpenFieldOrderDialog()
 {
-    OrderPanelSeq &seq = m_context.settings->orderPanelSeq;
+    OrderPanelSeq &seq = m_context.settings.orderPanelSeq;
     TfrmOrderIndex dialog(seq.fieldOrder[0], m_main ? m_main->window() : nullptr);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -221,8 +218,7 @@ void actBussFastOrder::ShowMaxVolume()
         QString account;
         if (loggedIn(text)) {
             account = text;
-        } else if (const TUserGroupItem *group =
-                       m_context.groups ? m_context.groups->FindGroup(text) : nullptr) {
+        } else if (const TUserGroupItem *group = m_context.groups.FindGroup(text)) {
             if (loggedIn(group->referAccount))
                 account = group->referAccount;
         }
@@ -238,7 +234,7 @@ void actBussFastOrder::ShowMaxVolume()
                 double price = priceText.toDouble(&ok);
                 if (!ok)
                     price = 0.0;
-                m_context.control->AccountInvestorOffset(
+                m_context.control.AccountInvestorOffset(
                     account, m_fields.PanelHedge().at(0).toLatin1(), direction.at(0).toLatin1(),
                     code, price, openable, closableToday, closable);
             }
@@ -258,8 +254,8 @@ void actBussFastOrder::setPriceStepper(const QString &code)
     double tick = instruments().PriceTick(code);
     if (!(tick > 0.0))
         tick = 1.0;
-    double lower = code.isEmpty() ? 0.0 : m_context.control->getLowerLimitPrice(code);
-    double upper = code.isEmpty() ? 0.0 : m_context.control->getUpperLimitPrice(code);
+    double lower = code.isEmpty() ? 0.0 : m_context.control.getLowerLimitPrice(code);
+    double upper = code.isEmpty() ? 0.0 : m_context.control.getUpperLimitPrice(code);
     if (!(lower > 0.0 && lower < kNoValue))
         lower = -9999999;
     if (!(upper > 0.0 && upper < kNoValue))
@@ -273,8 +269,8 @@ void actBussFastOrder::InstrumentChanged()
         return;
     ShowMaxVolume();
     QString text = m_fields.PanelInstrument();
-    if (m_context.productOfHotKey && !text.isEmpty()) {
-        const QString product = m_context.productOfHotKey(text.toUpper());
+    if (!text.isEmpty()) {
+        const QString product = m_context.host.productOfHotKey(text.toUpper());
         if (!product.isEmpty()) {
             text = product;
             m_fields.SetPanelInstrument(product, true);
@@ -285,11 +281,9 @@ void actBussFastOrder::InstrumentChanged()
         return;
     ShowMaxVolume();
     const QString direction = m_fields.PanelDirection();
-    if (m_context.quoteBoard)
-        m_context.quoteBoard->LinkOrderPanel(code, oppositeSide(direction));
+    m_context.quoteBoard.LinkOrderPanel(code, oppositeSide(direction));
     setPriceStepper(code);
-    if (m_context.quoteBoard)
-        m_context.quoteBoard->LocateInstrument(code);
+    m_context.quoteBoard.LocateInstrument(code);
     m_buss.FillFromQuote(m_fields.PanelAccountText(), text, m_fast->hedgeCode(), false, false, 0.0,
                          direction);
 }
@@ -299,7 +293,7 @@ void actBussFastOrder::InstrumentChanged()
 void actBussFastOrder::EnableFastFields(bool enabled)
 {
     if (m_fast)
-        m_fast->setFieldsEnabled(enabled || !m_context.settings->base.lockOrderWhenFast);
+        m_fast->setFieldsEnabled(enabled || !m_context.settings.base.lockOrderWhenFast);
 }
 
 void actBussFastOrder::batchClicked()
@@ -328,8 +322,7 @@ void actBussFastOrder::PriceEntered()
     setPriceStepper(code);
     QLineEdit *edit = m_fast->EdtJSDPrice();
     SelectReplaceablePricePart(edit, instruments().PriceTick(code));
-    if (m_context.beginOverwrite)
-        m_context.beginOverwrite(edit);
+    m_context.host.beginOverwrite(edit);
 }
 
 // --- Keys ---

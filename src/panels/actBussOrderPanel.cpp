@@ -63,19 +63,17 @@ actBussOrderPanel::actBussOrderPanel(OrderPanelContext context, uiCtrlOrderPanel
 
 const TEleInstrument &actBussOrderPanel::instruments() const
 {
-    return m_context.instruments ? *m_context.instruments : TEleInstrument::instance();
+    return m_context.instruments;
 }
 
 bool actBussOrderPanel::loggedIn(const QString &account) const
 {
-    return m_context.accountLoggedIn && m_context.accountLoggedIn(account);
+    return m_context.host.accountLoggedIn(account);
 }
 
 bool actBussOrderPanel::ctrlHeld() const
 {
-    if (m_context.ctrlHeld)
-        return m_context.ctrlHeld();
-    return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
+    return m_context.host.ctrlHeld();
 }
 
 QString actBussOrderPanel::codeOf(const QString &instrument) const
@@ -86,15 +84,15 @@ QString actBussOrderPanel::codeOf(const QString &instrument) const
 
 double actBussOrderPanel::marketPrice(const QString &instrument, char side) const
 {
-    const double price = m_context.control->getPriceFromMarketData(instrument, side);
+    const double price = m_context.control.getPriceFromMarketData(instrument, side);
     return (price > 0.0 && price < kNoValue) ? price : 0.0;
 }
 
 QStringList actBussOrderPanel::firstFieldItems(bool batch) const
 {
     if (batch)
-        return m_context.groups ? m_context.groups->groupNames() : QStringList();
-    return m_context.loggedInAccounts ? m_context.loggedInAccounts() : QStringList();
+        return m_context.groups.groupNames();
+    return m_context.host.loggedInAccounts();
 }
 
 void actBussOrderPanel::attachMainPanel(TOrderPanel *panel)
@@ -102,7 +100,7 @@ void actBussOrderPanel::attachMainPanel(TOrderPanel *panel)
     m_main = panel;
     m_fields.setMainPanel(panel);
     panel->setAccountList(firstFieldItems(panel->isBatch()));
-    panel->LayoutOrderPanel(m_context.settings->orderPanelSeq.fieldOrder[0]);
+    panel->LayoutOrderPanel(m_context.settings.orderPanelSeq.fieldOrder[0]);
     connect(panel, &TOrderPanel::instrumentEdited, this, &actBussOrderPanel::InstrumentChanged);
     connect(panel, &TOrderPanel::directionActivated, this, &actBussOrderPanel::DirectionChanged);
     connect(panel, &TOrderPanel::offsetActivated, this, &actBussOrderPanel::OffsetChanged);
@@ -113,14 +111,10 @@ void actBussOrderPanel::attachMainPanel(TOrderPanel *panel)
     connect(panel, &TOrderPanel::cancelClicked, this, &actBussOrderPanel::CancelClicked);
     connect(panel, &TOrderPanel::orderClicked, this, &actBussOrderPanel::SubmitPanelOrder);
     connect(panel, &TOrderPanel::fieldEntered, this, &actBussOrderPanel::FieldEntered);
-    connect(panel, &TOrderPanel::parkedClicked, this, [this] {
-        if (m_context.openConditionalWindow)
-            m_context.openConditionalWindow();
-    });
-    connect(panel, &TOrderPanel::sortClicked, this, [this] {
-        if (m_context.openFieldOrderDialog)
-            m_context.openFieldOrderDialog();
-    });
+    connect(panel, &TOrderPanel::parkedClicked, this,
+            [this] { m_context.host.openConditionalWindow(); });
+    connect(panel, &TOrderPanel::sortClicked, this,
+            [this] { m_context.host.openFieldOrderDialog(); });
 }
 
 // --- Fills ---
@@ -133,8 +127,8 @@ void actBussOrderPanel::FillFromQuote(const QString &text, const QString &instru
         return;
     FillGuard guard(m_filling);
     try {
-        const Settings &settings = *m_context.settings;
-        actOrder &engine = *m_context.engine;
+        const Settings &settings = m_context.settings;
+        actOrder &engine = m_context.engine;
         const QString code = codeOf(instrument);
 
         // The first field: an account, or a group that trades through its refer account.
@@ -143,8 +137,7 @@ void actBussOrderPanel::FillFromQuote(const QString &text, const QString &instru
         if (loggedIn(text)) {
             account = text;
             resolved = true;
-        } else if (const TUserGroupItem *group =
-                       m_context.groups ? m_context.groups->FindGroup(text) : nullptr) {
+        } else if (const TUserGroupItem *group = m_context.groups.FindGroup(text)) {
             account = group->referAccount;
             resolved = true;
         }
@@ -158,9 +151,9 @@ void actBussOrderPanel::FillFromQuote(const QString &text, const QString &instru
             const double market = marketPrice(code, askSide ? '1' : '0');
             if (market > 0.0) {
                 price = market + offset;
-            } else if (m_context.quoteBoard) {
+            } else {
                 // No quote yet: the board writes the price at the next tick.
-                m_context.quoteBoard->SetOneTimePrice(
+                m_context.quoteBoard.SetOneTimePrice(
                     code, askSide ? QStringLiteral("0") : QStringLiteral("1"), offset);
             }
         }
@@ -172,7 +165,7 @@ void actBussOrderPanel::FillFromQuote(const QString &text, const QString &instru
             if (keepOffset)
                 offset = m_fields.PanelOffset();
             else if (autoOffset || settings.base.mouseQuoteActionOffsetSelect != 1)
-                offset = codeText(m_context.control->GetOffsetFlagByFilter(
+                offset = codeText(m_context.control.GetOffsetFlagByFilter(
                     account, hedge.at(0).toLatin1(), code, direction));
             else
                 offset = QStringLiteral("0");
@@ -206,9 +199,9 @@ void actBussOrderPanel::FillFromPosition(const QString &account, const QString &
         return;
     FillGuard guard(m_filling);
     try {
-        const Settings &settings = *m_context.settings;
+        const Settings &settings = m_context.settings;
         const QString code = codeOf(instrument);
-        if (!m_context.groups || !m_context.groups->GroupExists(group))
+        if (!m_context.groups.GroupExists(group))
             group.clear();
         const char direction = directionOf(directionIn);
         if (price == 0.0) {
@@ -219,10 +212,10 @@ void actBussOrderPanel::FillFromPosition(const QString &account, const QString &
         }
         if (hedge.isEmpty())
             hedge = QStringLiteral("1");
-        const QString offset = codeText(m_context.control->GetOffsetFlagByFilter(
+        const QString offset = codeText(m_context.control.GetOffsetFlagByFilter(
             account, hedge.at(0).toLatin1(), code, direction));
-        const int volume = m_context.engine->CloseDefaultVolume(
-            account, offset, codeText(direction), hedge, group, price, code);
+        const int volume = m_context.engine.CloseDefaultVolume(account, offset, codeText(direction),
+                                                               hedge, group, price, code);
 
         m_fields.SetPanelBatch(!group.isEmpty());
         m_fields.SetPanelAccount(group.isEmpty() ? account : group);
@@ -247,7 +240,7 @@ void actBussOrderPanel::FillFromPosition(const QString &account, const QString &
 
 void actBussOrderPanel::OnQuoteClick(const QString &instrument, int column, bool ctrl)
 {
-    const Settings &settings = *m_context.settings;
+    const Settings &settings = m_context.settings;
     const QString code = codeOf(instrument);
     char side = '1';
     bool limitColumn = false;
@@ -285,12 +278,11 @@ void actBussOrderPanel::OnQuoteClick(const QString &instrument, int column, bool
 
     double price = marketPrice(code, side);
     if (price > 0.0 && !limitColumn)
-        price += m_context.engine->OverPriceOffset(code, direction, actOrder::RangeQuoteFill);
+        price += m_context.engine.OverPriceOffset(code, direction, actOrder::RangeQuoteFill);
 
     FillFromQuote(m_fields.PanelAccountText(), instrument, QStringLiteral("1"), false, false, price,
                   codeText(direction));
-    if (m_context.quoteBoard)
-        m_context.quoteBoard->LinkOrderPanel(code, oppositeSide(codeText(direction)));
+    m_context.quoteBoard.LinkOrderPanel(code, oppositeSide(codeText(direction)));
     m_fields.FocusByCode(settings.base.doubleClickMarketFocs);
 }
 
@@ -298,12 +290,12 @@ void actBussOrderPanel::OnPositionClick(const QString &account, const QString &i
                                         const QString &positionDirection, const QString &hedge,
                                         bool ctrl)
 {
-    const Settings &settings = *m_context.settings;
+    const Settings &settings = m_context.settings;
     const QString code = codeOf(instrument);
     const char direction = directionOf(positionDirection) == '0' ? '1' : '0';
     double price = marketPrice(code, direction == '0' ? '1' : '0');
     if (price > 0.0)
-        price += m_context.engine->OverPriceOffset(code, direction, actOrder::RangePositionFill);
+        price += m_context.engine.OverPriceOffset(code, direction, actOrder::RangePositionFill);
 
     QString hedgeCode = hedge.trimmed();
     if (hedgeCode != QLatin1String("1") && hedgeCode != QLatin1String("2") &&
@@ -311,27 +303,25 @@ void actBussOrderPanel::OnPositionClick(const QString &account, const QString &i
         hedgeCode = HedgeFlagText(hedgeCode);
 
     QString group;
-    if (settings.base.isWriteGroup && m_context.groups &&
-        m_context.groups->IsReferAccount(account) && !(settings.base.isAllowGetUserByCtrl && ctrl))
-        group = m_context.groups->GroupOfRefer(account);
+    if (settings.base.isWriteGroup && m_context.groups.IsReferAccount(account) &&
+        !(settings.base.isAllowGetUserByCtrl && ctrl))
+        group = m_context.groups.GroupOfRefer(account);
 
-    if (m_context.quoteBoard)
-        m_context.quoteBoard->LocateInstrument(code);
+    m_context.quoteBoard.LocateInstrument(code);
     FillFromPosition(account, instrument, hedgeCode, group, price, codeText(direction));
 }
 
 void actBussOrderPanel::OnInstrumentListClick(const QString &instrument)
 {
-    if (m_context.quoteBoard)
-        m_context.quoteBoard->LocateInstrument(instrument);
+    m_context.quoteBoard.LocateInstrument(instrument);
     FillFromQuote(m_fields.PanelAccountText(), instrument, QStringLiteral("1"), false, true, 0.0,
                   QStringLiteral("0"));
 }
 
 void actBussOrderPanel::OnFundsDoubleClick(const QString &account)
 {
-    if (m_context.settings->base.fundFilter && m_context.filterRecordGrids)
-        m_context.filterRecordGrids(account);
+    if (m_context.settings.base.fundFilter)
+        m_context.host.filterRecordGrids(account);
 }
 
 // --- Change handlers ---
@@ -344,8 +334,8 @@ void actBussOrderPanel::setPriceStepper(const QString &code)
     double tick = instruments().PriceTick(code);
     if (!(tick > 0.0))
         tick = 1.0;
-    double lower = code.isEmpty() ? 0.0 : m_context.control->getLowerLimitPrice(code);
-    double upper = code.isEmpty() ? 0.0 : m_context.control->getUpperLimitPrice(code);
+    double lower = code.isEmpty() ? 0.0 : m_context.control.getLowerLimitPrice(code);
+    double upper = code.isEmpty() ? 0.0 : m_context.control.getUpperLimitPrice(code);
     if (!(lower > 0.0 && lower < kNoValue))
         lower = -9999999;
     if (!(upper > 0.0 && upper < kNoValue))
@@ -358,8 +348,8 @@ void actBussOrderPanel::InstrumentChanged()
     if (m_fields.suppressed() || m_filling)
         return;
     QString text = m_fields.PanelInstrument();
-    if (m_context.productOfHotKey && !text.isEmpty()) {
-        const QString product = m_context.productOfHotKey(text.toUpper());
+    if (!text.isEmpty()) {
+        const QString product = m_context.host.productOfHotKey(text.toUpper());
         if (!product.isEmpty()) {
             text = product;
             m_fields.SetPanelInstrument(product, true);
@@ -371,10 +361,8 @@ void actBussOrderPanel::InstrumentChanged()
     if (code.isEmpty())
         return;
     const QString direction = m_fields.PanelDirection();
-    if (m_context.quoteBoard) {
-        m_context.quoteBoard->LocateInstrument(code);
-        m_context.quoteBoard->LinkOrderPanel(code, oppositeSide(direction));
-    }
+    m_context.quoteBoard.LocateInstrument(code);
+    m_context.quoteBoard.LinkOrderPanel(code, oppositeSide(direction));
     FillFromQuote(m_fields.PanelAccountText(), text, QStringLiteral("1"), false, false, 0.0,
                   direction);
 }
@@ -387,8 +375,8 @@ void actBussOrderPanel::DirectionChanged()
     const QString direction = m_fields.PanelDirection();
     FillFromQuote(m_fields.PanelAccountText(), instrument, m_fields.PanelHedge(), false, false, 0.0,
                   direction);
-    if (m_fields.PanelPriceMode() == OrderIntent::FollowPrice && m_context.quoteBoard)
-        m_context.quoteBoard->LinkOrderPanel(codeOf(instrument), oppositeSide(direction));
+    if (m_fields.PanelPriceMode() == OrderIntent::FollowPrice)
+        m_context.quoteBoard.LinkOrderPanel(codeOf(instrument), oppositeSide(direction));
     m_fields.SetPanelHint(QString());
 }
 
@@ -410,13 +398,12 @@ void actBussOrderPanel::PriceModeClicked()
     switch (mode) {
     case OrderIntent::SpecifiedPrice:
         mode = OrderIntent::FollowPrice;
-        if (m_context.quoteBoard)
-            m_context.quoteBoard->LinkOrderPanel(codeOf(m_fields.PanelInstrument()),
-                                                 oppositeSide(m_fields.PanelDirection()));
+        m_context.quoteBoard.LinkOrderPanel(codeOf(m_fields.PanelInstrument()),
+                                            oppositeSide(m_fields.PanelDirection()));
         break;
     case OrderIntent::FollowPrice:
-        mode = m_context.settings->oper.marketPriceShow ? OrderIntent::MarketPrice
-                                                        : OrderIntent::SpecifiedPrice;
+        mode = m_context.settings.oper.marketPriceShow ? OrderIntent::MarketPrice
+                                                       : OrderIntent::SpecifiedPrice;
         break;
     default:
         mode = OrderIntent::SpecifiedPrice;
@@ -451,14 +438,14 @@ void actBussOrderPanel::FastClicked()
 {
     if (m_fields.suppressed() || !m_main)
         return;
-    if (m_context.settings->base.lockOrderWhenFast)
+    if (m_context.settings.base.lockOrderWhenFast)
         m_main->setFieldsLocked(m_main->isFast());
 }
 
 void actBussOrderPanel::ApplyFastLock()
 {
     if (m_main)
-        m_main->setFieldsLocked(m_context.settings->base.lockOrderWhenFast && m_main->isFast());
+        m_main->setFieldsLocked(m_context.settings.base.lockOrderWhenFast && m_main->isFast());
 }
 
 void actBussOrderPanel::CancelClicked()
@@ -486,8 +473,7 @@ void actBussOrderPanel::submitFrom(RequestOrigin origin)
         bool ok = false;
         price = m_fields.PanelPriceText().toDouble(&ok);
         if (!ok) {
-            if (m_context.prompter)
-                m_context.prompter->error(QStringLiteral("价格输入错误, 请重新检查"));
+            m_context.prompter.error(QStringLiteral("价格输入错误, 请重新检查"));
             m_fields.FocusPrice();
             return;
         }
@@ -496,7 +482,7 @@ void actBussOrderPanel::submitFrom(RequestOrigin origin)
     intent.isGroup = m_fields.PanelIsBatch();
     intent.closeAll = m_fields.PanelCloseAll();
     intent.price = price;
-    intent.confirmMode = m_context.settings->base.confirmBeforeOrder ? 0 : -1;
+    intent.confirmMode = m_context.settings.base.confirmBeforeOrder ? 0 : -1;
     intent.priceMode = mode;
     intent.volume = m_fields.PanelVolume();
     intent.hedge = m_fields.PanelHedge();
@@ -507,11 +493,10 @@ void actBussOrderPanel::submitFrom(RequestOrigin origin)
     intent.fromPanel = true;
     intent.origin = origin;
     intent.isMarket = mode == OrderIntent::MarketPrice;
-    const actOrder::Result result = m_context.engine->SubmitOrder(intent);
+    const actOrder::Result result = m_context.engine.SubmitOrder(intent);
     if (result.message.isEmpty())
         return;
-    if (m_context.prompter)
-        m_context.prompter->information(result.message);
+    m_context.prompter.information(result.message);
     FocusByError(result.code);
 }
 
@@ -541,8 +526,7 @@ QString actBussOrderPanel::positionHint() const
     QString account;
     if (loggedIn(text))
         account = text;
-    else if (const TUserGroupItem *group =
-                 m_context.groups ? m_context.groups->FindGroup(text) : nullptr)
+    else if (const TUserGroupItem *group = m_context.groups.FindGroup(text))
         account = group->referAccount;
     const QString instrument = codeOf(m_fields.PanelInstrument());
     const QString direction = m_fields.PanelDirection();
@@ -555,9 +539,9 @@ QString actBussOrderPanel::positionHint() const
     int openable = 0;
     int closableToday = 0;
     int closable = 0;
-    m_context.control->AccountInvestorOffset(account, m_fields.PanelHedge().at(0).toLatin1(),
-                                             direction.at(0).toLatin1(), instrument, price,
-                                             openable, closableToday, closable);
+    m_context.control.AccountInvestorOffset(account, m_fields.PanelHedge().at(0).toLatin1(),
+                                            direction.at(0).toLatin1(), instrument, price, openable,
+                                            closableToday, closable);
     return QStringLiteral("可开:") + QString::number(openable) + QStringLiteral(" 可平今:") +
            QString::number(closableToday) + QStringLiteral(" 可平昨:") + QString::number(closable);
 }
@@ -565,7 +549,7 @@ QString actBussOrderPanel::positionHint() const
 void actBussOrderPanel::FieldEntered(OrderPanelView::Field field)
 {
     try {
-        const HotKeyConfig::DirectionKeys &keys = m_context.settings->hotKeys.directionKeys;
+        const HotKeyConfig::DirectionKeys &keys = m_context.settings.hotKeys.directionKeys;
         switch (field) {
         case OrderPanelView::Field::Instrument:
             m_fields.SetPanelHint(positionHint());
@@ -603,8 +587,8 @@ void actBussOrderPanel::priceEntered()
             return text.isEmpty() ? FormatNumber(price) : text;
         };
         m_fields.SetPanelHint(
-            QStringLiteral("涨停价:") + limitText(m_context.control->getUpperLimitPrice(code)) +
-            QStringLiteral(" 跌停价:") + limitText(m_context.control->getLowerLimitPrice(code)));
+            QStringLiteral("涨停价:") + limitText(m_context.control.getUpperLimitPrice(code)) +
+            QStringLiteral(" 跌停价:") + limitText(m_context.control.getLowerLimitPrice(code)));
     }
     setPriceStepper(code);
     if (!m_main || m_fields.panelStyle() != 0)
@@ -612,8 +596,7 @@ void actBussOrderPanel::priceEntered()
 
     QLineEdit *edit = m_main->EdtEnPrice();
     SelectReplaceablePricePart(edit, instruments().PriceTick(code));
-    if (m_context.beginOverwrite)
-        m_context.beginOverwrite(edit);
+    m_context.host.beginOverwrite(edit);
 }
 
 // --- Keys ---
@@ -632,7 +615,7 @@ bool actBussOrderPanel::HandleKey(QKeyEvent *event)
     QWidget *entry = table[index];
 
     const int value = ShortcutKeys::ValueOf(event);
-    const HotKeyConfig::DirectionKeys &keys = m_context.settings->hotKeys.directionKeys;
+    const HotKeyConfig::DirectionKeys &keys = m_context.settings.hotKeys.directionKeys;
     auto writeBoth = [&](auto write) {
         for (OrderPanelView *panel : {m_fields.mainPanel(), m_fields.fastPanel()}) {
             if (panel)
@@ -725,7 +708,7 @@ bool actBussOrderPanel::IsPriceFollowing() const
 
 double actBussOrderPanel::OverPriceOffset(const QString &instrument, char direction) const
 {
-    return m_context.engine->OverPriceOffset(instrument, direction, actOrder::RangeFollowPrice);
+    return m_context.engine.OverPriceOffset(instrument, direction, actOrder::RangeFollowPrice);
 }
 
 void actBussOrderPanel::EnterPanelPrice(const QString &price)

@@ -16,7 +16,9 @@ using Kind = ScriptedPrompter::Kind;
 class HotKeyDispatchTest : public ::testing::Test
 {
 protected:
-    HotKeyDispatchTest() : engine(engineContext(), rig.road), dispatch(context(), rig.parts.lock)
+    HotKeyDispatchTest()
+        : engine(engineContext(), rig.road), targets(*this),
+          dispatch(services(), targets, rig.parts.lock)
     {
         rig.table.getPriceFromMarketData = fixedQuote;
         rig.accounts.insert(QStringLiteral("A"));
@@ -30,25 +32,26 @@ protected:
         return c;
     }
 
-    HotKeyDispatch::Context context()
+    // The main window's side of the keys, as a script.
+    struct ScriptedTargets : HotKeyDispatch::Targets
     {
-        HotKeyDispatch::Context c;
-        c.settings = &rig.settings;
-        c.engine = &engine;
-        c.control = &rig.control;
-        c.prompter = &rig.prompter;
-        c.instruments = &rig.instruments;
-        c.fastChecked = [this] { return fast; };
-        c.panelAccount = [this] { return account; };
-        c.focusedQuoteInstrument = [this] { return quoteRow; };
-        c.accountListed = [this](const QString &a) { return rig.accounts.contains(a); };
-        c.pendingEmpty = [this] { return pendingRows == 0; };
-        c.cancelSelected = [this] { jobs << QStringLiteral("selected"); };
-        c.cancelAll = [this] { jobs << QStringLiteral("all"); };
-        c.cancelOldest = [this] { jobs << QStringLiteral("oldest"); };
-        c.cancelNewest = [this] { jobs << QStringLiteral("newest"); };
-        c.showPanel = [this](HotKeyDispatch::Panel p) { panels << p; };
-        return c;
+        explicit ScriptedTargets(HotKeyDispatchTest &test) : t(test) {}
+        bool fastChecked() const override { return t.fast; }
+        QString panelAccount() const override { return t.account; }
+        QString focusedQuoteInstrument() const override { return t.quoteRow; }
+        bool accountListed(const QString &a) const override { return t.rig.accounts.contains(a); }
+        bool pendingEmpty() const override { return t.pendingRows == 0; }
+        void cancelSelected() override { t.jobs << QStringLiteral("selected"); }
+        void cancelAll() override { t.jobs << QStringLiteral("all"); }
+        void cancelOldest() override { t.jobs << QStringLiteral("oldest"); }
+        void cancelNewest() override { t.jobs << QStringLiteral("newest"); }
+        void showPanel(HotKeyDispatch::Panel p) override { t.panels << p; }
+        HotKeyDispatchTest &t;
+    };
+
+    HotKeyDispatch::Services services()
+    {
+        return {rig.settings, engine, rig.control, rig.prompter, rig.instruments};
     }
 
     // Direction, offset and price of every order sent, as "0 _ 3501".
@@ -64,6 +67,7 @@ protected:
     OrderTestRig rig;
     PanelDouble panel;
     actOrder engine;
+    ScriptedTargets targets;
     HotKeyDispatch dispatch;
     bool fast = true;
     QString account = QStringLiteral("A");

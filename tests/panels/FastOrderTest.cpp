@@ -2,6 +2,7 @@
 #include "../orders/OrderTestRig.h"
 #include "../support/NextDialog.h"
 
+#include "PanelHostDouble.h"
 #include "controls/TFloatUpDown.h"
 #include "market/teleHangQing.h"
 #include "panels/FastOrderRules.h"
@@ -243,19 +244,10 @@ protected:
 
     OrderPanelContext panelContext()
     {
-        OrderPanelContext c;
-        c.engine = &engine;
-        c.control = &rig.control;
-        c.settings = &rig.settings;
-        c.instruments = &rig.instruments;
-        c.groups = &rig.groups;
-        c.quoteBoard = &board;
-        c.prompter = &rig.prompter;
-        c.accountLoggedIn = [this](const QString &a) { return rig.accounts.contains(a); };
-        c.loggedInAccounts = [] { return QStringList{QStringLiteral("A")}; };
-        c.ctrlHeld = [] { return false; };
-        c.openFieldOrderDialog = [this] { fast->OpenFieldOrderDialog(); };
-        return c;
+        host.loggedIn = {QStringLiteral("A")};
+        host.fieldOrderDialog = [this] { fast->OpenFieldOrderDialog(); };
+        return {engine,     rig.control, rig.settings, rig.instruments,
+                rig.groups, board,       rig.prompter, host};
     }
 
     // The fast order window as the active panel, shown and focused.
@@ -283,6 +275,7 @@ protected:
     uiCtrlOrderPanel fields;
     actOrder engine;
     teleHangQing board;
+    PanelHostDouble host{rig.accounts};
     actBussOrderPanel buss;
     QWidget mainPlace;
     QWidget dockPlace;

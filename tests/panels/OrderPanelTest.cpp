@@ -1,5 +1,6 @@
 #include "../orders/OrderTestRig.h"
 
+#include "PanelHostDouble.h"
 #include "controls/TFloatUpDown.h"
 #include "market/QuoteBoardModel.h"
 #include "market/teleHangQing.h"
@@ -63,22 +64,8 @@ protected:
 
     OrderPanelContext panelContext()
     {
-        OrderPanelContext c;
-        c.engine = &engine;
-        c.control = &rig.control;
-        c.settings = &rig.settings;
-        c.instruments = &rig.instruments;
-        c.groups = &rig.groups;
-        c.quoteBoard = &board;
-        c.prompter = &rig.prompter;
-        c.accountLoggedIn = [this](const QString &a) { return rig.accounts.contains(a); };
-        c.loggedInAccounts = [this] {
-            QStringList ids(rig.accounts.begin(), rig.accounts.end());
-            ids.sort();
-            return ids;
-        };
-        c.ctrlHeld = [this] { return ctrl; };
-        return c;
+        return {engine,     rig.control, rig.settings, rig.instruments,
+                rig.groups, board,       rig.prompter, host};
     }
 
     void showPanel()
@@ -99,9 +86,10 @@ protected:
     uiCtrlOrderPanel fields;
     actOrder engine;
     teleHangQing board;
+    PanelHostDouble host{rig.accounts};
     actBussOrderPanel buss;
     TOrderPanel panel;
-    bool ctrl = false;
+    bool &ctrl = host.ctrl;
 };
 
 TEST_F(OrderPanelTest, ClosingOffsetsShowTheCloseAllBoxAndOpeningHidesAndUnticksIt)

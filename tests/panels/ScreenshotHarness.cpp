@@ -6,6 +6,7 @@
 // with the volume moved to the top.
 #include "../orders/OrderTestRig.h"
 
+#include "PanelHostDouble.h"
 #include "config/MessageTypes.h"
 #include "market/QuoteBoardModel.h"
 #include "market/teleHangQing.h"
@@ -149,20 +150,9 @@ int main(int argc, char **argv)
 
     test::QuoteSources quoteSources;
     teleHangQing board(rig.instruments, quoteSources.subscriptions, quoteSources.market);
-    OrderPanelContext context;
-    context.engine = &engine;
-    context.control = &rig.control;
-    context.settings = &rig.settings;
-    context.instruments = &rig.instruments;
-    context.groups = &rig.groups;
-    context.quoteBoard = &board;
-    context.prompter = &rig.prompter;
-    context.accountLoggedIn = [&](const QString &a) { return rig.accounts.contains(a); };
-    context.loggedInAccounts = [&] {
-        QStringList ids(rig.accounts.begin(), rig.accounts.end());
-        ids.sort();
-        return ids;
-    };
+    test::PanelHostDouble host(rig.accounts);
+    const OrderPanelContext context{engine,     rig.control, rig.settings, rig.instruments,
+                                    rig.groups, board,       rig.prompter, host};
     actBussOrderPanel buss(context, fields);
     TOrderPanel panel;
     buss.attachMainPanel(&panel);
