@@ -1,4 +1,4 @@
-// The conditional orders' share of a tick on the GUI thread, with 10,000 armed price entries
+// The conditional orders' share of a tick on the core tick thread, with 10,000 armed price entries
 // on one instrument spread over 1,000 levels: (a) a tick that fires none; (b) a tick that
 // fires one, from OnTick to the return of the library's insert call (the order engine with
 // the test double as the library). Goals: (a) under 10 µs, (b) under 100 µs. The quote

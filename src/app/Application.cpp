@@ -5,8 +5,7 @@
 #include "app/MainWindowFactory.h"
 #include "config/SettingsFiles.h"
 #include "config/SettingsStore.h"
-#include "core/HeldInstruments.h"
-#include "core/MarketSubscriptions.h"
+#include "core/MarketCore.h"
 #include "core/road/RequestRoad.h"
 #include "core/road/ServiceRequests.h"
 #include "gateway/Gateway.h"
@@ -71,11 +70,13 @@ Application::Application(Options options)
 Application::~Application()
 {
     // a run that ended without the shutdown (cancelled login, a test): quiet down in order,
-    // first releasing a library thread that waits for this thread to take a tick
+    // nothing firing into the library while it goes down
     if (m_mainWindow && !m_shuttingDown)
         m_shutdown.runStep(ShutdownSequence::StopTimers);
     if (m_requests)
         m_requests->stop();
+    if (m_market)
+        m_market->loop().stop();
     if (m_gateway) {
         m_gateway->flags().quitting.store(true);
         m_gateway->control().destroyAndQuit();
@@ -185,9 +186,12 @@ bool Application::prepare()
             host->services().road = m_road.get();
     }
     // before the login: the start-up's position replies already own their quotes
-    m_marketLine = std::make_unique<LibraryMarketDataLine>(m_gateway->control());
-    m_subscriptions = std::make_unique<MarketSubscriptions>(*m_marketLine);
-    m_held = std::make_unique<HeldInstruments>(*m_subscriptions);
+    m_market = std::make_unique<MarketCore>(m_gateway->control());
+    // the chase scan runs beside the ticks, never behind the GUI thread or the worker
+    m_market->loop().every(std::chrono::milliseconds(10), [] {
+        if (std::shared_ptr<TReOrderManager> manager = TReOrderManager::instance())
+            manager->ScanChases();
+    });
 
     m_session = std::make_unique<SessionContext>(m_home, m_settings, m_store.get());
     const QString shipped =
@@ -236,9 +240,14 @@ bool Application::prepare()
             TEleInstrument::instance().AddInstrument(&instrument);
         };
         deliveryHooks.positionSummary =
-            [held = m_held.get()](const QString &accountId, const PositionSummaryField &position) {
+            [held = &m_market->held()](const QString &accountId,
+                                       const PositionSummaryField &position) {
                 held->take(accountId, position);
             };
+        // copied at once, never waiting for any other thread
+        deliveryHooks.marketData =
+            [ticks = &m_market->ticks()](const CThostFtdcDepthMarketDataField *record,
+                                         const QString &) { ticks->take(*record); };
     });
 
     m_login = std::make_unique<TFrmLogin>(*m_session, *m_sequence, prompter());
@@ -287,8 +296,7 @@ void Application::createMainWindow()
 {
     m_services = std::unique_ptr<Services>(
         new Services{*m_session, *m_gateway, m_settings, *m_store, prompter(), m_shutdown, m_clocks,
-                     *m_connection, *m_road, m_lock, *m_risk, m_events, *m_requests,
-                     *m_subscriptions, m_market,
+                     *m_connection, *m_road, m_lock, *m_risk, m_events, *m_requests, *m_market,
                      [this](DeliveryConsumers *consumers) { m_consumers.setTarget(consumers); },
                      [this](MessageHandler handler) { m_messageHandler = std::move(handler); },
                      [](std::function<QMenu *(int)> menus) {
@@ -309,6 +317,8 @@ void Application::createMainWindow()
 
 void Application::fillShutdownSteps()
 {
+    // first: no armed order fires and no chase is scanned while the rest goes down
+    m_shutdown.addToStep(ShutdownSequence::StopTimers, [this] { m_market->loop().stop(); });
     m_shutdown.addToStep(ShutdownSequence::DestroyLibrary, [this] {
         m_requests->stop(); // a request still being repeated ends at its next pause
         m_gateway->control().destroyAndQuit();

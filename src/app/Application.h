@@ -5,7 +5,6 @@
 #include "app/ShutdownSequence.h"
 #include "config/HomeFolder.h"
 #include "config/Settings.h"
-#include "core/MarketBook.h"
 #include "core/road/EventSink.h"
 #include "core/road/LockState.h"
 #include "gateway/TraderApi.h"
@@ -28,9 +27,7 @@ namespace velmora {
 class AuditTrail;
 class ConnectionState;
 class Gateway;
-class HeldInstruments;
-class LibraryMarketDataLine;
-class MarketSubscriptions;
+class MarketCore;
 class LibraryLoader;
 class LoginSequence;
 class Prompter;
@@ -85,10 +82,10 @@ public:
         EventLineRelay &events;
         // Transfers, password changes and the account queries, repeated off the GUI thread.
         ServiceRequests &requests;
-        // Who wants quotes of which instrument (the held instruments own theirs from the
-        // login on), and every instrument's latest tick.
-        MarketSubscriptions &subscriptions;
-        MarketBook &market;
+        // Market data: the core tick thread, the latest ticks, the hand-over to the windows and
+        // who wants quotes of which instrument (the held instruments own theirs from the
+        // login on).
+        MarketCore &market;
         // The stores the session worker hands its records to.
         std::function<void(DeliveryConsumers *consumers)> setConsumers;
         // The receiver of the main window's messages (1155, 1157, 1247, 1248, 1825-1829).
@@ -161,8 +158,7 @@ public:
     Gateway *gateway() const { return m_gateway.get(); }
     RequestRoad *road() const { return m_road.get(); }
     AuditTrail *audit() const { return m_audit.get(); }
-    MarketSubscriptions *subscriptions() const { return m_subscriptions.get(); }
-    const MarketBook &market() const { return m_market; }
+    MarketCore *market() const { return m_market.get(); }
     ShutdownSequence &shutdownSequence() { return m_shutdown; }
     ThdAccount *worker() const { return m_worker.get(); }
 
@@ -193,10 +189,7 @@ private:
     EventLineRelay m_events;
     std::unique_ptr<RequestRoad> m_road;
     std::unique_ptr<ServiceRequests> m_requests;
-    std::unique_ptr<LibraryMarketDataLine> m_marketLine;
-    std::unique_ptr<MarketSubscriptions> m_subscriptions;
-    std::unique_ptr<HeldInstruments> m_held;
-    MarketBook m_market;
+    std::unique_ptr<MarketCore> m_market;
     std::unique_ptr<SessionContext> m_session;
     std::unique_ptr<LoginSequence> m_sequence;
     std::unique_ptr<TFrmLogin> m_login;

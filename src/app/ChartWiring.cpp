@@ -6,14 +6,13 @@
 #include "chart/BarStore.h"
 #include "chart/ChartLogic.h"
 #include "chart/ui/ChartView.h"
+#include "core/MarketCore.h"
+#include "core/TickStream.h"
 #include "forms/TfrmMain.h"
-#include "gateway/TThostControl.h"
-#include "market/MarketDataRelay.h"
 #include "market/TEleInstrument.h"
 #include "market/grid/GridBinding.h"
 #include "market/grid/GridCatalog.h"
 #include "market/grid/RecordTableModel.h"
-#include "market/teleHangQing.h"
 #include "orders/OrderIntent.h"
 #include "orders/cancel/OrderGridRows.h"
 #include "panels/uiCtrlOrderPanel.h"
@@ -102,61 +101,51 @@ private:
     const Parts &m_parts;
 };
 
-// The ticks as the terminal gets them today: every record the relay hands the GUI thread, and
-// a subscription of the chart's own for an instrument the quote board does not show.
+// Every tick the core takes, in order, on the GUI thread (the bars need each tick's volume),
+// the chart's own share of the subscriptions and the latest tick from the core's copy.
 class ChartWiring::TickSource : public ChartTickSource
 {
 public:
-    explicit TickSource(const Parts &parts) : m_parts(parts) {}
+    explicit TickSource(MarketCore &market) : m_market(market) {}
 
-    ~TickSource() override { m_hook->sink = nullptr; }
+    ~TickSource() override
+    {
+        if (m_stream)
+            m_market.ticks().removeConsumer(*m_stream);
+    }
 
     void attach(ChartTickSink &sink) override
     {
-        m_hook->sink = &sink;
-        if (m_hooked)
+        m_sink = &sink;
+        if (m_stream)
             return;
-        m_hooked = true;
-        m_parts.relay.addSink(
-            [hook = std::weak_ptr<Hook>(m_hook)](const CThostFtdcDepthMarketDataField &record) {
-                const std::shared_ptr<Hook> alive = hook.lock();
-                if (!alive || !alive->sink)
-                    return;
-                if (const std::optional<ChartTick> tick = ChartTick::fromRecord(record))
-                    alive->sink->onTick(*tick);
-            });
+        m_stream = std::make_unique<TickStream>([this](const CThostFtdcDepthMarketDataField &r) {
+            if (!m_sink)
+                return;
+            if (const std::optional<ChartTick> tick = ChartTick::fromRecord(r))
+                m_sink->onTick(*tick);
+        });
+        m_market.ticks().addConsumer(*m_stream);
     }
 
     void follow(const QString &code) override
     {
-        const QStringList board = m_parts.quotes.subscribedSet();
-        if (!m_own.isEmpty() && m_own != code && !board.contains(m_own))
-            m_parts.control.UnSubscribeMarketData({m_own});
-        m_own.clear();
-        if (code.isEmpty() || board.contains(code))
-            return;
-        m_parts.control.SubscribeMarketData({code});
-        m_own = code;
+        m_market.subscriptions().setOwned(SubscriptionOwner::Chart,
+                                          code.isEmpty() ? QStringList() : QStringList{code});
     }
 
     std::optional<ChartTick> latest(const QString &code) const override
     {
-        const CThostFtdcDepthMarketDataField *record = m_parts.control.getOneMarketData(code);
+        const std::optional<CThostFtdcDepthMarketDataField> record = m_market.book().latest(code);
         return record ? ChartTick::fromRecord(*record) : std::nullopt;
     }
 
-    bool isHooked() const { return m_hooked; }
+    bool isHooked() const { return m_stream != nullptr; }
 
 private:
-    struct Hook
-    {
-        ChartTickSink *sink = nullptr;
-    };
-
-    const Parts &m_parts;
-    std::shared_ptr<Hook> m_hook = std::make_shared<Hook>();
-    bool m_hooked = false;
-    QString m_own; // subscribed for the chart alone
+    MarketCore &m_market;
+    ChartTickSink *m_sink = nullptr;
+    std::unique_ptr<TickStream> m_stream;
 };
 
 // An instrument's sessions from its exchange and product in the instrument store; an unknown
@@ -187,7 +176,7 @@ ChartWiring::~ChartWiring()
 void ChartWiring::attach()
 {
     m_services = std::make_unique<Services>(m_parts);
-    m_ticks = std::make_unique<TickSource>(m_parts);
+    m_ticks = std::make_unique<TickSource>(m_parts.market);
     m_sessions = std::make_unique<Sessions>();
     m_store = std::make_unique<BarStore>(m_parts.storePath);
     m_store->start();

@@ -15,13 +15,11 @@ class BarRecorder;
 class BarStore;
 class ChartLogic;
 class ChartPanel;
-class MarketDataRelay;
+class MarketCore;
 class OrderGridActions;
 class ShutdownSequence;
 class TEUserGroupMng;
-class TThostControl;
 class TfrmMain;
-class teleHangQing;
 class uiCtrlOrderPanel;
 
 // The price chart in the running terminal: the dock panel "K线图" beside the price ladder; it
@@ -37,9 +35,7 @@ public:
         TfrmMain &window;
         uiCtrlOrderPanel &fields;
         OrderGridActions &gridActions;
-        MarketDataRelay &relay;
-        teleHangQing &quotes;
-        TThostControl &control;
+        MarketCore &market;
         const TEUserGroupMng &groups;
         QString storePath; // the bar store's database
         ShutdownSequence &shutdown;

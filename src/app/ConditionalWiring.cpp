@@ -4,16 +4,15 @@
 #include "conditional/ParkedConditionConsumer.h"
 #include "conditional/ParkedGridView.h"
 #include "conditional/TEleParkedCondition.h"
-#include "conditional/ThdParked.h"
 #include "conditional/ui/TfrmCondition.h"
 #include "config/Settings.h"
+#include "core/MarketCore.h"
 #include "core/road/RequestRoad.h"
 #include "forms/GridPopupMenus.h"
 #include "forms/TfrmMain.h"
 #include "gateway/Gateway.h"
 #include "gateway/SessionFlags.h"
 #include "gateway/TThostControl.h"
-#include "market/MarketDataRelay.h"
 #include "market/TEleInstrument.h"
 #include "market/grid/RecordTableModel.h"
 #include "orders/actOrder.h"
@@ -90,14 +89,12 @@ ConditionalWiring::ConditionalWiring(Application::Services &services, Parts part
     context.ownSession = [records] { return records->ownSession(); };
     context.confirm = [prompter](const QString &text) { return prompter->okCancel(text); };
 
-    m_store = std::make_unique<TEleParkedCondition>(std::move(context), services.subscriptions);
+    m_store =
+        std::make_unique<TEleParkedCondition>(std::move(context), services.market.subscriptions());
     m_view =
         std::make_unique<ParkedGridView>(*m_store, *m_parts.window->model(GridId::ParkedOrder));
 
-    // Ticks: after the quote board's sink, on the GUI thread.
     TEleParkedCondition *store = m_store.get();
-    m_parts.relay->addSink(
-        [store](const CThostFtdcDepthMarketDataField &record) { store->OnTick(record); });
     ParkedGridView *view = m_view.get();
     m_parts.records->hooks().serverConditionalOrder = [view](const QString &account,
                                                              const CThostFtdcOrderField &order) {
@@ -110,14 +107,16 @@ ConditionalWiring::ConditionalWiring(Application::Services &services, Parts part
 
     m_file = services.session.home().iniFile(QStringLiteral("LocalParkedCondition.ini"));
     m_store->LoadEntries(m_file);
-    m_watcher = std::make_unique<ThdParked>(*m_store);
-    m_watcher->start();
+    // Price triggers on every tick and time entries every 100 ms, on the core tick thread: a
+    // busy GUI thread delays neither.
+    MarketCore &market = services.market;
+    market.ticks().addConsumer(*m_store);
+    m_onTicks = true;
+    m_timeChecks =
+        market.loop().every(std::chrono::milliseconds(100), [store] { store->CheckTimes(); });
 
-    ThdParked *watcher = m_watcher.get();
     services.shutdown.addToStep(ShutdownSequence::SaveSettings,
                                 [store, file = m_file] { store->SaveEntries(file); });
-    services.shutdown.addToStep(ShutdownSequence::StopConditionalWatcher,
-                                [watcher] { watcher->stop(); });
 }
 
 // The consumers chain it joined belongs to the window's trading parts, which go with the window
@@ -125,8 +124,10 @@ ConditionalWiring::ConditionalWiring(Application::Services &services, Parts part
 // touched here.
 ConditionalWiring::~ConditionalWiring()
 {
-    if (m_watcher)
-        m_watcher->stop();
+    MarketCore &market = m_services.market;
+    market.loop().cancel(m_timeChecks);
+    if (m_onTicks)
+        market.ticks().removeConsumer(*m_store);
 }
 
 void ConditionalWiring::attachEngine(actOrder *engine, uiCtrlOrderPanel *fields)
@@ -264,8 +265,8 @@ QStringList ConditionalWiring::gaps() const
         gaps.append(QStringLiteral("conditional orders: services"));
     if (m_parts.consumers->others() != m_consumer.get())
         gaps.append(QStringLiteral("conditional orders: session worker"));
-    if (!m_watcher || !m_watcher->running())
-        gaps.append(QStringLiteral("conditional orders: watcher"));
+    if (!m_onTicks || m_timeChecks == 0)
+        gaps.append(QStringLiteral("conditional orders: ticks and times"));
     return gaps;
 }
 

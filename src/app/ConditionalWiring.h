@@ -9,29 +9,26 @@
 namespace velmora {
 
 class DeliveryConsumers;
-class MarketDataRelay;
 class ParkedConditionConsumer;
 class ParkedGridView;
 class RecordContext;
 class RecordsConsumers;
 class TEUserGroupMng;
 class TEleParkedCondition;
-class ThdParked;
 class TfrmMain;
 class actOrder;
 class uiCtrlOrderPanel;
 
-// The conditional and parked orders in the running terminal: the store bound to the grid
-// "条件预埋", its ticks after the quote board's, the worker's calls in front of the instrument
-// list, the server-condition hook of the orders store, the grid's buttons and menu items, the
-// entry window behind the panel's "条件预埋" button, the watcher and the saved entries.
+// The conditional and parked orders in the running terminal: the store with its ticks and its
+// time checks on the core tick thread, the grid "条件预埋", the worker's calls in front of the
+// instrument list, the server-condition hook of the orders store, the grid's buttons and menu
+// items, the entry window behind the panel's "条件预埋" button and the saved entries.
 class ConditionalWiring : public QObject
 {
 public:
     struct Parts
     {
         TfrmMain *window = nullptr;
-        MarketDataRelay *relay = nullptr;
         RecordContext *records = nullptr;
         RecordsConsumers *consumers = nullptr;
         DeliveryConsumers *next = nullptr; // the consumer the worker's calls go on to
@@ -62,7 +59,8 @@ private:
     std::unique_ptr<TEleParkedCondition> m_store;
     std::unique_ptr<ParkedGridView> m_view;
     std::unique_ptr<ParkedConditionConsumer> m_consumer;
-    std::unique_ptr<ThdParked> m_watcher;
+    int m_timeChecks = 0; // the core loop's repetition of CheckTimes
+    bool m_onTicks = false;
     QString m_file;
 };
 

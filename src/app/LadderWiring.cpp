@@ -2,10 +2,8 @@
 
 #include "app/OrderGridActions.h"
 #include "config/Settings.h"
-#include "core/MarketSubscriptions.h"
+#include "core/MarketCore.h"
 #include "forms/TfrmMain.h"
-#include "gateway/TThostControl.h"
-#include "market/MarketDataRelay.h"
 #include "market/TEleInstrument.h"
 #include "market/grid/GridCatalog.h"
 #include "market/grid/RecordTableModel.h"
@@ -38,10 +36,8 @@ void LadderWiring::attach()
     services.priceDecimals = [](const QString &code) {
         return TEleInstrument::instance().PriceDecimals(code);
     };
-    TThostControl &control = m_parts.control;
-    services.lastRecord = [&control](const QString &code) {
-        return control.getOneMarketData(code);
-    };
+    const MarketBook &book = m_parts.market.book();
+    services.lastRecord = [&book](const QString &code) { return book.latest(code); };
     const TEUserGroupMng &groups = m_parts.groups;
     services.groupMembers = [&groups](const QString &name) -> std::optional<QStringList> {
         const TUserGroupItem *group = groups.FindGroup(name);
@@ -90,15 +86,13 @@ void LadderWiring::attach()
     window.addDockWidget(Qt::RightDockWidgetArea, m_dock);
     window.resizeDocks({m_dock}, {DockWidth}, Qt::Horizontal);
 
-    QPointer<PriceLadderLogic> logic = m_logic;
-    m_parts.relay.addSink([logic](const CThostFtdcDepthMarketDataField &record) {
-        if (logic)
-            logic->applyTick(record);
-    });
+    PriceLadderLogic *logic = m_logic;
+    m_parts.market.mailbox().subscribe(
+        logic, [logic](const CThostFtdcDepthMarketDataField &record) { logic->applyTick(record); });
     m_ticksHooked = true;
     connect(m_logic, &PriceLadderLogic::instrumentChanged, this, [this](const QString &code) {
-        m_parts.subscriptions.setOwned(SubscriptionOwner::Ladder,
-                                       code.isEmpty() ? QStringList() : QStringList{code});
+        m_parts.market.subscriptions().setOwned(SubscriptionOwner::Ladder,
+                                                code.isEmpty() ? QStringList() : QStringList{code});
         // the own orders are read for one instrument at a time
         refreshPending();
     });

@@ -9,23 +9,22 @@ class QTimer;
 
 namespace velmora {
 
-class MarketDataRelay;
-class MarketSubscriptions;
+class MarketCore;
 class OrderGridActions;
 class PriceLadderLogic;
 class PriceLadderPanel;
 class Prompter;
 class TEUserGroupMng;
-class TThostControl;
 class TfrmMain;
 class actOrder;
 class uiCtrlOrderPanel;
 struct Settings;
 
 // The price ladder in the running terminal: the dock panel "价格阶梯" on the right of the main
-// window, beside the quote board; it follows the active order panel, takes every tick after the
-// quote board, reads the pending-orders grid for the own orders, sends its orders through the
-// order engine and its cancels through the cancel jobs. A child of the main window's parts.
+// window, beside the quote board; it follows the active order panel, takes the latest tick of
+// its instrument from the core's mailbox (and holds the instrument's subscription), reads the
+// pending-orders grid for the own orders, sends its orders through the order engine and its
+// cancels through the cancel jobs. A child of the main window's parts.
 class LadderWiring : public QObject
 {
 public:
@@ -35,9 +34,7 @@ public:
         uiCtrlOrderPanel &fields;
         actOrder &engine;
         OrderGridActions &gridActions;
-        MarketDataRelay &relay;
-        MarketSubscriptions &subscriptions;
-        TThostControl &control;
+        MarketCore &market;
         const TEUserGroupMng &groups;
         Settings &settings;
         Prompter &prompter;

@@ -3,6 +3,7 @@
 #include "app/BatchWiring.h"
 #include "app/ChartWiring.h"
 #include "app/ConditionalWiring.h"
+#include "app/GroupAnswerTap.h"
 #include "app/HotKeyWiring.h"
 #include "app/InstrumentListConsumer.h"
 #include "app/LadderWiring.h"
@@ -19,7 +20,9 @@
 #include "config/SettingsStore.h"
 #include "controls/PriceOverwrite.h"
 #include "core/MarketBook.h"
+#include "core/MarketCore.h"
 #include "core/MarketSubscriptions.h"
+#include "core/road/GroupTally.h"
 #include "core/road/RequestRoad.h"
 #include "core/road/ServiceRequests.h"
 #include "forms/AppEventFilter.h"
@@ -37,7 +40,6 @@
 #include "gateway/TThostControl.h"
 #include "market/InstrumentEntry.h"
 #include "market/InstrumentGroupFile.h"
-#include "market/MarketDataRelay.h"
 #include "market/QuoteBoardModel.h"
 #include "market/QuoteStyleSet.h"
 #include "market/TEleInstrument.h"
@@ -151,6 +153,8 @@ public:
     TEleAccountMoney funds;
     TEUserGroupMng groups;
     RecordsConsumers consumers;
+    std::unique_ptr<GroupTally> groupTally;
+    std::unique_ptr<GroupAnswerTap> answerTap; // in front of `consumers`
     std::unique_ptr<InstrumentListConsumer> instrumentList;
     uiCtrlOrderPanel fields;
     EventNoticeQueue notices;
@@ -262,7 +266,6 @@ private:
     TfrmMain *w = nullptr;
     TradingParts *m_parts = nullptr;
     teleHangQing *m_quotes = nullptr;
-    MarketDataRelay *m_relay = nullptr;
     std::shared_ptr<teleHangQing *> m_boardSlot;
     OrderEngineContext m_engineContext;
     std::optional<OrderPanelContext> m_panelContext;
@@ -336,7 +339,7 @@ void MainWindowAssembly::buildWindow()
             (*board)->ShowGroup(group);
     };
     // after the market-data connection came back: everything anybody holds
-    context.resubscribeQuotes = [&subscriptions = m_services.subscriptions] {
+    context.resubscribeQuotes = [&subscriptions = m_services.market.subscriptions()] {
         subscriptions.resubscribeAll();
     };
     m_boardSlot = board;
@@ -394,32 +397,21 @@ void MainWindowAssembly::buildWindow()
     QObject::connect(w, &QObject::destroyed, [&events] { events.detach(); });
 }
 
-// The quote board and the relay that hands it each tick on the GUI thread; every tick is
-// copied into the market book first.
+// The quote board: the latest tick of each instrument from the core's mailbox, once per burst
+// on the GUI thread (a tick replaced meanwhile is skipped; the board shows the latest).
 void MainWindowAssembly::buildQuotes()
 {
-    TThostControl &control = m_control;
-    m_quotes = new teleHangQing(TEleInstrument::instance(), m_services.subscriptions,
-                                m_services.market, w);
+    MarketCore &market = m_services.market;
+    m_quotes =
+        new teleHangQing(TEleInstrument::instance(), market.subscriptions(), market.book(), w);
     *m_boardSlot = m_quotes;
     m_quotes->setGroupTabs(w->informationTabs());
     w->setGridModel(GridId::Info, m_quotes->model(), QuoteBoardModel::ColumnNameRole);
-
-    m_relay = new MarketDataRelay(w);
     teleHangQing *quotes = m_quotes;
-    m_relay->addSink([quotes](const CThostFtdcDepthMarketDataField &record) {
+    market.mailbox().subscribe(quotes, [quotes](const CThostFtdcDepthMarketDataField &record) {
         quotes->ApplyMarketData(record);
     });
-    MarketDataRelay *relay = m_relay;
-    MarketBook *market = &m_services.market;
-    m_services.gateway.callback().updateHooks([relay, market](DeliveryHooks &hooks) {
-        hooks.marketData = [relay, market](const CThostFtdcDepthMarketDataField *record,
-                                           const QString &) {
-            market->update(*record);
-            relay->Deliver(record);
-        };
-    });
-    control.setEventLine(w->eventLine());
+    m_control.setEventLine(w->eventLine());
 }
 
 // The record stores bound to their grids, handed to the worker before it drains (it waits for
@@ -440,18 +432,21 @@ void MainWindowAssembly::buildStores()
         });
     parts->consumers.setOthers(parts->instrumentList.get());
 
-    m_services.setConsumers(&parts->consumers);
+    // Group orders and cancels end with one summary line, after their members' answers.
+    parts->groupTally = std::make_unique<GroupTally>(m_services.events);
+    parts->answerTap = std::make_unique<GroupAnswerTap>(*parts->groupTally, parts->accounts);
+    parts->answerTap->setTarget(&parts->consumers);
+    m_services.setConsumers(parts->answerTap.get());
     parts->detach = [set = m_services.setConsumers] { set(nullptr); };
 }
 
-// Conditional and parked orders: their store on the grid "条件预埋", its ticks after the quote
-// board's, the worker's calls in front of the instrument list.
+// Conditional and parked orders: their store (ticks and times on the core tick thread), the grid
+// "条件预埋", the worker's calls in front of the instrument list.
 void MainWindowAssembly::buildConditionalOrders()
 {
     TradingParts *parts = m_parts;
     ConditionalWiring::Parts wiring;
     wiring.window = w;
-    wiring.relay = m_relay;
     wiring.records = &parts->records;
     wiring.consumers = &parts->consumers;
     wiring.next = parts->instrumentList.get();
@@ -466,7 +461,6 @@ void MainWindowAssembly::buildConditionalOrders()
 void MainWindowAssembly::buildOrderEntry()
 {
     TradingParts *parts = m_parts;
-    TfrmMain *window = w;
     const TAccountlist &accountList = m_session.accounts();
     Prompter *prompter = &m_services.prompter;
 
@@ -476,6 +470,7 @@ void MainWindowAssembly::buildOrderEntry()
     engineContext.prompter = prompter;
     engineContext.groups = &parts->groups;
     engineContext.panel = &parts->fields;
+    engineContext.groupTally = parts->groupTally.get();
     engineContext.accountListed = [&accountList](const QString &id) {
         return accountList.find(id) != nullptr;
     };
@@ -602,6 +597,7 @@ void MainWindowAssembly::attachGridActions()
     CancelContext cancelContext;
     cancelContext.control = &m_control;
     cancelContext.prompter = &m_services.prompter;
+    cancelContext.groupTally = m_parts->groupTally.get();
     cancelContext.isLoggedIn = m_engineContext.accountLoggedIn;
     cancelContext.isKnownAccount = m_engineContext.accountListed;
     cancelContext.loggedInAccounts = [host = m_panelHost] { return host->loggedInAccounts(); };
@@ -722,14 +718,14 @@ void MainWindowAssembly::attachServices()
     m_accountServices->attach();
 }
 
-// The price ladder beside the quote board: it follows the order panel, takes the ticks after
-// the conditional orders and the pending grid's rows; made before the docking layout is read.
+// The price ladder beside the quote board: it follows the order panel, takes the latest ticks
+// from the core's mailbox and the pending grid's rows; made before the docking layout is read.
 void MainWindowAssembly::attachLadder()
 {
-    m_ladder = new LadderWiring({*w, m_parts->fields, *m_engine, *m_parts->orderActions, *m_relay,
-                                 m_services.subscriptions, m_control, m_parts->groups, m_settings,
-                                 m_services.prompter},
-                                m_parts);
+    m_ladder =
+        new LadderWiring({*w, m_parts->fields, *m_engine, *m_parts->orderActions, m_services.market,
+                          m_parts->groups, m_settings, m_services.prompter},
+                         m_parts);
     m_ladder->attach();
 }
 
@@ -738,8 +734,8 @@ void MainWindowAssembly::attachLadder()
 void MainWindowAssembly::attachChart()
 {
     m_chart = new ChartWiring(
-        {*w, m_parts->fields, *m_parts->orderActions, *m_relay, *m_quotes, m_control,
-         m_parts->groups, QDir(m_session.home().root()).filePath(QStringLiteral("chart/bars.db")),
+        {*w, m_parts->fields, *m_parts->orderActions, m_services.market, m_parts->groups,
+         QDir(m_session.home().root()).filePath(QStringLiteral("chart/bars.db")),
          m_services.shutdown, m_ladder->dock()},
         m_parts);
     m_chart->attach();
@@ -823,20 +819,17 @@ void MainWindowAssembly::loadSettings()
     m_quotes->SubscribeAll();
 }
 
-// The window asks the exit question itself; its timers, the relay and the layouts join the
-// application's shutdown.
+// The window asks the exit question itself; its timers and the layouts join the application's
+// shutdown.
 void MainWindowAssembly::addShutdownSteps()
 {
     m_application.setFilterMainWindowClose(false);
     ShutdownSequence &shutdown = m_services.shutdown;
     TfrmMain *window = w;
     teleHangQing *quotes = m_quotes;
-    MarketDataRelay *relay = m_relay;
-    shutdown.addToStep(ShutdownSequence::StopTimers, [window, quotes, relay] {
+    shutdown.addToStep(ShutdownSequence::StopTimers, [window, quotes] {
         window->stopTimers();
-        // before the library goes down: a 1246 waiting on this thread would stall it
         quotes->setClosing(true);
-        relay->Close();
     });
     SettingsStore &store = m_services.store;
     shutdown.addToStep(

@@ -13,9 +13,9 @@ namespace velmora {
 class TEleInstrument;
 
 // Makes the real main window after the login and plugs the rest of the program into it: the
-// quote board and its market-data relay, the library's event line, the window's messages, its
-// settings files and its part of the shutdown. The window asks the exit question itself and
-// then runs the application's shutdown.
+// quote board fed from the core's tick mailbox, the library's event line, the window's
+// messages, its settings files and its part of the shutdown. The window asks the exit question
+// itself and then runs the application's shutdown.
 class MainWindowFactory
 {
 public:

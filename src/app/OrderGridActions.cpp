@@ -21,6 +21,7 @@
 #include <QSortFilterProxyModel>
 #include <QTableView>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora {
@@ -36,7 +37,7 @@ Grid gridOf(bool pendingGrid)
     return pendingGrid ? Grid::Pending : Grid::Orders;
 }
 
-// A grid's selected rows, the focused row first.
+// A grid's selected rows in the order the grid shows them (not the order they were clicked).
 QList<CancelRow> selectedRows(const QTableView *view, Grid grid)
 {
     QList<CancelRow> rows;
@@ -44,13 +45,12 @@ QList<CancelRow> selectedRows(const QTableView *view, Grid grid)
     const QItemSelectionModel *selection = view ? view->selectionModel() : nullptr;
     if (!shown || !selection)
         return rows;
-    const int current = selection->currentIndex().row();
-    if (current >= 0 && selection->isRowSelected(current, QModelIndex()))
-        rows.append(OrderGridRows::Row(shown, current, grid));
-    for (const QModelIndex &index : selection->selectedRows()) {
-        if (index.row() != current)
-            rows.append(OrderGridRows::Row(shown, index.row(), grid));
-    }
+    QList<int> shownRows;
+    for (const QModelIndex &index : selection->selectedRows())
+        shownRows.append(index.row());
+    std::sort(shownRows.begin(), shownRows.end());
+    for (const int row : shownRows)
+        rows.append(OrderGridRows::Row(shown, row, grid));
     return rows;
 }
 
@@ -203,7 +203,7 @@ void OrderGridActions::attachOrderMenus()
             const QList<CancelRow> selected = selectedRows(
                 m_window->view(pendingGrid ? GridId::GuaDan : GridId::WeiTuo), gridOf(pendingGrid));
             if (!selected.isEmpty())
-                m_cancel.ParkedCancelRows({selected.first()}, RequestOrigin::GridMenu);
+                m_cancel.ParkedCancelRows(selected, RequestOrigin::GridMenu);
         });
         onItem(menu, QStringLiteral("预埋撤单(全部)(&Q)"),
                [this] { m_cancel.ParkedCancelRows(allPendingRows(), RequestOrigin::GridMenu); });

@@ -3,6 +3,7 @@
 #include "conditional/ParkedConditionContext.h"
 #include "conditional/ParkedEntry.h"
 #include "conditional/ParkedEntryObserver.h"
+#include "core/TickIntake.h"
 #include "gateway/ThostRecords.h"
 
 #include <QHash>
@@ -36,7 +37,7 @@ class TEleInstrument;
 //
 // Threads: any; one lock guards the lists. Nothing is sent, no clock read and no observer
 // told while it is held.
-class TEleParkedCondition
+class TEleParkedCondition : public TickConsumer
 {
 public:
     // Type texts of the grid's "类型" column.
@@ -50,7 +51,7 @@ public:
     static QString expiredStatus() { return QStringLiteral("已失效"); }
 
     TEleParkedCondition(ParkedConditionContext context, MarketSubscriptions &subscriptions);
-    ~TEleParkedCondition();
+    ~TEleParkedCondition() override;
     TEleParkedCondition(const TEleParkedCondition &) = delete;
     TEleParkedCondition &operator=(const TEleParkedCondition &) = delete;
 
@@ -65,6 +66,7 @@ public:
 
     // Every market-data record, in arrival order.
     void OnTick(const CThostFtdcDepthMarketDataField &record);
+    void onTick(const CThostFtdcDepthMarketDataField &record) override { OnTick(record); }
     // The exchange statuses changed: the exchange-open entries of an exchange that went into
     // continuous trading fire.
     void OnExchangeStatus();

@@ -48,16 +48,54 @@ void CoreLoop::post(std::function<void()> job)
     QMetaObject::invokeMethod(m_context.get(), std::move(job), Qt::QueuedConnection);
 }
 
-void CoreLoop::every(std::chrono::milliseconds period, std::function<void()> job)
+void CoreLoop::runAndWait(const std::function<void()> &job)
 {
+    if (isLoopThread() || !running()) {
+        job();
+        return;
+    }
+    QMetaObject::invokeMethod(m_context.get(), job, Qt::BlockingQueuedConnection);
+}
+
+int CoreLoop::every(std::chrono::milliseconds period, std::function<void()> job)
+{
+    const int repetition = ++m_nextRepetition;
     QObject *context = m_context.get();
-    post([context, period, job = std::move(job)] {
+    post([this, context, period, repetition, job = std::move(job)] {
+        {
+            std::lock_guard lock(m_cancelLock);
+            if (m_cancelled.count(repetition))
+                return; // cancelled before the loop came to it
+        }
         auto *timer = new QTimer(context);
+        timer->setObjectName(QString::number(repetition));
         timer->setTimerType(Qt::PreciseTimer);
         timer->setInterval(period);
-        QObject::connect(timer, &QTimer::timeout, context, job);
+        QObject::connect(timer, &QTimer::timeout, context, [job] {
+            try {
+                job();
+            } catch (...) {
+                // one bad pass must not end the core tick thread or the repetition
+            }
+        });
         timer->start();
     });
+    return repetition;
+}
+
+void CoreLoop::cancel(int repetition)
+{
+    {
+        std::lock_guard lock(m_cancelLock);
+        m_cancelled.insert(repetition);
+    }
+    QObject *context = m_context.get();
+    const QString name = QString::number(repetition);
+    if (running()) {
+        runAndWait([context, name] {
+            delete context->findChild<QTimer *>(name, Qt::FindDirectChildrenOnly);
+        });
+    }
 }
 
 } // namespace velmora

@@ -3,9 +3,12 @@
 #include <QObject>
 #include <QThread>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <set>
 
 namespace velmora {
 
@@ -32,13 +35,22 @@ public:
 
     // Any thread: runs the job on the loop's thread, after the jobs posted before it.
     void post(std::function<void()> job);
-    // Runs the job every period on the loop's thread until stop(); the first run is one
-    // period after the call.
-    void every(std::chrono::milliseconds period, std::function<void()> job);
+    // Any thread: runs the job on the loop's thread and returns when it has run; at once on
+    // the loop's thread itself or when the loop is not running. For a thread the loop never
+    // waits for (the loop waits for no other thread).
+    void runAndWait(const std::function<void()> &job);
+    // Runs the job every period on the loop's thread until cancelled or stop(); the first run
+    // is one period after the call. Returns the repetition's number for cancel().
+    int every(std::chrono::milliseconds period, std::function<void()> job);
+    // Any thread: the repetition runs no more once this returns.
+    void cancel(int repetition);
 
 private:
     std::unique_ptr<QThread> m_thread;
     std::unique_ptr<QObject> m_context;
+    std::atomic<int> m_nextRepetition{0};
+    std::mutex m_cancelLock; // leaf
+    std::set<int> m_cancelled;
 };
 
 } // namespace velmora

@@ -72,9 +72,8 @@ struct DeliveryHooks
     std::function<void(const QString &accountId, const PositionSummaryField &position)>
         positionSummary;
 
-    // Market data (1246) once the main window has shown: hand the record to the GUI thread and
-    // wait until it has been processed (blocking queued call). The record stays the library's:
-    // it is never released, and must not be kept after the call.
+    // Market data (1246): copy what is kept and return at once (the core's tick intake). The
+    // record stays the library's: it is never released, and must not be kept after the call.
     std::function<void(const CThostFtdcDepthMarketDataField *record, const QString &accountId)>
         marketData;
 };

@@ -342,7 +342,7 @@ void GatewayCallback::dispatch(std::uint16_t kind, void *message, const char *ac
 
     case KindMarketData:
         // The record itself, owned by the library: never released.
-        if (message != nullptr && m_flags.mainWindowShown.load() && hooks.marketData) {
+        if (message != nullptr && hooks.marketData) {
             guarded([&] {
                 hooks.marketData(static_cast<const CThostFtdcDepthMarketDataField *>(message),
                                  item.account());

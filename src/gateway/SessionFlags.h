@@ -20,7 +20,7 @@ struct SessionFlags
     std::atomic<bool> startupDone{false};
     // The main window has been created (password answers are kept only then); never cleared.
     std::atomic<bool> mainWindowExists{false};
-    // The main window has shown once: the worker drains, market data is forwarded.
+    // The main window has shown once: the worker drains.
     std::atomic<bool> mainWindowShown{false};
     // Set by kind 1025, cleared by 1247.
     std::atomic<bool> marketDataUp{false};

@@ -10,6 +10,7 @@
 
 namespace velmora {
 
+class GroupTally;
 class OrderPanelAccess;
 class Prompter;
 class TEUserGroupMng;
@@ -35,6 +36,8 @@ struct OrderEngineContext
     // The active order panel (quick orders read its batch box and hedge; the panel is cleared
     // after a clean send from it).
     OrderPanelAccess *panel = nullptr;
+    // The summary line of orders reaching several accounts; none: no summary.
+    GroupTally *groupTally = nullptr;
 
     // The account list: the account is listed / listed and logged in.
     std::function<bool(const QString &account)> accountListed;

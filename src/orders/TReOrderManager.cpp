@@ -14,12 +14,6 @@ namespace {
 std::mutex g_instanceMutex;
 std::shared_ptr<TReOrderManager> g_instance;
 
-void onWorkerRound(std::int32_t)
-{
-    if (std::shared_ptr<TReOrderManager> manager = TReOrderManager::instance())
-        manager->ScanChases();
-}
-
 void onHostFreed(std::int32_t)
 {
     TReOrderManager::Release();
@@ -50,7 +44,6 @@ void TReOrderManager::StartReorderManager(VelmoraAdditionCommandEntry entry)
     }
     if (!entry)
         return;
-    registerHandler(entry, AdditionEventWorkerRound, &onWorkerRound);
     registerHandler(entry, AdditionEventFreed, &onHostFreed);
 }
 

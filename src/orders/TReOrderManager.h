@@ -28,9 +28,9 @@ struct CThostFtdcOrderField;
 // One manager per process, made with the plug-in host (StartReorderManager) and freed with
 // it (event 1); the main window attaches the trading services once they exist. Its list is
 // keyed by "front|session|orderRef" and guarded by one lock: RecordChaseOrder runs on the
-// submitting thread, ScanChases (event 40) and OnChaseOrderStatus on the session worker. The
-// lock is never held across a call out (library, road, event line): what is due is taken out
-// under it and done after it.
+// submitting thread, ScanChases on the core tick thread (every 10 ms) and OnChaseOrderStatus
+// on the session worker. The lock is never held across a call out (library, road, event line):
+// what is due is taken out under it and done after it.
 class TReOrderManager
 {
 public:

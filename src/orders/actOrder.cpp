@@ -1,6 +1,7 @@
 #include "orders/actOrder.h"
 
 #include "config/Settings.h"
+#include "core/road/GroupTally.h"
 #include "gateway/TThostControl.h"
 #include "market/DataDictionary.h"
 #include "market/TEleInstrument.h"
@@ -161,7 +162,7 @@ void actOrder::information(const QString &text, const CallScope &scope)
     if (!prompter)
         return;
     if (scope.postBoxes) {
-        // The caller (the conditional-order watcher) must not wait for the operator.
+        // The caller (an armed entry on the core tick thread) must not wait for the operator.
         QMetaObject::invokeMethod(
             this, [prompter, text] { prompter->information(text); }, Qt::QueuedConnection);
         return;
@@ -478,6 +479,13 @@ QString actOrder::send(const TOrderList &list, bool trackBatch, const CallScope 
         return {};
     }
 
+    // A group's orders end with one summary line once every member's answer came; parked and
+    // server-side conditional orders are answered otherwise and are left out.
+    const bool plainInserts = std::none_of(list.begin(), list.end(), [](const TOrderItem &item) {
+        return item.isParked || item.isConditional;
+    });
+    GroupTally::Action tally(plainInserts ? m_context.groupTally : nullptr,
+                             GroupTally::Kind::Order);
     for (std::size_t i = 0; i < list.size(); ++i) {
         const TOrderItem &item = list[i];
         try {
@@ -491,7 +499,13 @@ QString actOrder::send(const TOrderList &list, bool trackBatch, const CallScope 
             const bool normal = !item.isParked && !item.isConditional && !item.isMarket;
             const int result = m_road.send(std::move(*go[i]));
 
+            if (result > 0)
+                tally.expect(item.account, GroupTally::OrderKey(item.account, result));
+            else if (result == 0)
+                tally.expect(item.account, QString());
+
             if (result == TRADERAPI_NO_MARKET_DATA) {
+                tally.fail(item.account);
                 status(QStringLiteral("账户 ") + item.account +
                        QStringLiteral(": 行情中不存在此合约数据 ") + item.instrument);
             } else if (result == TRADERAPI_NO_MARKET_PRICE) {
@@ -516,6 +530,8 @@ QString actOrder::send(const TOrderList &list, bool trackBatch, const CallScope 
         }
     }
 
+    for (const QString &account : failed)
+        tally.fail(account);
     if (failed.isEmpty())
         return {};
     return failed.join(QLatin1Char(',')) +

@@ -96,7 +96,7 @@ Prompter::Answer WidgetPrompter::orderList(const QString &text, const QString &c
     auto *memo = new QPlainTextEdit;
     memo->setPlainText(text);
     memo->setReadOnly(true);
-    memo->setMinimumSize(420, 220);
+    memo->setMinimumSize(560, 220); // one order a line
     return confirm(m_owner, orDefault(caption, "系统信息"), memo, QStringLiteral("确定"),
                    QStringLiteral("取消"));
 }

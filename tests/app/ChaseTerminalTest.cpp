@@ -74,8 +74,7 @@ protected:
         return volume;
     }
 
-    // The terminal has taken the quote with this ask (a tick waits for the GUI thread, so the
-    // broker cannot be idle before).
+    // The library's record has this ask (what the chase reads when it enters again).
     bool askSeen(const QString &code, double ask)
     {
         return waitFor([&] {

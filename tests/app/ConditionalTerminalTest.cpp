@@ -22,6 +22,10 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
+
+#include <chrono>
+#include <thread>
 
 using namespace velmora;
 using velmora::test::TerminalFixture;
@@ -49,8 +53,7 @@ protected:
         return entry;
     }
 
-    // The broker has handed out everything; its market data waits for this (GUI) thread, so
-    // events are handled meanwhile.
+    // The broker has handed out everything; events are handled meanwhile.
     static bool settled()
     {
         return waitFor([] { return simIdle(5); }, 10000);
@@ -115,6 +118,57 @@ TEST_F(ConditionalTerminalTest, ALocalLastPriceEntrySendsOneOrderOnTheThirdQuali
     ASSERT_TRUE(simSetQuote(code, trigger + 3 * tick, trigger + tick, 10, trigger + 3 * tick, 10));
     ASSERT_TRUE(settled());
     EXPECT_EQ(ordersOf(account), before + 1);
+}
+
+// A busy screen delays no stop: while a slot holds the GUI thread for up to 500 ms, the tick
+// reaches the armed entry on the core tick thread and its order reaches the broker.
+TEST_F(ConditionalTerminalTest, ALocalEntryFiresWhileASlotHoldsTheGuiThread)
+{
+    ASSERT_TRUE(logIn());
+    const QString code = boardInstrument();
+    ASSERT_FALSE(code.isEmpty());
+    const double tick = TEleInstrument::instance().PriceTick(code);
+    ASSERT_TRUE(waitFor([&] { return app->market()->book().lastPrice(code) > 0; }));
+    const double trigger = app->market()->book().lastPrice(code) + 5 * tick;
+    const auto text = [&](double price) {
+        return TEleInstrument::instance().FormatInstrumentPrice(code, price);
+    };
+    TfrmCondition *entry = openEntryWindow(code, text(trigger));
+    ASSERT_NE(entry, nullptr);
+    typeInto(entry->findChild<QWidget *>(QStringLiteral("cmbPrice")), text(trigger + 10 * tick));
+    typeIntoSpin(entry->findChild<QSpinBox *>(QStringLiteral("SedtPoint")), QStringLiteral("1"));
+    typeIntoSpin(entry->findChild<QDoubleSpinBox *>(QStringLiteral("edtPrice")), text(trigger));
+    QTest::mouseClick(button(entry, QStringLiteral("确定")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return model(GridId::ParkedOrder)->rowCount() == 1; }));
+    ASSERT_TRUE(settled());
+
+    const QByteArray account = accountIds()[0].toLatin1();
+    const QByteArray instrument = code.toLatin1();
+    const auto brokerOrders = [&] {
+        int orders = 0;
+        for (const auto &order : bookRecords<CThostFtdcOrderField>(kOrderKind))
+            orders += account == order.InvestorID && instrument == order.InstrumentID;
+        return orders;
+    };
+    const int before = brokerOrders();
+    bool held = false;
+    bool firedWhileHeld = false;
+    QTimer::singleShot(0, window(), [&] {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(500);
+        if (simSetQuote(code, trigger, trigger - tick, 10, trigger + tick, 10)) {
+            // the slot handles no event: only the broker's book is read meanwhile
+            while (!firedWhileHeld && Clock::now() < end) {
+                firedWhileHeld = brokerOrders() > before;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        held = true;
+    });
+    ASSERT_TRUE(waitFor([&] { return held; }));
+    EXPECT_TRUE(firedWhileHeld) << "the armed entry waited for the GUI thread";
+    EXPECT_TRUE(waitFor([&] { return parkedCell(0, u"colParkedOrderStatus") == "已触发"; }));
+    EXPECT_EQ(brokerOrders(), before + 1);
 }
 
 TEST_F(ConditionalTerminalTest, AServerBidEntryIsMirroredUntilTheBrokerTriggersIt)

@@ -108,7 +108,7 @@ protected:
         ASSERT_TRUE(settle());
     }
 
-    // The broker idle: a quote of a subscribed instrument waits for the GUI thread to take it.
+    // The broker idle: its quotes and records are handed to the terminal.
     static bool settle()
     {
         return waitFor([] { return simIdle(20); });

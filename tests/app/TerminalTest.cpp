@@ -3,7 +3,7 @@
 #include "support/TerminalFixture.h"
 
 #include "config/ColumnLayoutFile.h"
-#include "core/MarketBook.h"
+#include "core/MarketCore.h"
 #include "forms/TfrmMain.h"
 #include "gateway/Gateway.h"
 #include "market/InstrumentGroupFile.h"
@@ -15,6 +15,7 @@
 #include "panels/ladder/PriceLadderView.h"
 #include "records/ui/TfrmMoneyCallShow.h"
 #include "session/TFrmLogin.h"
+#include "session/WidgetPrompter.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -25,6 +26,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -187,6 +189,94 @@ TEST_F(TerminalTest, CancelAllWalksThePendingRowsFromTheTopOfTheGrid)
     EXPECT_TRUE(waitFor([&] { return model(GridId::GuaDan)->rowCount() == 0; }));
 }
 
+// 撤单 with several rows selected cancels every one of them after one question that lists them
+// in the grid's order, whatever order they were clicked in; an unselected row keeps working.
+TEST_F(TerminalTest, CancelTakesEverySelectedRowOfEitherOrderGrid)
+{
+    writeIni(QStringLiteral("BaseConfig.ini"),
+             "[BaseConfig]\nConfirmBeforeOrder=0\nConfirmBeforeCancelOrder=1\n");
+    ASSERT_TRUE(logIn());
+    const struct
+    {
+        GridId grid;
+        const char *button;
+        const char16_t *numberColumn;
+    } cases[] = {{GridId::GuaDan, "btnGuaDanCancel", u"colGuaDanOrderSysIDOrg"},
+                 {GridId::WeiTuo, "btnWeiTuoCancel", u"colWeiTuoOrderSysIDOrg"}};
+    int cancelled = 0;
+    int ticks = 0; // prices of their own, so that no order repeats one just sent
+    for (const auto &c : cases) {
+        const QStringView numberColumn(c.numberColumn);
+        for (int i = 0; i < 3; ++i)
+            restingBid(QStringLiteral("t1001"), ++ticks);
+        ASSERT_TRUE(waitFor([&] { return model(GridId::GuaDan)->rowCount() == 3; }))
+            << prompter.texts().join(QLatin1Char('|')).toStdString();
+        // the orders grid also lists the cancelled orders of the case before: take the three
+        // working ones, as shown
+        QList<int> working;
+        QStringList numbers;
+        ASSERT_TRUE(waitFor([&] {
+            working.clear();
+            numbers.clear();
+            for (int row = 0; row < view(c.grid)->model()->rowCount(); ++row) {
+                const bool pending =
+                    c.grid == GridId::GuaDan ||
+                    shownText(c.grid, row, u"colWeiTuoOrderStatus").contains(u"未成交");
+                if (pending && !shownText(c.grid, row, numberColumn).trimmed().isEmpty()) {
+                    working << row;
+                    numbers << shownText(c.grid, row, numberColumn).trimmed();
+                }
+            }
+            return working.size() == 3;
+        }));
+
+        // bottom row first, top row last (it holds the focus), the middle one left out
+        selectRows(c.grid, {working[2], working[0]});
+        prompter.clear();
+        prompter.answer(true);
+        QTest::mouseClick(window()->findChild<QAbstractButton *>(QLatin1String(c.button)),
+                          Qt::LeftButton);
+
+        const QList<ScriptedPrompter::Shown> asked = prompter.shown();
+        ASSERT_EQ(asked.size(), 1) << c.button;
+        EXPECT_EQ(asked[0].kind, Kind::OrderList) << c.button;
+        const QString &text = asked[0].text;
+        const qsizetype top = text.indexOf(QStringLiteral("报单编号[%1]").arg(numbers[0]));
+        const qsizetype bottom = text.indexOf(QStringLiteral("报单编号[%1]").arg(numbers[2]));
+        EXPECT_GE(top, 0) << text.toStdString();
+        EXPECT_GT(bottom, top) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("报单编号[%1]").arg(numbers[1])))
+            << text.toStdString();
+
+        cancelled += 2;
+        EXPECT_TRUE(waitFor([&] {
+            return model(GridId::GuaDan)->rowCount() == 1 &&
+                   shownText(GridId::GuaDan, 0, u"colGuaDanOrderSysIDOrg").trimmed() == numbers[1];
+        })) << c.button;
+        const auto book = bookRecords<CThostFtdcOrderField>(kOrderKind);
+        EXPECT_EQ(std::count_if(book.begin(), book.end(),
+                                [](const CThostFtdcOrderField &o) { return o.OrderStatus == '5'; }),
+                  cancelled)
+            << c.button;
+
+        if (c.grid == GridId::GuaDan) {
+            // the question as the operator sees it
+            onNextDialog([](QDialog *dialog) {
+                saveShot(dialog, QStringLiteral("cancel-selected"));
+                dialog->reject();
+            });
+            WidgetPrompter(window()).orderList(text, asked[0].caption);
+        }
+        // the middle order goes too, so the next case starts from an empty pending grid
+        selectRows(GridId::GuaDan, {0});
+        prompter.answer(true);
+        QTest::mouseClick(window()->findChild<QAbstractButton *>(QStringLiteral("btnGuaDanCancel")),
+                          Qt::LeftButton);
+        ++cancelled;
+        ASSERT_TRUE(waitFor([&] { return model(GridId::GuaDan)->rowCount() == 0; }));
+    }
+}
+
 // A new installation: whose row it is shows first in every record grid, the funds grid's
 // money beside it.
 TEST_F(TerminalTest, EveryRecordGridShowsTheAccountFirst)
@@ -297,6 +387,48 @@ TEST_F(GroupTerminalTest, GroupOrderFromThePanelReachesEachMemberWithItsRatio)
     }
 }
 
+// A group order and a cancel of several accounts' orders each end with one summary line, after
+// the members' own lines; a member refused by a limit counts as failed.
+TEST_F(GroupTerminalTest, GroupOrderAndGroupCancelEndWithOneSummaryLine)
+{
+    writeIni(QStringLiteral("BaseConfig.ini"),
+             "[BaseConfig]\nConfirmBeforeOrder=0\nConfirmBeforeCancelOrder=0\n"
+             "[Risk]\nMaxLotsActive=1\nMaxLots=4\n");
+    writeIni(QStringLiteral("userGroup.ini"), "[Group0]\ngroupname=E\ngroupRefer=g3001\n"
+                                              "moneyRefer=0\nUserList=g3001:1;g3002:2;g3003:3;\n");
+    ASSERT_TRUE(logIn());
+    const QString rb = simInstrument("rb");
+    ASSERT_TRUE(simSetQuote(rb, 3300, 3299, 50, 3301, 50));
+    const auto loggedTexts = [this] {
+        QStringList texts;
+        for (const EventLogList::Entry &entry : window()->eventLog().entries())
+            texts << entry.text;
+        return texts;
+    };
+
+    QTest::mouseClick(panel()->findChild<QAbstractButton *>(QStringLiteral("chbEnBatch")),
+                      Qt::LeftButton);
+    // 2, 4 and 6 lots: the third member is over the limit of 4
+    sendPanelOrder(QStringLiteral("E"), rb, QStringLiteral("3250"), QStringLiteral("2"));
+    ASSERT_TRUE(waitFor([&] { return eventLineText() == "3 个账户: 下单成功 2, 失败 1"; }))
+        << eventLineText().toStdString();
+    QStringList logged = loggedTexts();
+    EXPECT_EQ(logged.last(), "3 个账户: 下单成功 2, 失败 1");
+    for (const char *account : {"g3001", "g3002"})
+        EXPECT_EQ(logged.filter(QString::fromLatin1(account) + QStringLiteral(" 下单成功")).size(),
+                  1)
+            << account;
+
+    QTest::mouseClick(window()->findChild<QAbstractButton *>(QStringLiteral("btnGuaDanCancelAll")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return eventLineText() == "2 个账户: 撤单成功 2, 失败 0"; }))
+        << eventLineText().toStdString();
+    logged = loggedTexts();
+    EXPECT_EQ(logged.last(), "2 个账户: 撤单成功 2, 失败 0");
+    EXPECT_EQ(logged.filter(QRegularExpression(QStringLiteral("^g300\\d 撤单成功"))).size(), 2);
+    saveShot(window(), QStringLiteral("group-summary"));
+}
+
 // A held instrument that no quote group lists keeps its quotes when the order panel moves on,
 // and gets them again after a restart: its ticks arrive while the board does not show it, and
 // typing it into the panel shows the latest one at once.
@@ -332,7 +464,7 @@ TEST_F(TerminalTest, AHeldInstrumentOutsideEveryGroupKeepsItsQuotesAlsoAfterARes
             return ::testing::AssertionFailure() << "the board still shows " << cu.toStdString();
         if (!simSetQuote(cu, last, last - 10, 50, last + 10, 50))
             return ::testing::AssertionFailure() << "no quote set";
-        if (!waitFor([&] { return app->market().lastPrice(cu) == last; }, 5000))
+        if (!waitFor([&] { return app->market()->book().lastPrice(cu) == last; }, 5000))
             return ::testing::AssertionFailure() << "no tick of the held instrument arrived";
         // shown from the latest tick as the row appears, before any event is handled
         typeInto(code, cu);

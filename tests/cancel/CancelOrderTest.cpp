@@ -16,18 +16,41 @@ protected:
     TCancelOrder cancel{rig.context, rig.road};
 };
 
-TEST_F(CancelOrderTest, PendingCancelTakesOnlyTheFirstSelectedRow)
+TEST_F(CancelOrderTest, PendingCancelTakesEverySelectedRowAskingOnceInTheGivenOrder)
 {
     TCancelOrder::Grids grids;
-    grids.pendingSelected = {row("a1", "    101", "开仓"), row("a1", "    102", "开仓"),
-                             row("a2", "    103", "平仓")};
+    grids.pendingSelected = {row("a2", "    103", "平仓"), row("a1", "    101", "开仓"),
+                             row("a1", "    102", "开仓")};
+    rig.prompter.answer(true);
+
+    EXPECT_EQ(cancel.CancelAction(Button::PendingCancel, TCancelOrder::ModeButton, grids,
+                                  RequestOrigin::GridButton),
+              3);
+
+    ASSERT_EQ(rig.count("ReqCancelOrderAction"), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(
+            rig.args("ReqCancelOrderAction", i).mid(0, 2),
+            (QStringList{grids.pendingSelected[i].account, grids.pendingSelected[i].orderNumber}));
+    ASSERT_EQ(rig.prompter.shown().size(), 1);
+    const ScriptedPrompter::Shown asked = rig.prompter.shown()[0];
+    EXPECT_EQ(asked.kind, Kind::OrderList);
+    EXPECT_EQ(asked.caption, "确定要撤销选中的3笔委托吗?");
+    EXPECT_EQ(asked.text, TCancelOrder::OrderLine(grids.pendingSelected[0]) +
+                              TCancelOrder::OrderLine(grids.pendingSelected[1]) +
+                              TCancelOrder::OrderLine(grids.pendingSelected[2]));
+}
+
+TEST_F(CancelOrderTest, OneSelectedRowIsAskedAboutAlone)
+{
+    TCancelOrder::Grids grids;
+    grids.pendingSelected = {row("a1", "    101", "开仓")};
     rig.prompter.answer(true);
 
     EXPECT_EQ(cancel.CancelAction(Button::PendingCancel, TCancelOrder::ModeButton, grids,
                                   RequestOrigin::GridButton),
               1);
 
-    ASSERT_EQ(rig.count("ReqCancelOrderAction"), 1);
     EXPECT_EQ(rig.args("ReqCancelOrderAction"), (QStringList{"a1", "    101", "SHFE"}));
     ASSERT_EQ(rig.prompter.shown(Kind::CancelDialog).size(), 1);
     EXPECT_EQ(rig.prompter.shown(Kind::CancelDialog)[0].text,
@@ -37,15 +60,16 @@ TEST_F(CancelOrderTest, PendingCancelTakesOnlyTheFirstSelectedRow)
 
 TEST_F(CancelOrderTest, OrdersCancelOnlyReachesWorkingStatuses)
 {
+    // The first selected row in each status; the second is always still working.
     const struct
     {
         const char *status;
         int sent;
-    } cases[] = {{"全部成交", 0},
-                 {"已撤单", 0},
-                 {"部分成交还在队列中", 1},
-                 {"未成交还在队列中", 1},
-                 {"尚未触发", 1}};
+    } cases[] = {{"全部成交", 1},
+                 {"已撤单", 1},
+                 {"部分成交还在队列中", 2},
+                 {"未成交还在队列中", 2},
+                 {"尚未触发", 2}};
     rig.settings.confirmBeforeCancelOrder = false;
     for (const auto &c : cases) {
         rig.fake.clearCalls();
@@ -56,7 +80,8 @@ TEST_F(CancelOrderTest, OrdersCancelOnlyReachesWorkingStatuses)
                                       RequestOrigin::GridButton),
                   c.sent)
             << c.status;
-        EXPECT_EQ(rig.count("ReqCancelOrderAction"), c.sent) << c.status;
+        ASSERT_EQ(rig.count("ReqCancelOrderAction"), c.sent) << c.status;
+        EXPECT_EQ(rig.args("ReqCancelOrderAction", c.sent - 1).value(1), "8") << c.status;
     }
     EXPECT_TRUE(rig.prompter.shown().isEmpty());
 }

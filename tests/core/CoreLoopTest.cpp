@@ -61,3 +61,29 @@ TEST(CoreLoop, RepeatsUntilStoppedAndDropsWhatIsPostedAfter)
     EXPECT_EQ(runs.load(), stoppedAt);
     EXPECT_FALSE(late.load());
 }
+
+TEST(CoreLoop, ACancelledRepetitionRunsNoMoreAndOthersGoOn)
+{
+    CoreLoop loop;
+    loop.start();
+    std::atomic<int> cancelled{0};
+    std::atomic<int> kept{0};
+    const int first = loop.every(std::chrono::milliseconds(1), [&] { ++cancelled; });
+    loop.every(std::chrono::milliseconds(1), [&] { ++kept; });
+    ASSERT_TRUE(velmora::test::waitFor([&] { return cancelled.load() >= 2; }));
+    loop.cancel(first);
+    const int at = cancelled.load();
+    const int keptAt = kept.load();
+    ASSERT_TRUE(velmora::test::waitFor([&] { return kept.load() >= keptAt + 5; }));
+    EXPECT_EQ(cancelled.load(), at);
+
+    // cancelled before the loop came to make its timer
+    CoreLoop idle;
+    std::atomic<int> never{0};
+    idle.cancel(idle.every(std::chrono::milliseconds(1), [&] { ++never; }));
+    idle.start();
+    std::atomic<bool> passed{false};
+    idle.every(std::chrono::milliseconds(5), [&] { passed = true; });
+    ASSERT_TRUE(velmora::test::waitFor([&] { return passed.load(); }));
+    EXPECT_EQ(never.load(), 0);
+}

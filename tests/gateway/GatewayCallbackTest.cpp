@@ -424,16 +424,13 @@ TEST_F(GatewayCallbackTest, NegativeErrorIdHidesTheRecordFromHooks)
     expectEveryEnvelopeReleasedOnce();
 }
 
-TEST_F(GatewayCallbackTest, MarketDataIsForwardedOnceShownAndNeverReleased)
+// From the login on: the latest ticks are kept before any window shows them.
+TEST_F(GatewayCallbackTest, MarketDataIsForwardedAtOnceAndNeverReleased)
 {
     gateway.callback().setHooks(recordingHooks());
     CThostFtdcDepthMarketDataField tick{};
     GbkText::write(tick.InstrumentID, QStringLiteral("rb2410"));
 
-    fake.deliverMarketData(tick, "A1");
-    EXPECT_TRUE(takeEvents().isEmpty()) << "main window not shown yet";
-
-    flags().mainWindowShown = true;
     fake.deliverMarketData(tick, "A1");
     EXPECT_EQ(takeEvents(), QStringList{"marketData rb2410 A1"});
     EXPECT_EQ(fake.strayReleaseCount(), 0) << "a market-data record reached FreeMessageData";

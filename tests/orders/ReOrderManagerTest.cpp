@@ -352,7 +352,7 @@ TEST(ReOrderManagerTest, ALibraryThatAnswersInsideItsCallFindsTheManagerFree)
     EXPECT_EQ(next->orderNumber, QStringLiteral("123")) << "the record from inside the call";
 }
 
-TEST(ReOrderManagerTest, StartRegistersScanAndReleaseWithTheHost)
+TEST(ReOrderManagerTest, StartRegistersTheReleaseWithTheHost)
 {
     static std::vector<std::pair<int, VelmoraAdditionHandler>> registered;
     registered.clear();
@@ -365,16 +365,14 @@ TEST(ReOrderManagerTest, StartRegistersScanAndReleaseWithTheHost)
     };
     TReOrderManager::StartReorderManager(entry);
     TReOrderManager::StartReorderManager(entry); // only once
-    ASSERT_EQ(registered.size(), 2u);
-    EXPECT_EQ(registered[0].first, AdditionEventWorkerRound);
-    EXPECT_EQ(registered[1].first, AdditionEventFreed);
+    ASSERT_EQ(registered.size(), 1u);
+    EXPECT_EQ(registered[0].first, AdditionEventFreed);
     std::shared_ptr<TReOrderManager> manager = TReOrderManager::instance();
     ASSERT_TRUE(manager);
     EXPECT_FALSE(manager->attached());
 
-    registered[1].second(0);
+    registered[0].second(0);
     EXPECT_FALSE(TReOrderManager::instance());
-    registered[0].second(0); // a worker round after the release does nothing
 }
 
 } // namespace

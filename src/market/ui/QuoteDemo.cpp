@@ -4,9 +4,9 @@
 //   velmora-quotedemo [--quit-after MS] [--edit-groups]
 #include "core/MarketBook.h"
 #include "core/MarketSubscriptions.h"
+#include "core/TickMailbox.h"
 #include "gateway/GbkText.h"
 #include "market/InstrumentGrid.h"
-#include "market/MarketDataRelay.h"
 #include "market/QuotePanelLink.h"
 #include "market/TEleInstrument.h"
 #include "market/grid/GridCatalog.h"
@@ -74,7 +74,7 @@ QString text(const char *utf8)
 class DemoMarket
 {
 public:
-    explicit DemoMarket(MarketDataRelay &relay) : m_relay(relay)
+    DemoMarket(MarketBook &book, TickMailbox &mailbox) : m_book(book), m_mailbox(mailbox)
     {
         for (const DemoInstrument &instrument : kInstruments) {
             CThostFtdcDepthMarketDataField record{};
@@ -104,7 +104,6 @@ public:
     void Stop()
     {
         m_stop = true;
-        m_relay.Close(); // releases a delivery that waits for the GUI thread
         if (m_thread.joinable())
             m_thread.join();
     }
@@ -139,13 +138,15 @@ private:
             record.HighestPrice = std::max(record.HighestPrice, record.LastPrice);
             record.LowestPrice = std::min(record.LowestPrice, record.LastPrice);
             m_records[std::size_t(i)] = record;
-            // The library's thread waits until the GUI thread has shown the record.
-            m_relay.Deliver(&record);
+            // as the core takes the library's ticks: a copy, and the board's latest
+            m_book.update(record);
+            m_mailbox.publish(record);
             std::this_thread::sleep_for(std::chrono::milliseconds(8));
         }
     }
 
-    MarketDataRelay &m_relay;
+    MarketBook &m_book;
+    TickMailbox &m_mailbox;
     std::vector<CThostFtdcDepthMarketDataField> m_records;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
@@ -251,9 +252,8 @@ int main(int argc, char *argv[])
         });
     });
 
-    MarketDataRelay relay;
-    relay.addSink([&](const CThostFtdcDepthMarketDataField &record) {
-        latestTicks.update(record);
+    TickMailbox mailbox;
+    mailbox.subscribe(&board, [&board](const CThostFtdcDepthMarketDataField &record) {
         board.ApplyMarketData(record);
     });
     QTimer highlightTimer;
@@ -269,7 +269,7 @@ int main(int argc, char *argv[])
 
     window.resize(1380, 560);
     window.show();
-    DemoMarket market(relay);
+    DemoMarket market(latestTicks, mailbox);
     market.Start();
     highlightTimer.start();
 

@@ -8,6 +8,7 @@
 
 namespace velmora {
 
+class GroupTally;
 class TThostControl;
 class Prompter;
 struct BaseConfig;
@@ -20,6 +21,8 @@ struct CancelContext
     Prompter *prompter = nullptr;     // required for questions; null: every question says no
     // Read for the switches; "下次不提示" writes into it (GUI thread only).
     BaseConfig *settings = nullptr; // required
+    // The summary line of cancels reaching several accounts; null: none.
+    GroupTally *groupTally = nullptr;
     // Called after "下次不提示" switched a setting off, so that it is saved.
     std::function<void()> settingsChanged;
 

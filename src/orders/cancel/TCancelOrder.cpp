@@ -110,22 +110,36 @@ bool TCancelOrder::confirmSingle(const QString &text, int mode)
     return answer.ok;
 }
 
-bool TCancelOrder::confirmList(const QString &text, int mode)
+bool TCancelOrder::confirmList(const QString &text, const QString &caption, int mode)
 {
     if (!modeAsks(mode))
         return true;
     if (!m_context.prompter)
         return false;
-    const Prompter::Answer answer = m_context.prompter->orderList(text, CancelAllCaption());
+    const Prompter::Answer answer = m_context.prompter->orderList(text, caption);
     if (answer.ok && answer.dontAskAgain)
         switchOff(mode);
     return answer.ok;
 }
 
-bool TCancelOrder::cancelOne(const CancelRow &row, RequestOrigin origin)
+bool TCancelOrder::cancelOne(const CancelRow &row, RequestOrigin origin, GroupTally::Action &tally)
 {
     const int result = CancelOrder(row.account, row.orderNumber, row.exchange, origin);
-    return result != NotSent && result != RequestRoad::LockedResult;
+    const bool sent = result != NotSent && result != RequestRoad::LockedResult;
+    if (sent && result == 0)
+        tally.expect(row.account, CancelKey(row));
+    else
+        tally.fail(row.account);
+    return sent;
+}
+
+int TCancelOrder::cancelRows(const QList<CancelRow> &rows, RequestOrigin origin)
+{
+    GroupTally::Action tally(m_context.groupTally, GroupTally::Kind::Cancel);
+    int sent = 0;
+    for (const CancelRow &row : rows)
+        sent += cancelOne(row, origin, tally) ? 1 : 0;
+    return sent;
 }
 
 int TCancelOrder::CancelAction(Button button, int mode, const Grids &grids, RequestOrigin origin)
@@ -134,29 +148,28 @@ int TCancelOrder::CancelAction(Button button, int mode, const Grids &grids, Requ
     if (m_road.refuses(origin))
         return 0;
     switch (button) {
-    case Button::PendingCancel: {
-        if (grids.pendingSelected.isEmpty())
-            return 0;
-        const CancelRow &row = grids.pendingSelected.first();
-        if (!confirmSingle(ConfirmText() + kCrLf + kCrLf + OrderLine(row), mode))
-            return 0;
-        return cancelOne(row, origin) ? 1 : 0;
-    }
+    case Button::PendingCancel:
     case Button::OrdersCancel: {
-        if (grids.ordersSelected.isEmpty())
+        // Every selected row, in the order the grid shows them; of the orders grid only those
+        // still working.
+        const bool pending = button == Button::PendingCancel;
+        QList<CancelRow> rows;
+        for (const CancelRow &row : pending ? grids.pendingSelected : grids.ordersSelected)
+            if (pending || IsCancellableStatus(row.status))
+                rows.append(row);
+        if (rows.isEmpty())
             return 0;
-        const CancelRow &row = grids.ordersSelected.first();
-        if (!IsCancellableStatus(row.status))
-            return 0;
-        const QString text =
-            ConfirmText() + kCrLf + kCrLf +
-            QStringLiteral("账户[%1] 报单编号[%2] 合约[%3] 买卖[%4] 开平[%5] 数量[%6] 价格[%7]")
-                .arg(row.account, row.orderNumber.trimmed(), row.instrument,
-                     row.direction.trimmed(), row.offset, QString::number(row.shownVolume()),
-                     row.shownPrice());
-        if (!confirmSingle(text, mode))
-            return 0;
-        return cancelOne(row, origin) ? 1 : 0;
+        if (rows.size() == 1) {
+            if (!confirmSingle(singleText(rows.first(), pending), mode))
+                return 0;
+        } else {
+            QString text;
+            for (const CancelRow &row : rows)
+                text += OrderLine(row);
+            if (!confirmList(text, SelectedCaption(rows.size()), mode))
+                return 0;
+        }
+        return cancelRows(rows, origin);
     }
     case Button::PendingCancelAll:
     case Button::OrdersCancelAll:
@@ -170,15 +183,22 @@ int TCancelOrder::CancelAction(Button button, int mode, const Grids &grids, Requ
         QString text;
         for (const CancelRow &row : rows)
             text += OrderLine(row);
-        if (!confirmList(text, mode))
+        if (!confirmList(text, CancelAllCaption(), mode))
             return 0;
-        int sent = 0;
-        for (const CancelRow &row : rows)
-            sent += cancelOne(row, origin) ? 1 : 0;
-        return sent;
+        return cancelRows(rows, origin);
     }
     }
     return 0;
+}
+
+QString TCancelOrder::singleText(const CancelRow &row, bool pendingGrid)
+{
+    if (pendingGrid)
+        return ConfirmText() + kCrLf + kCrLf + OrderLine(row);
+    return ConfirmText() + kCrLf + kCrLf +
+           QStringLiteral("账户[%1] 报单编号[%2] 合约[%3] 买卖[%4] 开平[%5] 数量[%6] 价格[%7]")
+               .arg(row.account, row.orderNumber.trimmed(), row.instrument, row.direction.trimmed(),
+                    row.offset, QString::number(row.shownVolume()), row.shownPrice());
 }
 
 bool TCancelOrder::cancelHotKey(const CancelRow *row)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/road/GroupTally.h"
 #include "core/road/RequestRoad.h"
 #include "orders/cancel/CancelContext.h"
 #include "orders/cancel/CancelRow.h"
@@ -36,7 +37,7 @@ public:
     static constexpr int ParkedCancelTries = 5;
     static constexpr int ParkedReloadSeconds = 5;
 
-    // The rows a cancel action may reach. Selected rows come focused row first.
+    // The rows a cancel action may reach, each list in the order its grid shows it.
     struct Grids
     {
         QList<CancelRow> pendingRows;     // every pending-grid record, in display order
@@ -61,6 +62,10 @@ public:
     static bool IsCancellableStatus(const QString &status);
     static QString ConfirmText() { return QStringLiteral("确定要进行该笔撤单操作吗?"); }
     static QString CancelAllCaption() { return QStringLiteral("确定要进行全撤操作吗?"); }
+    static QString SelectedCaption(qsizetype rows)
+    {
+        return QStringLiteral("确定要撤销选中的%1笔委托吗?").arg(rows);
+    }
 
     // Maps the exchange name to its code and cancels when account and code are present and
     // the account is logged in; the road's result (RequestRoad::LockedResult while locked), or
@@ -68,7 +73,8 @@ public:
     int CancelOrder(const QString &account, const QString &orderNumber, const QString &exchangeName,
                     RequestOrigin origin);
     // One of the five buttons (or what acts as one: `origin`); returns the number of cancel
-    // requests made.
+    // requests made. 撤单 takes every selected row: one row is asked about alone, several in
+    // one list. Cancels reaching several accounts end with one summary line (GroupTally).
     int CancelAction(Button button, int mode, const Grids &grids, RequestOrigin origin);
     // Hot-key cancels; true when the cancel call returned 0.
     bool CancelOldestPending(const QList<CancelRow> &pendingRows);
@@ -86,10 +92,12 @@ public:
 
 private:
     bool confirmSingle(const QString &text, int mode);
-    bool confirmList(const QString &text, int mode);
+    bool confirmList(const QString &text, const QString &caption, int mode);
+    static QString singleText(const CancelRow &row, bool pendingGrid);
     bool modeAsks(int mode) const;
     void switchOff(int mode);
-    bool cancelOne(const CancelRow &row, RequestOrigin origin);
+    bool cancelOne(const CancelRow &row, RequestOrigin origin, GroupTally::Action &tally);
+    int cancelRows(const QList<CancelRow> &rows, RequestOrigin origin);
     bool cancelHotKey(const CancelRow *row);
     qint64 now() const;
 

@@ -57,10 +57,10 @@ void PriceLadderLogic::setTarget(const Target &target)
         m_model.setInstrument(tick, decimals);
         m_needsCentre = !code.isEmpty();
         emit instrumentChanged(code);
-        const CThostFtdcDepthMarketDataField *record =
-            m_services.lastRecord && !code.isEmpty() ? m_services.lastRecord(code) : nullptr;
-        if (record)
-            applyTick(*record);
+        if (m_services.lastRecord && !code.isEmpty()) {
+            if (const auto record = m_services.lastRecord(code))
+                applyTick(*record);
+        }
         refreshOwnOrders();
     } else if (accountsMoved) {
         refreshOwnOrders();

@@ -45,7 +45,8 @@ public:
         std::function<double(const QString &code)> priceTick;
         std::function<int(const QString &code)> priceDecimals;
         // The library's latest record of the instrument, or null.
-        std::function<const CThostFtdcDepthMarketDataField *(const QString &code)> lastRecord;
+        std::function<std::optional<CThostFtdcDepthMarketDataField>(const QString &code)>
+            lastRecord;
         // The members of a group; none for an unknown group.
         std::function<std::optional<QStringList>(const QString &group)> groupMembers;
         // The confirmation mode of an order (negative: none).

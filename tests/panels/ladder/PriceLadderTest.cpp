@@ -64,9 +64,12 @@ struct Ladder
         };
         s.priceTick = [](const QString &) { return kTick; };
         s.priceDecimals = [](const QString &) { return 0; };
-        s.lastRecord = [this](const QString &code) -> const CThostFtdcDepthMarketDataField * {
+        s.lastRecord =
+            [this](const QString &code) -> std::optional<CThostFtdcDepthMarketDataField> {
             const auto it = records.find(code);
-            return it == records.end() ? nullptr : &it->second;
+            if (it == records.end())
+                return std::nullopt;
+            return it->second;
         };
         s.groupMembers = [](const QString &group) -> std::optional<QStringList> {
             if (group == "E")

@@ -17,11 +17,13 @@
 #include "conditional/TEleParkedCondition.h"
 #include "config/HomeFolder.h"
 #include "config/Settings.h"
+#include "core/CoreLoop.h"
+#include "core/TickIntake.h"
+#include "core/TickMailbox.h"
 #include "gateway/EnvelopeReader.h"
 #include "gateway/Gateway.h"
 #include "gateway/GbkText.h"
 #include "gateway/testing/FakeTraderApi.h"
-#include "market/MarketDataRelay.h"
 #include "market/TEleInstrument.h"
 #include "market/grid/GridCatalog.h"
 #include "market/grid/RecordTableModel.h"
@@ -965,9 +967,9 @@ public:
 
     ~Terminal()
     {
+        m_core.stop();
         if (m_worker)
             m_worker->stop(std::chrono::milliseconds(5000));
-        m_relay.Close();
     }
 
     Terminal(const Terminal &) = delete;
@@ -1022,7 +1024,7 @@ private:
                 m_instruments.AddInstrument(&instrument);
             };
             hooks.marketData = [this](const CThostFtdcDepthMarketDataField *record,
-                                      const QString &) { m_relay.Deliver(record); };
+                                      const QString &) { m_ticks.take(*record); };
             hooks.bankAnswer = [this](std::uint16_t kind, const DeliveryItem &delivery) {
                 const BankAnswer answer = BankAnswer::read(kind, delivery);
                 m_texts += answer.notice(true, m_gateway.flags().mainWindowShown.load()).text;
@@ -1153,11 +1155,12 @@ private:
         m_board.setGroupLines({QStringLiteral("[main]rb2505;rb|IF2501;IF|cu2506;cu|")});
         m_board.BuildGroupTabs();
         m_board.ShowGroup(QStringLiteral("main"));
-        m_relay.addSink([this](const CThostFtdcDepthMarketDataField &record) {
+        // the ticks' road: the core tick thread for the triggers, the mailbox for the board
+        m_mailbox.subscribe(&m_board, [this](const CThostFtdcDepthMarketDataField &record) {
             m_board.ApplyMarketData(record);
         });
-        m_relay.addSink(
-            [this](const CThostFtdcDepthMarketDataField &record) { m_parked->OnTick(record); });
+        m_core.start();
+        m_ticks.addConsumer(*m_parked);
     }
 
     // The account id text as the library passes it.
@@ -1356,7 +1359,7 @@ private:
     }
 
     // Library thread: lets the worker take everything delivered so far (the GUI thread runs
-    // its brackets meanwhile), and the conditional-order watcher look at its clocks.
+    // its brackets meanwhile), and the conditional orders look at their clocks.
     void settle()
     {
         showMainWindow();
@@ -1415,7 +1418,9 @@ private:
     std::unique_ptr<ParkedConditionConsumer> m_parkedConsumer;
     velmora::test::QuoteSources m_quoteSources;
     teleHangQing m_board;
-    MarketDataRelay m_relay;
+    CoreLoop m_core;
+    TickMailbox m_mailbox;
+    TickIntake m_ticks{m_core, m_quoteSources.market, m_mailbox};
     EventNoticeQueue m_notices;
     ThdAccount::Options m_workerOptions;
     TraderApiCallback m_entry = nullptr;
