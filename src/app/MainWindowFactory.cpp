@@ -7,6 +7,7 @@
 #include "app/HotKeyWiring.h"
 #include "app/InstrumentListConsumer.h"
 #include "app/LadderWiring.h"
+#include "app/LevelsWiring.h"
 #include "app/ListStyleWiring.h"
 #include "app/MainMenuActions.h"
 #include "app/MainPanelHost.h"
@@ -220,6 +221,7 @@ public:
         attachGridActions();
         attachMainMenu();
         attachHotKeys();
+        attachLevels();
         attachSettingsDialog();
         attachSmallWindows();
         attachListStyles();
@@ -246,6 +248,7 @@ private:
     void attachHotKeys();
     void attachSettingsDialog();
     void attachSmallWindows();
+    void attachLevels();
     void attachListStyles();
     void attachQuoteStyles();
     void attachServices();
@@ -287,6 +290,7 @@ private:
     // Timer1's idle check, filled once the lock is wired.
     std::shared_ptr<std::function<void()>> m_idleCheck = std::make_shared<std::function<void()>>();
     SmallWindowsWiring *m_smallWindows = nullptr;
+    LevelsWiring *m_levels = nullptr;
     ListStyleWiring *m_listStyles = nullptr;
     QuoteStyleWiring *m_quoteStyles = nullptr;
     ServicesWiring *m_accountServices = nullptr;
@@ -651,9 +655,11 @@ void MainWindowAssembly::attachSettingsDialog()
     actBussFastOrder *fast = m_fastOrder;
     Settings &settings = m_settings;
     actOrder *engine = m_engine;
+    LevelsWiring *levels = m_levels;
     parts->menuActions->attachSettingsDialog(
-        [parts, window, hotKeys, panel, fast, engine, &settings, &risk = m_services.risk] {
+        [parts, window, hotKeys, panel, fast, engine, levels, &settings, &risk = m_services.risk] {
             risk.setLimits(settings.risk);
+            levels->applySettings();
             engine->publishFacts();
             if (settings.orderPanelSeq.defStyle != fast->panelStyle())
                 fast->ApplyPanelStyle(settings.orderPanelSeq.defStyle);
@@ -682,12 +688,25 @@ void MainWindowAssembly::attachSettingsDialog()
 // (their file joins the settings steps, so this comes before loadSettings).
 void MainWindowAssembly::attachSmallWindows()
 {
-    m_smallWindows = new SmallWindowsWiring(
-        {*w, *m_parts->menuActions->menu(), m_settings, m_services.store, m_session,
-         m_services.prompter, m_control, m_screenLock, m_services.tradingLibraryPath},
-        m_parts);
+    m_smallWindows = new SmallWindowsWiring({*w, *m_parts->menuActions->menu(), m_settings,
+                                             m_services.store, m_session, m_services.prompter,
+                                             m_screenLock, m_services.tradingLibraryPath},
+                                            m_parts);
     m_smallWindows->attach();
     *m_idleCheck = m_smallWindows->idleCheck();
+}
+
+// The stop-loss, trailing stop and take-profit levels: their file joins the settings steps
+// (before loadSettings), their ticks on the core tick thread follow the conditional orders'
+// store's (made before); before the
+// settings dialog, whose 确定 applies their switch.
+void MainWindowAssembly::attachLevels()
+{
+    m_levels = new LevelsWiring({*w, m_settings, m_services.store, m_session, m_control,
+                                 m_services.road, m_services.events, m_services.market,
+                                 m_services.connection, m_services.prompter},
+                                m_parts);
+    m_levels->attach();
 }
 
 // The list style editor from the main menu and the grids' menus.
@@ -797,6 +816,7 @@ void MainWindowAssembly::loadSettings()
                    [parts, userGroupFile] { UserGroupFile::save(userGroupFile, parts->groups); });
     store.loadAll();
     m_services.risk.setLimits(m_settings.risk);
+    m_levels->applySettings();
     m_engine->publishFacts(); // the settings and groups an order firing elsewhere reads
     parts->menuActions->menu()->applyShownItems(m_settings.base.showMenu,
                                                 m_settings.other.showMenuSettQuery,
@@ -869,6 +889,7 @@ QStringList MainWindowAssembly::wiringGaps() const
          "setting guide");
     need(m_listStyles != nullptr, "list styles");
     need(m_quoteStyles && m_quoteStyles->isWired(), "quote grid styles");
+    need(m_levels != nullptr, "stop-loss and take-profit levels");
     need(m_ladder && m_ladder->isWired(), "price ladder");
     need(m_chart && m_chart->isWired(), "price chart");
 
