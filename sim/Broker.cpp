@@ -129,8 +129,8 @@ void Broker::ensureStarted()
         m_tasks.clear();
     }
     m_running.store(true);
-    m_taskThread.start([this, generation] { taskLoop(generation); });
-    m_marketThread.start([this, generation] { marketLoop(generation); });
+    m_taskThread.start("sim-task", [this, generation] { taskLoop(generation); });
+    m_marketThread.start("sim-market", [this, generation] { marketLoop(generation); });
 }
 
 void Broker::startBooks()

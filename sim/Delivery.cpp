@@ -13,7 +13,7 @@ void Delivery::start()
         return;
     m_running = true;
     const std::uint64_t generation = ++m_generation;
-    m_thread.start([this, generation] { run(generation); });
+    m_thread.start("sim-delivery", [this, generation] { run(generation); });
 }
 
 void Delivery::stop()

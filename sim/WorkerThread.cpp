@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <pthread.h>
+
 namespace velmora::sim {
 
 WorkerThread::~WorkerThread()
@@ -9,11 +11,12 @@ WorkerThread::~WorkerThread()
     join();
 }
 
-void WorkerThread::start(std::function<void()> body)
+void WorkerThread::start(const char *name, std::function<void()> body)
 {
     join();
     m_exit = std::make_shared<Exit>();
-    m_thread = std::thread([exit = m_exit, body = std::move(body)] {
+    m_thread = std::thread([exit = m_exit, name, body = std::move(body)] {
+        pthread_setname_np(pthread_self(), name);
         body();
         std::lock_guard lock(exit->mutex);
         exit->done = true;

@@ -20,7 +20,9 @@ public:
     WorkerThread(const WorkerThread &) = delete;
     WorkerThread &operator=(const WorkerThread &) = delete;
 
-    void start(std::function<void()> body);
+    // `name` (at most 15 characters) names the thread for profilers and the load harness,
+    // which reports the library's CPU apart from the terminal's.
+    void start(const char *name, std::function<void()> body);
     // The body must already have been told to return. Returns false when it did not finish in
     // time and was left detached.
     bool join(std::chrono::milliseconds timeout = std::chrono::seconds(5));

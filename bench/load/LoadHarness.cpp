@@ -26,8 +26,14 @@
 // a quarter new trades). Reported: the longest GUI step while the burst drains, and the time
 // from the burst until every row is in its grid.
 //
-// Usage: bench_load_pipeline [--minutes N] [--rate R] [--accounts A] [--burst B] [--explain]
-// (--explain names every GUI step over 16 ms on stderr).
+// Process CPU is reported whole and split by thread: the simulated broker's threads (named
+// "sim-*"; its reply thread also runs the terminal's callback, which only queues), the feed's
+// own thread ("load-feed") and the terminal (every other thread).
+//
+// Usage: bench_load_pipeline [--minutes N] [--rate R] [--accounts A] [--burst B] [--busy]
+// [--explain] (--busy keeps one core busy with a spinning child process during the run and the
+// burst, as other work on a trader's desktop would; --explain names every GUI step over 16 ms
+// on stderr).
 // Runs with QT_QPA_PLATFORM=offscreen unless told otherwise; finds libtraderapi.so beside itself
 // or through VELMORA_TRADERAPI.
 #include "app/Application.h"
@@ -56,8 +62,13 @@
 #include <QTest>
 
 #include <malloc.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -68,6 +79,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -108,6 +120,93 @@ double processCpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// CPU seconds of every thread of the process, by thread id, with the thread's name.
+struct ThreadCpu
+{
+    std::string name;
+    double seconds = 0;
+};
+
+std::map<int, ThreadCpu> threadCpuSeconds()
+{
+    std::map<int, ThreadCpu> threads;
+    const long ticks = sysconf(_SC_CLK_TCK);
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(tid) + QStringLiteral("/stat"));
+        QFile comm(tasks.filePath(tid) + QStringLiteral("/comm"));
+        if (!stat.open(QIODevice::ReadOnly) || !comm.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // Fields after the name in parentheses (which may hold blanks): utime and stime are
+        // the 12th and 13th.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 13)
+            continue;
+        ThreadCpu cpu;
+        cpu.name = comm.readAll().trimmed().toStdString();
+        cpu.seconds = double(fields[11].toLongLong() + fields[12].toLongLong()) / double(ticks);
+        threads[tid.toInt()] = cpu;
+    }
+    return threads;
+}
+
+// Process CPU between two readings, split into the simulated broker's threads, the feed's
+// thread and the terminal's.
+struct CpuShares
+{
+    double broker = 0;
+    double feed = 0;
+    double terminal = 0;
+};
+
+CpuShares cpuSharesBetween(const std::map<int, ThreadCpu> &before,
+                           const std::map<int, ThreadCpu> &after)
+{
+    CpuShares shares;
+    for (const auto &[tid, cpu] : after) {
+        const auto earlier = before.find(tid);
+        const double used = cpu.seconds - (earlier != before.end() ? earlier->second.seconds : 0);
+        if (cpu.name.rfind("sim-", 0) == 0)
+            shares.broker += used;
+        else if (cpu.name.rfind("load-", 0) == 0)
+            shares.feed += used;
+        else
+            shares.terminal += used;
+    }
+    return shares;
+}
+
+// Another process keeping one core busy (a spinning child), for as long as the object lives.
+class BusyCore
+{
+public:
+    BusyCore()
+    {
+        m_child = fork();
+        if (m_child == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            volatile unsigned long spin = 0;
+            for (;;)
+                spin = spin + 1;
+        }
+        if (m_child < 0)
+            std::fprintf(stderr, "load harness: no busy child process\n");
+    }
+    ~BusyCore()
+    {
+        if (m_child > 0) {
+            kill(m_child, SIGKILL);
+            waitpid(m_child, nullptr, 0);
+        }
+    }
+    BusyCore(const BusyCore &) = delete;
+    BusyCore &operator=(const BusyCore &) = delete;
+
+private:
+    pid_t m_child = -1;
+};
+
 // Durations of GUI-thread steps: a histogram of 10-microsecond buckets up to 2 s.
 class StepTimes
 {
@@ -119,6 +218,7 @@ public:
             std::min<std::size_t>(std::size_t(us / 10), m_buckets.size() - 1);
         ++m_buckets[bucket];
         ++m_count;
+        m_total += step;
         m_longest = std::max(m_longest, step);
         if (step > std::chrono::milliseconds(16))
             ++m_over16;
@@ -126,6 +226,7 @@ public:
     void reset() { *this = StepTimes(); }
     std::uint64_t count() const { return m_count; }
     std::uint64_t over16ms() const { return m_over16; }
+    double totalMs() const { return std::chrono::duration<double, std::milli>(m_total).count(); }
     double longestMs() const
     {
         return std::chrono::duration<double, std::milli>(m_longest).count();
@@ -157,6 +258,7 @@ private:
     std::uint64_t m_count = 0;
     std::uint64_t m_over16 = 0;
     Clock::duration m_longest{};
+    Clock::duration m_total{};
 };
 
 // The application with every outermost event timed: a step of the GUI thread is one event
@@ -176,6 +278,9 @@ public:
     // also holds the time other processes had the core.
     StepTimes handOverWork;
     StepTimes otherWork;
+    // Of the other events, the window's repaints (one update request paints every widget
+    // that changed), in GUI-thread CPU.
+    StepTimes paintWork;
 
     bool notify(QObject *receiver, QEvent *event) override
     {
@@ -195,6 +300,8 @@ public:
         --m_depth;
         (handOver ? handOvers : others).add(held);
         (handOver ? handOverWork : otherWork).add(worked);
+        if (event->type() == QEvent::UpdateRequest)
+            paintWork.add(worked);
         if (explain && held > std::chrono::milliseconds(16))
             std::fprintf(stderr, "slow step %.2f ms: %s to %s (%s)\n",
                          std::chrono::duration<double, std::milli>(held).count(),
@@ -207,6 +314,7 @@ public:
         others.reset();
         handOverWork.reset();
         otherWork.reset();
+        paintWork.reset();
     }
     void printTimes() const
     {
@@ -214,6 +322,9 @@ public:
         handOverWork.print("  (GUI thread CPU)");
         others.print("other events");
         otherWork.print("  (GUI thread CPU)");
+        paintWork.print("  repaints (CPU)");
+        std::printf("  %-22s %.0f ms of GUI-thread CPU in all\n", "  repaints",
+                    paintWork.totalMs());
     }
 
 private:
@@ -477,7 +588,10 @@ public:
 
     void start()
     {
-        m_thread = std::thread([this] { run(); });
+        m_thread = std::thread([this] {
+            pthread_setname_np(pthread_self(), "load-feed");
+            run();
+        });
     }
     void stop()
     {
@@ -644,6 +758,7 @@ struct Options
     int accounts = 100;
     int burst = 100000;
     bool explain = false;
+    bool busy = false;
 };
 
 Options parse(int argc, char **argv)
@@ -653,6 +768,10 @@ Options parse(int argc, char **argv)
         const std::string name = argv[i];
         if (name == "--explain") {
             o.explain = true;
+            continue;
+        }
+        if (name == "--busy") {
+            o.busy = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -745,10 +864,16 @@ int runLoad(TimedApplication &qapp, const Options &options)
                 options.perSecond, options.accounts, options.minutes, kOrderPool, kTradePool);
     std::printf("%6s %12s %12s %10s %10s %8s %8s %8s %12s %12s\n", "minute", "sent", "consumed",
                 "backlog", "RSS kB", "orders", "pending", "trades", "hold max ms", "any max ms");
+    if (options.busy)
+        std::printf("one core kept busy by another process during the run and the burst\n");
     std::fflush(stdout);
+    std::unique_ptr<BusyCore> busy;
+    if (options.busy)
+        busy = std::make_unique<BusyCore>();
     qapp.resetTimes();
     Feeder feeder(sim, feeds, options.perSecond);
     const double cpuStart = processCpuSeconds();
+    const std::map<int, ThreadCpu> threadsStart = threadCpuSeconds();
     const auto runStarted = Clock::now();
     feeder.start();
 
@@ -760,9 +885,11 @@ int runLoad(TimedApplication &qapp, const Options &options)
         std::chrono::duration<double>(options.minutes * 60.0));
     auto nextReport = runStarted + std::chrono::minutes(1);
     const auto consumed = [&] { return sim.counters().released - envelopesBefore.released; };
+    std::int64_t largestBacklog = 0;
     while (Clock::now() < runStarted + runLength) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QTest::qWait(1);
+        largestBacklog = std::max(largestBacklog, sim.counters().outstanding);
         const auto now = Clock::now();
         if (now >= nextReport || now >= runStarted + runLength) {
             const double minute = std::chrono::duration<double>(now - runStarted).count() / 60.0;
@@ -791,6 +918,7 @@ int runLoad(TimedApplication &qapp, const Options &options)
     const std::int64_t consumedAtEnd = consumed();
     feeder.stop();
     const double cpuRun = processCpuSeconds() - cpuStart;
+    const CpuShares shares = cpuSharesBetween(threadsStart, threadCpuSeconds());
     // Whatever is still on its way reaches the grids before the burst.
     const auto drainStarted = Clock::now();
     const bool caughtUp = waitFor([&] { return consumed() >= feeder.sent(); }, 600000);
@@ -808,10 +936,16 @@ int runLoad(TimedApplication &qapp, const Options &options)
                 static_cast<long long>(feeder.sent()), static_cast<long long>(feeder.refused()),
                 static_cast<long long>(consumedAtEnd), runSeconds,
                 double(consumedAtEnd) / runSeconds, double(feeder.sent()) / runSeconds);
-    std::printf("  backlog at the end %s in %.1f s after the feed stopped\n",
-                caughtUp ? "taken" : "NOT taken", drainSeconds);
-    std::printf("  process CPU %.1f s (%.1f us a record)\n", cpuRun,
-                cpuRun * 1e6 / double(std::max<std::int64_t>(consumedAtEnd, 1)));
+    std::printf("  backlog at the end %s in %.1f s after the feed stopped; largest backlog %lld "
+                "records (%.2f s of input)\n",
+                caughtUp ? "taken" : "NOT taken", drainSeconds,
+                static_cast<long long>(largestBacklog),
+                double(largestBacklog) / double(std::max(options.perSecond, 1)));
+    const double perRecord = 1e6 / double(std::max<std::int64_t>(consumedAtEnd, 1));
+    std::printf("  process CPU %.1f s (%.1f us a record): terminal %.1f s (%.1f us a record), "
+                "simulated broker %.1f s (%.1f us), feed %.1f s (%.1f us)\n",
+                cpuRun, cpuRun * perRecord, shares.terminal, shares.terminal * perRecord,
+                shares.broker, shares.broker * perRecord, shares.feed, shares.feed * perRecord);
     std::printf("  rows before the run %d; after minute 1: orders %d, pending %d, trades %d; at "
                 "the end: orders %d, pending %d, trades %d\n",
                 rowsBefore.total(), rowsMinute1.orders, rowsMinute1.pending, rowsMinute1.trades,
@@ -859,6 +993,8 @@ int runLoad(TimedApplication &qapp, const Options &options)
                             start.pending + ordersEach * int(feeds.size()),
                             start.trades + tradesEach * int(feeds.size())};
         qapp.resetTimes();
+        const double burstCpuStart = processCpuSeconds();
+        const std::map<int, ThreadCpu> burstThreadsStart = threadCpuSeconds();
         const auto burstStarted = Clock::now();
         for (std::size_t a = 0; a < feeds.size(); ++a) {
             sim.emitRecords(feeds[a].id(), KindOrder, orders[a].data(),
@@ -875,12 +1011,19 @@ int runLoad(TimedApplication &qapp, const Options &options)
             300000);
         const double drainMs =
             std::chrono::duration<double, std::milli>(Clock::now() - burstStarted).count();
+        const double burstCpu = processCpuSeconds() - burstCpuStart;
+        const CpuShares burstShares = cpuSharesBetween(burstThreadsStart, threadCpuSeconds());
         const Rows end = rowsOf(window);
         std::printf("\nburst of %lld records (%d orders and %d trades per account)\n",
                     static_cast<long long>(total), ordersEach, tradesEach);
         std::printf("  %s in %.0f ms (%.0f records/s); rows: orders %d, pending %d, trades %d\n",
                     drained ? "drained" : "NOT drained", drainMs, double(total) * 1000.0 / drainMs,
                     end.orders, end.pending, end.trades);
+        std::printf("  process CPU %.1f s (%.1f us a record): terminal %.1f s (%.1f us a record), "
+                    "simulated broker %.1f s (%.1f us)\n",
+                    burstCpu, burstCpu * 1e6 / double(total), burstShares.terminal,
+                    burstShares.terminal * 1e6 / double(total), burstShares.broker,
+                    burstShares.broker * 1e6 / double(total));
         qapp.printTimes();
     }
     std::printf("\nmessage boxes during the run: %d%s%s\n", prompter.boxes,

@@ -1,7 +1,7 @@
 // Deliveries for 100 accounts through the whole road: library threads call the callback,
-// which queues them; the session worker drains the queues and stages the rows; the GUI thread
-// applies each batch to the orders and pending-orders tables (sorted newest first, as the
-// views show them).
+// which queues them; the session worker drains the queues through the record stores, which
+// stage the rows; the GUI thread applies each batch to the orders and pending-orders tables
+// (sorted newest first, as the views show them).
 //
 // Reported: records per second through the pipeline, and the longest time one batch held the
 // GUI thread ("max_gui_hold_ms"). BM_OrderThroughput pushes as fast as four library threads
@@ -12,9 +12,17 @@
 #include "gateway/GbkText.h"
 #include "gateway/SessionFlags.h"
 #include "gateway/TThostControl.h"
+#include "market/TEleInstrument.h"
 #include "market/grid/GridCatalog.h"
 #include "market/grid/RecordTableModel.h"
-#include "market/grid/TblCache.h"
+#include "records/AccountDirectory.h"
+#include "records/RecordContext.h"
+#include "records/RecordsConsumers.h"
+#include "records/TEleAccountMoney.h"
+#include "records/TEleComb.h"
+#include "records/TElePosition.h"
+#include "records/TEleTrade.h"
+#include "records/TEleWeiTuo.h"
 #include "session/worker/ThdAccount.h"
 
 #include <QCoreApplication>
@@ -24,7 +32,7 @@
 
 #include <sys/resource.h>
 
-#include <QSet>
+#include <QHash>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -92,6 +100,7 @@ struct Deliveries
             r.Direction = order % 2 ? '1' : '0';
             r.CombOffsetFlag[0] = '0';
             r.CombHedgeFlag[0] = '1';
+            r.ContingentCondition = '1'; // at once: no condition held at the exchange
             r.LimitPrice = 71230 + order % 50;
             r.VolumeTotalOriginal = 4;
             r.VolumeTraded = step;
@@ -106,92 +115,52 @@ struct Deliveries
     int size() const { return int(records.size()); }
 };
 
-// Stands in for the orders store until it exists: stages each order record as a row of the
-// orders grid and, while it is pending, of the pending-orders grid; the refreshes apply the
-// staged rows on the GUI thread, one model change per batch.
-class OrdersStoreStandIn : public DeliveryConsumers
+// The accounts of the deliveries, all active; none is this terminal's own session.
+class BenchAccounts : public AccountDirectory
 {
 public:
-    OrdersStoreStandIn(RecordTableModel &orders, RecordTableModel &pending)
-        : m_orders(orders), m_pending(pending), m_ordersCache(orders.columnSet()),
-          m_pendingCache(pending.columnSet())
-    {}
-
-    std::atomic<std::int64_t> taken{0};
-
-    void takeOrder(const DeliveryItem &delivery) override
+    explicit BenchAccounts(const std::vector<std::string> &ids)
     {
-        const auto *r = static_cast<const CThostFtdcOrderField *>(delivery.envelope->Data);
-        const QString account = delivery.account();
-        const QString key = account + QString::number(r->FrontID) + QString::number(r->SessionID) +
-                            GbkText::read(r->OrderRef);
-        const bool pending = r->OrderStatus == '1' || r->OrderStatus == '3';
-        stage(m_ordersCache, m_ordersColumns, m_knownOrders, key, *r, account);
-        if (pending)
-            stage(m_pendingCache, m_pendingColumns, m_knownPending, key, *r, account);
-        taken.fetch_add(1, std::memory_order_relaxed);
+        for (std::size_t a = 0; a < ids.size(); ++a) {
+            const QString id = QString::fromStdString(ids[a]);
+            m_ids.append(id);
+            m_facts.insert(id, AccountFacts{true, 99, 99, QStringLiteral("投资者%1").arg(a)});
+        }
     }
-    void refreshOrdersGrid() override { m_ordersCache.ApplyTo(m_orders); }
-    void refreshPendingOrdersGrid() override { m_pendingCache.ApplyTo(m_pending); }
+    std::optional<AccountFacts> find(const QString &id) const override
+    {
+        const auto it = m_facts.constFind(id);
+        return it == m_facts.cend() ? std::nullopt : std::optional<AccountFacts>(*it);
+    }
+    QStringList activeAccounts() const override { return m_ids; }
 
 private:
-    // Column numbers of one grid, looked up once (the store keeps them as constants).
-    struct Columns
-    {
-        explicit Columns(const GridColumnSet &c)
-        {
-            const auto first = [&](std::initializer_list<const char16_t *> names) {
-                for (const char16_t *name : names) {
-                    const int column = c.indexOf(name);
-                    if (column >= 0)
-                        return column;
-                }
-                return -1;
-            };
-            instrument = first({u"colWeiTuoInstrument", u"colGuaDanInstrument"});
-            account = first({u"colOrderUserID", u"colNotTradeUserID"});
-            sysId = first({u"colWeiTuoSysID", u"ColGuaDanSysID"});
-            direction = first({u"colWeiTuoSell", u"colGuaDanSell"});
-            status = first({u"colWeiTuoOrderStatus", u"colGuaDanStatus"});
-            price = first({u"colWeiTuoPrice", u"colGuaDanPrice"});
-            volume = first({u"colWeiTuoNumber", u"colGuaDanNumber"});
-            remaining = first({u"colWeiTuoNumberTotal", u"colGuanDanNumberTotal"});
-        }
-        int instrument, account, sysId, direction, status, price, volume, remaining;
-    };
+    QStringList m_ids;
+    QHash<QString, AccountFacts> m_facts;
+};
 
-    static void stage(TblCache &cache, const Columns &c, QSet<QString> &known, const QString &key,
-                      const CThostFtdcOrderField &r, const QString &account)
-    {
-        const bool isNew = !known.contains(key);
-        if (isNew)
-            known.insert(key);
-        TblCacheEntry entry = cache.MakeEntry(key);
-        if (isNew) {
-            entry.set(c.instrument, GbkText::read(r.InstrumentID));
-            entry.set(c.account, account);
+const TEleInstrument &benchInstruments()
+{
+    static TEleInstrument instruments;
+    if (instruments.count() == 0) {
+        for (int month = 1; month <= 12; ++month) {
+            CThostFtdcInstrumentField record{};
+            GbkText::write(record.InstrumentID,
+                           QStringLiteral("cu26%1").arg(month, 2, 10, QLatin1Char('0')));
+            GbkText::write(record.ExchangeID, QStringLiteral("SHFE"));
+            record.PriceTick = 10;
+            instruments.AddInstrument(&record);
         }
-        entry.set(c.sysId, GbkText::read(r.OrderSysID).trimmed());
-        entry.set(c.direction,
-                  r.Direction == '0' ? QStringLiteral("买   ") : QStringLiteral("   卖"));
-        entry.set(c.status, GbkText::read(r.StatusMsg));
-        entry.set(c.price, r.LimitPrice);
-        entry.set(c.volume, r.VolumeTotalOriginal);
-        entry.set(c.remaining, r.VolumeTotal);
-        if (isNew)
-            cache.StageInsert(std::move(entry));
-        else
-            cache.StageUpdate(std::move(entry));
     }
+    return instruments;
+}
 
-    RecordTableModel &m_orders;
-    RecordTableModel &m_pending;
-    TblCache m_ordersCache;
-    TblCache m_pendingCache;
-    const Columns m_ordersColumns{m_orders.columnSet()};
-    const Columns m_pendingColumns{m_pending.columnSet()};
-    QSet<QString> m_knownOrders;
-    QSet<QString> m_knownPending;
+// Counts the order records the stores have finished (each record's last step).
+class TakenCounter : public DeliveryConsumers
+{
+public:
+    std::atomic<std::int64_t> taken{0};
+    void finishOrderRecord() override { taken.fetch_add(1, std::memory_order_relaxed); }
 };
 
 struct Pipeline
@@ -203,15 +172,35 @@ struct Pipeline
     DeliveryTaps taps;
     std::unique_ptr<TThostControl> control;
     std::unique_ptr<GatewayCallback> callback;
+    BenchAccounts accounts;
+    RecordContext context{&accounts, &benchInstruments()};
     RecordTableModel orders{GridCatalog::columns(GridId::WeiTuo)};
     RecordTableModel pending{GridCatalog::columns(GridId::GuaDan)};
+    RecordTableModel tradeDetails{GridCatalog::columns(GridId::ChengJiaoDetail)};
+    RecordTableModel tradeTotals{GridCatalog::columns(GridId::ChengJiaoCollect)};
+    RecordTableModel positionTotals{GridCatalog::columns(GridId::ChiCangCollect)};
+    RecordTableModel positionDetails{GridCatalog::columns(GridId::ChiCangDetail)};
+    RecordTableModel combinations{GridCatalog::columns(GridId::ChiCangGroup)};
+    RecordTableModel funds{GridCatalog::columns(GridId::Money)};
     QSortFilterProxyModel ordersShown;
     QSortFilterProxyModel pendingShown;
-    OrdersStoreStandIn store{orders, pending};
+    TEleWeiTuo orderStore{context};
+    TEleTrade tradeStore{context};
+    TElePosition positionStore{context};
+    TEleComb combinationStore{context};
+    TEleAccountMoney fundsStore{context};
+    TakenCounter counter;
+    RecordsConsumers store{orderStore,       tradeStore, positionStore,
+                           combinationStore, fundsStore, &counter};
     std::unique_ptr<ThdAccount> worker;
 
-    Pipeline()
+    explicit Pipeline(const std::vector<std::string> &accountIds) : accounts(accountIds)
     {
+        orderStore.bindModels(&orders, &pending);
+        tradeStore.bindModels(&tradeDetails, &tradeTotals);
+        positionStore.bindModels(&positionTotals, &positionDetails);
+        combinationStore.bindModel(&combinations);
+        fundsStore.bindModel(&funds);
         api.FreeMessageData = &countRelease;
         flags.mainWindowShown = true;
         flags.startupDone = true;
@@ -256,7 +245,7 @@ void deliverAll(Pipeline &pipeline, Deliveries &deliveries, int threads, int per
     }
     // The GUI thread runs its event loop until every record is in the tables.
     const std::int64_t expected = deliveries.size();
-    while (pipeline.store.taken.load() < expected ||
+    while (pipeline.counter.taken.load() < expected ||
            pipeline.orders.rowCount() < expected / UpdatesPerOrder)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     for (auto &producer : producers)
@@ -271,7 +260,7 @@ void run(benchmark::State &state, int orders, int perSecond)
     double cpu = 0;
     for (auto _ : state) {
         Deliveries deliveries(orders);
-        Pipeline pipeline;
+        Pipeline pipeline(deliveries.accountIds);
         const auto start = Clock::now();
         const double cpuStart = processCpuSeconds();
         deliverAll(pipeline, deliveries, 4, perSecond);
@@ -283,8 +272,8 @@ void run(benchmark::State &state, int orders, int perSecond)
         maxHoldMs = std::max(
             maxHoldMs,
             std::chrono::duration<double, std::milli>(pipeline.worker->longestGuiHold()).count());
-        if (pipeline.pending.rowCount() == 0)
-            state.SkipWithError("no pending rows");
+        if (pipeline.orders.rowCount() != orders)
+            state.SkipWithError("not one row per order");
     }
     state.counters["records_per_s"] = benchmark::Counter(double(records) / seconds);
     state.counters["max_gui_hold_ms"] = maxHoldMs;

@@ -37,11 +37,16 @@ void ShownRowsModel::setRowRank(RowRank rank)
 
 bool ShownRowsModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
-    if (!m_rank || !m_records)
+    if (!m_records || left.model() != m_records.data() || right.model() != m_records.data())
         return QSortFilterProxyModel::lessThan(left, right);
-    const int a = m_rank(*m_records, left.row());
-    const int b = m_rank(*m_records, right.row());
-    return a != b ? a < b : left.row() < right.row();
+    if (m_rank) {
+        const int a = m_rank(*m_records, left.row());
+        const int b = m_rank(*m_records, right.row());
+        return a != b ? a < b : left.row() < right.row();
+    }
+    if (sortRole() == RecordTableModel::RecordIndexRole)
+        return left.row() < right.row();
+    return QSortFilterProxyModel::lessThan(left, right);
 }
 
 } // namespace velmora

@@ -37,6 +37,8 @@ public:
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+    // Sorted by record index, rows compare by their row numbers: the proxy compares rows on
+    // every change of the table, and a record index is its row number.
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:

@@ -63,14 +63,10 @@ void DeliveryQueues::append(int queue, const DeliveryItem &item)
 std::size_t DeliveryQueues::takeAll(int queue, std::vector<DeliveryItem> &batch)
 {
     Slot &s = slot(queue);
-    std::vector<DeliveryItem> taken;
+    std::deque<DeliveryItem> taken;
     {
         std::lock_guard guard(s.lock);
         taken.swap(s.items);
-    }
-    if (batch.empty()) {
-        batch.swap(taken);
-        return batch.size();
     }
     batch.insert(batch.end(), taken.begin(), taken.end());
     return taken.size();
@@ -83,8 +79,9 @@ std::size_t DeliveryQueues::takeUpTo(int queue, std::vector<DeliveryItem> &batch
     Slot &s = slot(queue);
     std::lock_guard guard(s.lock);
     const std::size_t count = std::min(limit, s.items.size());
-    batch.insert(batch.end(), s.items.begin(), s.items.begin() + std::ptrdiff_t(count));
-    s.items.erase(s.items.begin(), s.items.begin() + std::ptrdiff_t(count));
+    const auto end = s.items.begin() + std::ptrdiff_t(count);
+    batch.insert(batch.end(), s.items.begin(), end);
+    s.items.erase(s.items.begin(), end);
     return count;
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -12,8 +13,11 @@ namespace velmora {
 
 // The fifteen delivery queues between the library callback (producer, library threads) and the
 // session worker (consumer). Each queue has its own lock, held only to append one item or to
-// take the whole queue. Numbering is fixed: queue 0 is the worker's private batch (kept here
-// only for its number), 1 and 14 are never used, 9 stays empty (see GatewayCallback).
+// take items from its front. A queue holds the items themselves (an envelope and an account
+// pointer each) in blocks, so a backlog costs its items and no copy of the whole queue when it
+// grows, and taking a batch from the front costs the batch, not the queue. Numbering is fixed:
+// queue 0 is the worker's private batch (kept here only for its number), 1 and 14 are never used, 9
+// stays empty (see GatewayCallback).
 class DeliveryQueues
 {
 public:
@@ -54,7 +58,7 @@ private:
     struct Slot
     {
         mutable std::mutex lock;
-        std::vector<DeliveryItem> items;
+        std::deque<DeliveryItem> items;
     };
     Slot &slot(int queue);
     const Slot &slot(int queue) const;

@@ -20,7 +20,7 @@ void KeyedGridStage::insert(TblCacheEntry entry)
 
 void KeyedGridStage::update(TblCacheEntry entry)
 {
-    if (m_cache.StagedInsert(entry.key()) != nullptr)
+    if (m_cache.StagedInsert(entry.keyId()) != nullptr)
         m_cache.StageInsert(std::move(entry));
     else
         m_cache.StageUpdate(std::move(entry));

@@ -35,6 +35,14 @@ public:
     {
         return m_instruments ? m_instruments->FormatInstrumentPrice(instrument, price) : QString();
     }
+    // The decimals instrumentPrice() writes the instrument's prices with; -1 for an unknown
+    // instrument.
+    int instrumentDecimals(const QString &instrument) const
+    {
+        const InstrumentEntry *entry =
+            m_instruments ? m_instruments->FindInstrument(instrument) : nullptr;
+        return entry ? entry->priceDecimals : -1;
+    }
 
     RecordHooks &hooks() { return m_hooks; }
     const RecordHooks &hooks() const { return m_hooks; }

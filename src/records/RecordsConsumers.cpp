@@ -64,9 +64,19 @@ void RecordsConsumers::takeFunds(const DeliveryItem &delivery)
     m_funds.OnTradingAccount(delivery.envelope, delivery.account());
 }
 
+const QString &RecordsConsumers::workerAccount(const DeliveryItem &delivery)
+{
+    const std::string_view id =
+        delivery.accountId ? std::string_view(delivery.accountId) : std::string_view();
+    const auto known = m_accounts.find(id);
+    if (known != m_accounts.end())
+        return known->second;
+    return m_accounts.emplace(std::string(id), delivery.account()).first->second;
+}
+
 void RecordsConsumers::takeOrder(const DeliveryItem &delivery)
 {
-    m_orders.OnOrder(delivery.envelope, delivery.account());
+    m_orders.OnOrder(delivery.envelope, workerAccount(delivery));
 }
 
 void RecordsConsumers::finishOrderRecord()
@@ -111,7 +121,7 @@ void RecordsConsumers::takeParkedOrder(const DeliveryItem &delivery)
 
 void RecordsConsumers::takeTrade(const DeliveryItem &delivery)
 {
-    m_trades.OnTrade(delivery.envelope, delivery.account());
+    m_trades.OnTrade(delivery.envelope, workerAccount(delivery));
 }
 
 void RecordsConsumers::finishTradeRecord()

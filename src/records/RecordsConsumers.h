@@ -3,6 +3,9 @@
 #include "session/worker/DeliveryConsumers.h"
 
 #include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace velmora {
 
@@ -71,6 +74,10 @@ public:
     void expireUntriggeredLocalOrders() override;
 
 private:
+    // The account text of an order or trade delivery, decoded once per account id (worker
+    // thread only).
+    const QString &workerAccount(const DeliveryItem &delivery);
+
     TEleWeiTuo &m_orders;
     TEleTrade &m_trades;
     TElePosition &m_positions;
@@ -78,6 +85,15 @@ private:
     TEleAccountMoney &m_funds;
     DeliveryConsumers *m_others;
     std::function<void(const DeliveryItem &delivery)> m_transferSerials;
+    struct IdHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view id) const noexcept
+        {
+            return std::hash<std::string_view>()(id);
+        }
+    };
+    std::unordered_map<std::string, QString, IdHash, std::equal_to<>> m_accounts;
 };
 
 } // namespace velmora

@@ -6,6 +6,7 @@
 #include "market/grid/GridCatalog.h"
 #include "market/grid/RecordTableModel.h"
 #include "records/RecordContext.h"
+#include "records/RecordFieldTexts.h"
 #include "records/RecordText.h"
 
 #include <QLoggingCategory>
@@ -16,10 +17,55 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcTrades, "velmora.records.trades")
 
-QChar separator()
+QChar totalsKeySeparator()
 {
     return QChar(0x1F);
 }
+
+// Column numbers of the trades grid, looked up once.
+struct DetailColumns
+{
+    explicit DetailColumns(const GridColumnSet &c)
+        : tradeId(c.indexOf(u"colTradeID")), instrument(c.indexOf(u"colTradeDetailInstrument")),
+          direction(c.indexOf(u"colChengJiaoSell")), offset(c.indexOf(u"colChengJiaoDetailClose")),
+          volume(c.indexOf(u"colTradeDetailNumber")), price(c.indexOf(u"colTradeDetailPrice")),
+          exchange(c.indexOf(u"colTradeExchange")), time(c.indexOf(u"colTradeDetailTradeTime")),
+          sequence(c.indexOf(u"colTradeDetailSquence")), sysId(c.indexOf(u"colTradeDetailSysid")),
+          commission(c.indexOf(u"colTradeDetailCommission")),
+          account(c.indexOf(u"colTradeDetailUserID")), hedge(c.indexOf(u"colTradeDetailHedge")),
+          product(c.indexOf(u"colTradeDetailProductID")),
+          operatorId(c.indexOf(u"colTradeDetailOperator")),
+          investorName(c.indexOf(u"colTradeDetailName"))
+    {}
+    int tradeId, instrument, direction, offset, volume, price, exchange, time, sequence, sysId,
+        commission, account, hedge, product, operatorId, investorName;
+};
+
+const DetailColumns &detailColumns()
+{
+    static const DetailColumns columns(GridCatalog::columns(GridId::ChengJiaoDetail));
+    return columns;
+}
+
+// The dictionary texts a trade shows, by code.
+struct TradeCodes
+{
+    CodeTexts offset{&OffsetFlagText};
+    CodeTexts hedge{&HedgeFlagText};
+    TextId buy = TextPool::instance().intern(RecordText::directionCell('0'));
+    TextId sell = TextPool::instance().intern(RecordText::directionCell('1'));
+    TextId noDirection = TextPool::instance().intern(QStringLiteral(" -"));
+
+    static const TradeCodes &get()
+    {
+        static const TradeCodes codes;
+        return codes;
+    }
+    TextId direction(char code) const
+    {
+        return code == '0' ? buy : code == '1' ? sell : noDirection;
+    }
+};
 
 } // namespace
 
@@ -41,6 +87,40 @@ QString TEleTrade::TradeKey(const QString &account, const CThostFtdcTradeField &
            RecordText::code(trade.HedgeFlag);
 }
 
+TextId TEleTrade::tradeKey(const QString &account, const CThostFtdcTradeField &trade)
+{
+    // TradeKey() once per trade: afterwards its parts' bytes find the key.
+    KeyBytes bytes;
+    bytes.add(account);
+    bytes.add(trade.TradeID);
+    bytes.add(trade.ExchangeID);
+    bytes.add(trade.Direction);
+    bytes.add(trade.OrderSysID);
+    bytes.add(trade.HedgeFlag);
+    return m_fields.made(bytes.view(), [&] {
+        KeyText key; // TradeKey()
+        key.add(account);
+        key.addField(trade.TradeID, true);
+        key.addField(trade.ExchangeID);
+        key.addCode(trade.Direction);
+        key.addField(trade.OrderSysID);
+        key.addCode(trade.HedgeFlag);
+        return key.text();
+    });
+}
+
+GridCell TEleTrade::priceCell(TextId instrument, double price)
+{
+    auto known = m_priceDecimals.constFind(instrument);
+    if (known == m_priceDecimals.constEnd()) {
+        const int decimals = m_context.instrumentDecimals(TextPool::instance().text(instrument));
+        if (decimals < 0)
+            return GridCell::text(TextPool::Empty); // not known (yet): no price text
+        known = m_priceDecimals.insert(instrument, decimals);
+    }
+    return GridCell::price(price, *known);
+}
+
 void TEleTrade::OnTrade(const MessageEnvelope *envelope, const QString &account)
 {
     try {
@@ -48,40 +128,40 @@ void TEleTrade::OnTrade(const MessageEnvelope *envelope, const QString &account)
         if (record == nullptr)
             return;
         const CThostFtdcTradeField trade = *record;
-        const QString tradeId = RecordText::trimmed(trade.TradeID);
-        if (tradeId.isEmpty())
+        const TextId tradeId = m_fields.trimmed(trade.TradeID);
+        if (tradeId == TextPool::Empty)
             return;
         // The row belongs to the account the library names in the trade.
-        QString rowAccount = RecordText::trimmed(trade.AccountID);
+        QString rowAccount = TextPool::instance().text(m_fields.trimmed(trade.AccountID));
         if (rowAccount.isEmpty())
             rowAccount = account;
         const std::optional<AccountFacts> facts = m_context.findAccount(rowAccount);
         if (!facts)
             return;
 
-        const QString key = TradeKey(account, trade);
+        const TextId key = tradeKey(account, trade);
         const bool isNew = m_details.RecallKey(key) < 0 && m_details.StagedInsert(key) == nullptr;
 
-        const QString instrument = RecordText::trimmed(trade.InstrumentID);
-        const QString offset = OffsetFlagText(trade.OffsetFlag);
+        const DetailColumns &c = detailColumns();
+        const TradeCodes &codes = TradeCodes::get();
+        const TextId instrument = m_fields.trimmed(trade.InstrumentID);
         TblCacheEntry entry = m_details.MakeEntry(key);
-        entry.set(u"colTradeID", tradeId);
-        entry.set(u"colTradeDetailInstrument", instrument);
-        entry.set(u"colChengJiaoSell",
-                  RecordText::directionCell(trade.Direction, QStringLiteral(" -")));
-        entry.set(u"colChengJiaoDetailClose", offset);
-        entry.set(u"colTradeDetailNumber", trade.Volume);
-        entry.set(u"colTradeDetailPrice", m_context.instrumentPrice(instrument, trade.Price));
-        entry.set(u"colTradeExchange", ExchangeText(RecordText::trimmed(trade.ExchangeID)));
-        entry.set(u"colTradeDetailTradeTime", RecordText::field(trade.TradeTime));
-        entry.set(u"colTradeDetailSquence", trade.SequenceNo);
-        entry.set(u"colTradeDetailSysid", RecordText::trimmed(trade.OrderSysID));
-        entry.set(u"colTradeDetailCommission", trade.Commission);
-        entry.set(u"colTradeDetailUserID", RecordText::trimmed(trade.InvestorID));
-        entry.set(u"colTradeDetailHedge", HedgeFlagText(trade.HedgeFlag));
-        entry.set(u"colTradeDetailProductID", RecordText::trimmed(trade.ProductID));
-        entry.set(u"colTradeDetailOperator", RecordText::trimmed(trade.UserID));
-        entry.set(u"colTradeDetailName", facts->investorName);
+        entry.set(c.tradeId, GridCell::text(tradeId));
+        entry.set(c.instrument, GridCell::text(instrument));
+        entry.set(c.direction, GridCell::text(codes.direction(trade.Direction)));
+        entry.set(c.offset, GridCell::text(codes.offset(trade.OffsetFlag)));
+        entry.set(c.volume, GridCell::integer(trade.Volume));
+        entry.set(c.price, priceCell(instrument, trade.Price));
+        entry.set(c.exchange, GridCell::text(exchangeText(m_fields.trimmed(trade.ExchangeID))));
+        entry.set(c.time, GridCell::text(m_fields.field(trade.TradeTime)));
+        entry.set(c.sequence, GridCell::integer(trade.SequenceNo));
+        entry.set(c.sysId, GridCell::text(m_fields.trimmed(trade.OrderSysID)));
+        entry.set(c.commission, GridCell::number(trade.Commission));
+        entry.set(c.account, GridCell::text(m_fields.trimmed(trade.InvestorID)));
+        entry.set(c.hedge, GridCell::text(codes.hedge(trade.HedgeFlag)));
+        entry.set(c.product, GridCell::text(m_fields.trimmed(trade.ProductID)));
+        entry.set(c.operatorId, GridCell::text(m_fields.trimmed(trade.UserID)));
+        entry.set(c.investorName, GridCell::text(m_fields.text(facts->investorName)));
         if (isNew)
             m_details.StageInsert(std::move(entry));
         else if (m_details.StagedInsert(key) != nullptr)
@@ -91,8 +171,10 @@ void TEleTrade::OnTrade(const MessageEnvelope *envelope, const QString &account)
 
         if (!isNew || !m_context.ownSession())
             return;
+        const QString instrumentText = TextPool::instance().text(instrument);
+        const QString offset = OffsetFlagText(trade.OffsetFlag);
         const QString direction = RecordText::directionCell(trade.Direction);
-        m_statusText = account + QStringLiteral(" 交易成功: ") + instrument + QLatin1Char(' ') +
+        m_statusText = account + QStringLiteral(" 交易成功: ") + instrumentText + QLatin1Char(' ') +
                        direction + QLatin1Char(' ') + offset + QStringLiteral(" 数量") +
                        QString::number(trade.Volume) + QStringLiteral("手 价格") +
                        RecordText::messagePrice(trade.Price);
@@ -101,7 +183,7 @@ void TEleTrade::OnTrade(const MessageEnvelope *envelope, const QString &account)
             EventNoticeQueue::Entry notice;
             notice.accountId = account.trimmed();
             notice.orderSysId = RecordText::trimmed(trade.OrderSysID);
-            notice.instrument = instrument;
+            notice.instrument = instrumentText;
             notice.direction = trade.Direction == '0' ? 0 : 1;
             notice.offset =
                 trade.OffsetFlag >= '0' && trade.OffsetFlag <= '9' ? trade.OffsetFlag - '0' : 0;
@@ -115,6 +197,15 @@ void TEleTrade::OnTrade(const MessageEnvelope *envelope, const QString &account)
     } catch (...) {
         qCWarning(lcTrades) << "trade record of" << account << "dropped";
     }
+}
+
+TextId TEleTrade::exchangeText(TextId exchangeId)
+{
+    auto known = m_exchangeTexts.constFind(exchangeId);
+    if (known == m_exchangeTexts.constEnd())
+        known = m_exchangeTexts.insert(exchangeId, TextPool::instance().intern(ExchangeText(
+                                                       TextPool::instance().text(exchangeId))));
+    return *known;
 }
 
 void TEleTrade::FlushTradeMessages()
@@ -159,8 +250,9 @@ void TEleTrade::OnTradeTotal(const MessageEnvelope *envelope, const QString &acc
         const QString hedge = HedgeFlagText(summary->HedgeFlag);
         // The exchange is not part of the match: one row per account, instrument, direction,
         // hedge flag and offset.
-        const QString key = rowAccount + separator() + instrument + separator() +
-                            direction.trimmed() + separator() + hedge + separator() + offset;
+        const QString key = rowAccount + totalsKeySeparator() + instrument + totalsKeySeparator() +
+                            direction.trimmed() + totalsKeySeparator() + hedge +
+                            totalsKeySeparator() + offset;
 
         TblCacheEntry entry = m_totals.MakeEntry(key);
         entry.set(u"colChengJiaoCollectInstrumentID", instrument);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "market/grid/TblCache.h"
+#include "records/RecordFieldTexts.h"
 
+#include <QHash>
 #include <QString>
 
 namespace velmora {
@@ -43,11 +45,19 @@ public:
     const QString &statusText() const { return m_statusText; }
 
 private:
+    TextId tradeKey(const QString &account, const CThostFtdcTradeField &trade);
+    GridCell priceCell(TextId instrument, double price);
+    TextId exchangeText(TextId exchangeId);
+
     RecordContext &m_context;
     TblCache m_details;
     TblCache m_totals;
     RecordTableModel *m_detailsModel = nullptr;
     RecordTableModel *m_totalsModel = nullptr;
+    // Worker only: field texts, price decimals and exchange names already looked up.
+    RecordFieldTexts m_fields;
+    QHash<TextId, int> m_priceDecimals;
+    QHash<TextId, TextId> m_exchangeTexts;
     QString m_statusText;
     bool m_noticesPending = false;
 };

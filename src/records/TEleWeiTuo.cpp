@@ -6,6 +6,7 @@
 #include "market/grid/GridCatalog.h"
 #include "market/grid/RecordTableModel.h"
 #include "records/RecordContext.h"
+#include "records/RecordFieldTexts.h"
 #include "records/RecordText.h"
 
 #include <QLoggingCategory>
@@ -139,54 +140,39 @@ bool isWorking(char status)
     return status == '1' || status == '2' || status == '3' || status == '4' || status == 'b';
 }
 
-using OrderValues = std::array<QVariant, OrderValueCount>;
+using OrderCells = std::array<GridCell, OrderValueCount>;
 
-OrderValues orderValues(const CThostFtdcOrderField &order, const QString &investorName,
-                        const RecordContext &context)
+// The dictionary texts an order shows, by code.
+struct OrderCodes
 {
-    const QString instrument = RecordText::trimmed(order.InstrumentID);
-    const QString sysId = RecordText::field(order.OrderSysID);
-    const char status = order.OrderStatus;
-    OrderValues v;
-    v[Instrument] = instrument;
-    v[SysId] = sysId.trimmed();
-    v[Direction] = RecordText::directionCell(order.Direction);
-    v[Offset] = OffsetFlagText(order.CombOffsetFlag[0]);
-    v[Status] = status == 'a' ? QString() : OrderStatusText(status);
-    v[VolumeOriginal] = order.VolumeTotalOriginal;
-    v[Price] = order.OrderPriceType == '1' ? QStringLiteral("市价")
-                                           : context.instrumentPrice(instrument, order.LimitPrice);
-    v[VolumeTraded] = order.VolumeTraded;
-    v[VolumeRemaining] = order.VolumeTotal;
-    v[InsertTime] = RecordText::field(order.InsertTime);
-    v[CancelTime] = RecordText::field(order.CancelTime);
-    v[Sequence] = order.SequenceNo;
-    v[Hedge] = HedgeFlagText(order.CombHedgeFlag[0]);
-    v[Exchange] = ExchangeText(RecordText::trimmed(order.ExchangeID));
-    v[PriceCondition] = PriceTypeText(order.OrderPriceType);
-    v[TimeCondition] = TimeConditionText(order.TimeCondition);
-    v[VolumeCondition] = VolumeConditionText(order.VolumeCondition);
-    v[MinVolume] = order.MinVolume;
-    v[ForceCloseReason] = ForceCloseReasonText(order.ForceCloseReason);
-    v[Account] = RecordText::trimmed(order.InvestorID);
-    v[OrderType] = OrderTypeText(order.OrderType);
-    v[Trigger] = ContingentConditionText(order.ContingentCondition);
-    v[TradingDay] = RecordText::field(order.TradingDay);
-    v[InsertDate] = RecordText::field(order.InsertDate);
-    v[StopPrice] = context.instrumentPrice(instrument, order.StopPrice);
-    v[FrozenMargin] = order.FrozenMargin;
-    v[FrozenCommission] = order.FrozenCommission;
-    v[StatusMessage] = RecordText::field(order.StatusMsg);
-    v[SysIdAsDelivered] = sysId;
-    v[AveragePrice] = context.instrumentPrice(instrument, order.TradeAvgPrice);
-    v[Product] = RecordText::trimmed(order.ProductID);
-    v[Operator] = RecordText::trimmed(order.UserID);
-    v[InvestorName] = investorName;
-    return v;
-}
+    CodeTexts offset{&OffsetFlagText};
+    CodeTexts status{&OrderStatusText};
+    CodeTexts hedge{&HedgeFlagText};
+    CodeTexts priceType{&PriceTypeText};
+    CodeTexts timeCondition{&TimeConditionText};
+    CodeTexts volumeCondition{&VolumeConditionText};
+    CodeTexts forceClose{&ForceCloseReasonText};
+    CodeTexts orderType{&OrderTypeText};
+    CodeTexts trigger{&ContingentConditionText};
+    TextId buy = TextPool::instance().intern(RecordText::directionCell('0'));
+    TextId sell = TextPool::instance().intern(RecordText::directionCell('1'));
+    TextId noDirection = TextPool::instance().intern(RecordText::dash());
+    TextId marketPrice = TextPool::instance().intern(QStringLiteral("市价"));
+    TextId submitted = TextPool::instance().intern(QStringLiteral("报单已提交,等待交易所响应..."));
 
-TblCacheEntry makeEntry(const TblCache &cache, const QString &key, const ColumnNumbers &columns,
-                        const OrderValues &values)
+    static const OrderCodes &get()
+    {
+        static const OrderCodes codes;
+        return codes;
+    }
+    TextId direction(char code) const
+    {
+        return code == '0' ? buy : code == '1' ? sell : noDirection;
+    }
+};
+
+TblCacheEntry makeEntry(const TblCache &cache, TextId key, const ColumnNumbers &columns,
+                        const OrderCells &values)
 {
     TblCacheEntry entry = cache.MakeEntry(key);
     for (int i = 0; i < OrderValueCount; ++i) {
@@ -254,6 +240,36 @@ void TEleWeiTuo::OnOrder(const MessageEnvelope *envelope, const QString &account
     }
 }
 
+TextId TEleWeiTuo::orderKey(const QString &account, const CThostFtdcOrderField &order)
+{
+    // OrderKey() once per order: afterwards its parts' bytes find the key.
+    KeyBytes bytes;
+    bytes.add(account);
+    bytes.add(order.FrontID);
+    bytes.add(order.SessionID);
+    bytes.add(order.OrderRef);
+    return m_fields.made(bytes.view(), [&] {
+        KeyText key; // OrderKey()
+        key.add(account);
+        key.add(order.FrontID);
+        key.add(order.SessionID);
+        key.addField(order.OrderRef);
+        return key.text();
+    });
+}
+
+GridCell TEleWeiTuo::priceCell(TextId instrument, double price)
+{
+    auto known = m_priceDecimals.constFind(instrument);
+    if (known == m_priceDecimals.constEnd()) {
+        const int decimals = m_context.instrumentDecimals(TextPool::instance().text(instrument));
+        if (decimals < 0)
+            return GridCell::text(TextPool::Empty); // not known (yet): no price text
+        known = m_priceDecimals.insert(instrument, decimals);
+    }
+    return GridCell::price(price, *known);
+}
+
 void TEleWeiTuo::handleOrder(const CThostFtdcOrderField &order, const QString &account,
                              const AccountFacts &facts)
 {
@@ -266,34 +282,68 @@ void TEleWeiTuo::handleOrder(const CThostFtdcOrderField &order, const QString &a
     if (hooks.chaseOrderStatus)
         hooks.chaseOrderStatus(account, order);
 
-    const QString key = OrderKey(account, order);
-    const QString sysId = RecordText::trimmed(order.OrderSysID);
+    const TextId key = orderKey(account, order);
+    const TextId sysId = m_fields.trimmed(order.OrderSysID);
+    const bool hasSysId = sysId != TextPool::Empty;
     const char status = order.OrderStatus;
 
     // A cancel counts once per order, however often the record comes back.
     bool firstCancel = false;
-    if (!sysId.isEmpty() && status == '5') {
-        const QString cancelSeenKey = key + QLatin1Char('1');
-        if (!m_cancelSeen.contains(cancelSeenKey)) {
-            m_cancelSeen.insert(cancelSeenKey);
-            firstCancel = true;
-            const QString cancelKey = CancelKey(account, order);
-            if (hooks.clearPositionCancelConfirmed)
-                hooks.clearPositionCancelConfirmed(cancelKey);
-            if (hooks.backhandCancelConfirmed)
-                hooks.backhandCancelConfirmed(cancelKey);
-            if (hooks.modifyCancelConfirmed)
-                hooks.modifyCancelConfirmed(cancelKey);
-        }
+    if (hasSysId && status == '5' && !m_cancelSeen.contains(key)) {
+        m_cancelSeen.insert(key);
+        firstCancel = true;
+        const QString cancelKey = CancelKey(account, order);
+        if (hooks.clearPositionCancelConfirmed)
+            hooks.clearPositionCancelConfirmed(cancelKey);
+        if (hooks.backhandCancelConfirmed)
+            hooks.backhandCancelConfirmed(cancelKey);
+        if (hooks.modifyCancelConfirmed)
+            hooks.modifyCancelConfirmed(cancelKey);
     }
 
-    const OrderValues values = orderValues(order, facts.investorName, m_context);
+    const OrderCodes &codes = OrderCodes::get();
+    const TextId instrument = m_fields.trimmed(order.InstrumentID);
+    OrderCells v;
+    v[Instrument] = GridCell::text(instrument);
+    v[SysId] = GridCell::text(sysId);
+    v[Direction] = GridCell::text(codes.direction(order.Direction));
+    v[Offset] = GridCell::text(codes.offset(order.CombOffsetFlag[0]));
+    v[Status] = GridCell::text(status == 'a' ? TextPool::Empty : codes.status(status));
+    v[VolumeOriginal] = GridCell::integer(order.VolumeTotalOriginal);
+    v[Price] = order.OrderPriceType == '1' ? GridCell::text(codes.marketPrice)
+                                           : priceCell(instrument, order.LimitPrice);
+    v[VolumeTraded] = GridCell::integer(order.VolumeTraded);
+    v[VolumeRemaining] = GridCell::integer(order.VolumeTotal);
+    v[InsertTime] = GridCell::text(m_fields.field(order.InsertTime));
+    v[CancelTime] = GridCell::text(m_fields.field(order.CancelTime));
+    v[Sequence] = GridCell::integer(order.SequenceNo);
+    v[Hedge] = GridCell::text(codes.hedge(order.CombHedgeFlag[0]));
+    v[Exchange] = GridCell::text(exchangeText(m_fields.trimmed(order.ExchangeID)));
+    v[PriceCondition] = GridCell::text(codes.priceType(order.OrderPriceType));
+    v[TimeCondition] = GridCell::text(codes.timeCondition(order.TimeCondition));
+    v[VolumeCondition] = GridCell::text(codes.volumeCondition(order.VolumeCondition));
+    v[MinVolume] = GridCell::integer(order.MinVolume);
+    v[ForceCloseReason] = GridCell::text(codes.forceClose(order.ForceCloseReason));
+    v[Account] = GridCell::text(m_fields.trimmed(order.InvestorID));
+    v[OrderType] = GridCell::text(codes.orderType(order.OrderType));
+    v[Trigger] = GridCell::text(codes.trigger(order.ContingentCondition));
+    v[TradingDay] = GridCell::text(m_fields.field(order.TradingDay));
+    v[InsertDate] = GridCell::text(m_fields.field(order.InsertDate));
+    v[StopPrice] = priceCell(instrument, order.StopPrice);
+    v[FrozenMargin] = GridCell::number(order.FrozenMargin);
+    v[FrozenCommission] = GridCell::number(order.FrozenCommission);
+    v[StatusMessage] = GridCell::text(m_fields.field(order.StatusMsg));
+    v[SysIdAsDelivered] = GridCell::text(m_fields.field(order.OrderSysID));
+    v[AveragePrice] = priceCell(instrument, order.TradeAvgPrice);
+    v[Product] = GridCell::text(m_fields.trimmed(order.ProductID));
+    v[Operator] = GridCell::text(m_fields.trimmed(order.UserID));
+    v[InvestorName] = GridCell::text(m_fields.text(facts.investorName));
 
     // Orders grid: one row per order key for the day.
     {
-        OrderValues ordersValues = values;
+        OrderCells ordersValues = v;
         if (status == 'a')
-            ordersValues[StatusMessage] = QStringLiteral("报单已提交,等待交易所响应...");
+            ordersValues[StatusMessage] = GridCell::text(codes.submitted);
         TblCacheEntry entry = makeEntry(m_orders, key, ordersColumns(), ordersValues);
         if (m_orders.RecallKey(key) >= 0)
             m_orders.StageUpdate(std::move(entry));
@@ -306,20 +356,23 @@ void TEleWeiTuo::handleOrder(const CThostFtdcOrderField &order, const QString &a
         m_statusSeen.insert(key);
         firstRealStatus = true;
     }
-    if (sysId.isEmpty() && (status == '5' || status == 'd'))
+    if (!hasSysId && (status == '5' || status == 'd'))
         firstRealStatus = true;
 
-    // Pending grid: only orders the exchange knows, and only while they work.
-    if (!sysId.isEmpty()) {
-        const bool hasRow = m_pending.RecallKey(key) >= 0;
+    // Pending grid: only orders the exchange knows, and only while they work. A row this batch
+    // removes is no row: an order working again in the same batch comes back as a new row.
+    if (hasSysId) {
+        const bool hasRow = m_pending.RecallKey(key) >= 0 && !m_pendingGone.contains(key);
         if (isWorking(status)) {
-            TblCacheEntry entry = makeEntry(m_pending, key, pendingColumns(), values);
+            TblCacheEntry entry = makeEntry(m_pending, key, pendingColumns(), v);
             if (hasRow)
                 m_pending.StageUpdate(std::move(entry));
             else
                 m_pending.StageInsert(std::move(entry));
         } else if (hasRow || m_pending.StagedInsert(key) || m_pending.StagedUpdate(key)) {
             m_pending.StageDelete(key);
+            if (hasRow)
+                m_pendingGone.insert(key);
         }
     }
 
@@ -329,20 +382,21 @@ void TEleWeiTuo::handleOrder(const CThostFtdcOrderField &order, const QString &a
         if (hooks.batchWindowInUse && hooks.batchWindowInUse()) {
             m_batchWindowDirty = true;
             if (hooks.batchWindowOrder)
-                hooks.batchWindowOrder(key, order, firstRealStatus);
+                hooks.batchWindowOrder(TextPool::instance().text(key), order, firstRealStatus);
         }
     }
 
     if (!m_context.ownSession() || !((own && firstRealStatus) || firstCancel))
         return;
 
-    if (status == 'd' || sysId.isEmpty()) {
+    if (status == 'd' || !hasSysId) {
         setStatus(account + QLatin1Char(' ') + RecordText::field(order.StatusMsg), false);
         return;
     }
-    const QString details = QLatin1Char(' ') + values[Instrument].toString() + QLatin1Char(' ') +
-                            values[Direction].toString() + QLatin1Char(' ') +
-                            values[Offset].toString() + QStringLiteral(" 数量") +
+    const QString instrumentText = TextPool::instance().text(instrument);
+    const QString details = QLatin1Char(' ') + instrumentText + QLatin1Char(' ') +
+                            RecordText::directionCell(order.Direction) + QLatin1Char(' ') +
+                            OffsetFlagText(order.CombOffsetFlag[0]) + QStringLiteral(" 数量") +
                             QString::number(order.VolumeTotalOriginal) + QStringLiteral("手 价格") +
                             RecordText::messagePrice(order.LimitPrice);
     EventNoticeQueue::Kind kind;
@@ -356,8 +410,8 @@ void TEleWeiTuo::handleOrder(const CThostFtdcOrderField &order, const QString &a
     if (hooks.noticeWanted && hooks.noticeWanted(kind)) {
         EventNoticeQueue::Entry notice;
         notice.accountId = account;
-        notice.orderSysId = sysId;
-        notice.instrument = values[Instrument].toString();
+        notice.orderSysId = TextPool::instance().text(sysId);
+        notice.instrument = instrumentText;
         notice.direction = order.Direction == '0' ? 0 : 1;
         notice.offset = offsetDigit(order.CombOffsetFlag[0]);
         notice.price = order.LimitPrice;
@@ -367,6 +421,15 @@ void TEleWeiTuo::handleOrder(const CThostFtdcOrderField &order, const QString &a
             hooks.queueNotice(notice);
         m_noticesPending = true;
     }
+}
+
+TextId TEleWeiTuo::exchangeText(TextId exchangeId)
+{
+    auto known = m_exchangeTexts.constFind(exchangeId);
+    if (known == m_exchangeTexts.constEnd())
+        known = m_exchangeTexts.insert(exchangeId, TextPool::instance().intern(ExchangeText(
+                                                       TextPool::instance().text(exchangeId))));
+    return *known;
 }
 
 void TEleWeiTuo::OnOrderActionError(const MessageEnvelope *envelope, const QString &account)
@@ -434,6 +497,8 @@ void TEleWeiTuo::ApplyPending()
 {
     if (m_pendingModel)
         m_pending.ApplyTo(*m_pendingModel);
+    // The worker waits while this runs: its note of rows removed this batch starts afresh.
+    m_pendingGone.clear();
 }
 
 int TEleWeiTuo::pendingRowBy(bool newest) const

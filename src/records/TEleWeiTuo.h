@@ -1,7 +1,9 @@
 #pragma once
 
 #include "market/grid/TblCache.h"
+#include "records/RecordFieldTexts.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -59,6 +61,9 @@ public:
 private:
     void handleOrder(const CThostFtdcOrderField &order, const QString &account,
                      const AccountFacts &facts);
+    TextId orderKey(const QString &account, const CThostFtdcOrderField &order);
+    GridCell priceCell(TextId instrument, double price);
+    TextId exchangeText(TextId exchangeId);
     void setStatus(const QString &text, bool normal);
     int pendingRowBy(bool newest) const;
 
@@ -67,8 +72,13 @@ private:
     TblCache m_pending;
     RecordTableModel *m_ordersModel = nullptr;
     RecordTableModel *m_pendingModel = nullptr;
-    QSet<QString> m_cancelSeen; // order keys whose cancel was reported
-    QSet<QString> m_statusSeen; // order keys that had a status other than "unknown"
+    // Worker only: field texts, price decimals and exchange names already looked up.
+    RecordFieldTexts m_fields;
+    QHash<TextId, int> m_priceDecimals;
+    QHash<TextId, TextId> m_exchangeTexts;
+    QSet<TextId> m_cancelSeen;  // order keys whose cancel was reported
+    QSet<TextId> m_statusSeen;  // order keys that had a status other than "unknown"
+    QSet<TextId> m_pendingGone; // order keys whose pending row this batch removes
     QString m_statusText;
     bool m_normalStyle = true;
     bool m_noticesPending = false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QItemSelectionModel>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 
@@ -127,20 +128,55 @@ TEST_F(RecordTableModelTest, RemovalKeepsOrderAndReindexesKeys)
     EXPECT_EQ(model.rowOfKey(u"3"_s), -1);
 }
 
-TEST_F(RecordTableModelTest, ManyScatteredRemovalsResetOnceAndStayConsistent)
+TEST_F(RecordTableModelTest, ManyScatteredRemovalsKeepTheSelectionWithoutAReset)
 {
+    // Seen as the grids show it: newest first through a sorting proxy, three rows selected.
     model.insertRecords(orderBatch(0, 1000));
+    QSortFilterProxyModel shown;
+    shown.setSourceModel(&model);
+    shown.setSortRole(RecordTableModel::RecordIndexRole);
+    shown.sort(0, Qt::DescendingOrder);
+    QItemSelectionModel selection(&shown);
+    const auto shownRowOf = [&](const QString &key) {
+        return shown.mapFromSource(model.index(model.rowOfKey(key), sysId));
+    };
+    for (const QString &key : {u"1"_s, u"501"_s, u"999"_s})
+        selection.select(shownRowOf(key), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection.setCurrentIndex(shownRowOf(u"501"_s), QItemSelectionModel::NoUpdate);
+
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy shownReset(&shown, &QAbstractItemModel::modelReset);
     std::vector<int> even;
     for (int row = 0; row < 1000; row += 2)
         even.push_back(row);
-    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     EXPECT_EQ(model.removeRecords(even), 500);
-    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(shownReset.count(), 0);
+
     ASSERT_EQ(model.rowCount(), 500);
-    EXPECT_EQ(model.cell(0, sysId).toString(), u"1");
-    EXPECT_EQ(model.cell(499, sysId).toString(), u"999");
-    EXPECT_EQ(model.rowOfKey(u"999"_s), 499);
+    ASSERT_EQ(shown.rowCount(), 500);
+    for (int row = 0; row < 500; ++row) {
+        const QString key = QString::number(2 * row + 1);
+        EXPECT_EQ(model.cell(row, sysId).toString(), key);
+        EXPECT_EQ(model.rowOfKey(key), row);
+    }
     EXPECT_EQ(model.rowOfKey(u"998"_s), -1);
+    EXPECT_EQ(shown.index(0, sysId).data().toString(), u"999");
+
+    QStringList selected;
+    for (const QModelIndex &index : selection.selectedRows(sysId))
+        selected << index.data().toString();
+    selected.sort();
+    EXPECT_EQ(selected, (QStringList{u"1"_s, u"501"_s, u"999"_s}));
+    EXPECT_EQ(selection.currentIndex().siblingAtColumn(sysId).data().toString(), u"501");
+
+    // A selected row that goes leaves the selection; the others stay.
+    model.removeRecords({model.rowOfKey(u"501"_s), 3, 7, 11, 15, 19});
+    selected.clear();
+    for (const QModelIndex &index : selection.selectedRows(sysId))
+        selected << index.data().toString();
+    selected.sort();
+    EXPECT_EQ(selected, (QStringList{u"1"_s, u"999"_s}));
 }
 
 TEST_F(RecordTableModelTest, DisplayTextFollowsTheColumnFormat)

@@ -9,6 +9,9 @@
 #include <QDeadlineTimer>
 #include <QSignalSpy>
 
+#include <QSet>
+
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <thread>
@@ -221,6 +224,76 @@ TEST_F(TblCacheApplyTest, ApplyingOffTheModelsThreadChangesNothing)
     RecordTableModel otherGrid(GridCatalog::columns(GridId::WeiTuo));
     EXPECT_FALSE(cache.ApplyTo(otherGrid));
     EXPECT_EQ(otherGrid.rowCount(), 0);
+}
+
+// Batches mixing new rows, updates, removals and keys that come back, as the order records of
+// a busy session bring them: after each batch the model holds the rows, in the order and with
+// the values, that writing every change straight into a table would have left.
+TEST_F(TblCacheApplyTest, MixedBatchesLeaveTheRowsOfChangesAppliedOneByOne)
+{
+    struct Expected
+    {
+        QString key;
+        QString status;
+        int volume;
+    };
+    std::vector<Expected> table; // every change written at once, in order
+    const auto find = [&](const QString &key) {
+        return std::find_if(table.begin(), table.end(),
+                            [&](const Expected &e) { return e.key == key; });
+    };
+    const QString statuses[] = {u"未成交"_s, u"部分成交"_s, u"全部成交"_s};
+    const int volume = pending().indexOf(u"colGuaDanNumber");
+
+    unsigned seed = 7;
+    const auto next = [&seed](unsigned bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % bound;
+    };
+    for (int batch = 0; batch < 12; ++batch) {
+        // Which keys the stage counts as rows: the model's, changed by this batch so far.
+        QSet<QString> rows;
+        for (const Expected &e : table)
+            rows.insert(e.key);
+        const int changes = batch < 2 ? 400 : 150;
+        for (int i = 0; i < changes; ++i) {
+            const QString key = QString::number(next(300));
+            const auto known = find(key);
+            const unsigned what = next(10);
+            if (known != table.end() && what < 4) {
+                cache.StageDelete(key);
+                table.erase(known);
+                rows.remove(key);
+                continue;
+            }
+            const QString status = statuses[next(3)];
+            const int v = int(next(50));
+            if (known != table.end()) {
+                known->status = status;
+                known->volume = v;
+            } else {
+                table.push_back({key, status, v});
+            }
+            if (rows.contains(key) || cache.StagedInsert(key)) {
+                cache.StageUpdate(row(key, status, v));
+            } else {
+                cache.StageInsert(row(key, status, v));
+                rows.insert(key);
+            }
+        }
+        ASSERT_TRUE(cache.ApplyTo(model));
+
+        ASSERT_EQ(model.rowCount(), int(table.size())) << "batch " << batch;
+        for (int r = 0; r < model.rowCount(); ++r) {
+            const Expected &e = table[size_t(r)];
+            ASSERT_EQ(model.keyOfRow(r), e.key) << "batch " << batch << " row " << r;
+            EXPECT_EQ(model.cell(r, sysId).toString(), e.key);
+            EXPECT_EQ(model.cell(r, status).toString(), e.status);
+            EXPECT_EQ(model.cell(r, volume).toInt(), e.volume);
+            EXPECT_EQ(model.rowOfKey(e.key), r);
+            EXPECT_GE(cache.RecallKey(e.key), 0);
+        }
+    }
 }
 
 // The worker's way: stage on its own thread, hand the batch to the GUI thread and wait.

@@ -314,5 +314,36 @@ TEST_F(OrdersStoreTest, RefusedCancelReachesTheModifyByItsCancelKey)
     EXPECT_TRUE(modifySteps.isEmpty());
 }
 
+TEST_F(OrdersStoreTest, RowKeysAreTheOrderKeysOfTheirFields)
+{
+    // Plain, GBK and blank-padded references, other sessions, and the same order twice.
+    struct Case
+    {
+        const char *ref;
+        int front;
+        int session;
+    };
+    const Case cases[] = {{"1", kFront, kSession},    {"报1", kFront, kSession},
+                          {" 12 ", kFront, kSession}, {"1", -4, 0},
+                          {"1", kFront, 2147483647},  {"1", kFront, kSession}};
+    QStringList expected;
+    for (const Case &c : cases) {
+        const CThostFtdcOrderField o = order(c.ref, '3', "  1001", c.front, c.session);
+        deliver(o);
+        const QString key = TEleWeiTuo::OrderKey(QStringLiteral("8001"), o);
+        if (!expected.contains(key))
+            expected.append(key);
+    }
+    applyBatch();
+
+    QStringList keys;
+    for (int row = 0; row < orders.rowCount(); ++row)
+        keys.append(orders.keyOfRow(row));
+    keys.sort();
+    expected.sort();
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(orders.rowCount(), 5);
+}
+
 } // namespace
 } // namespace velmora

@@ -151,5 +151,40 @@ TEST_F(TradesStoreTest, TotalsOneRowPerAccountInstrumentDirectionOffsetAndHedge)
     EXPECT_EQ(text(totals, 2, u"cxViewChengJiaoCollectColumn3"), QStringLiteral("3500.0"));
 }
 
+TEST_F(TradesStoreTest, RowKeysAreTheTradeKeysOfTheirFields)
+{
+    // A trade number padded differently is the same trade; a GBK order number is its own.
+    struct Case
+    {
+        const char *tradeId;
+        const char *sysId;
+        char direction;
+    };
+    const Case cases[] = {{"501", "   77", '1'},
+                          {"  501 ", "   77", '1'},
+                          {"501", "报77", '1'},
+                          {"501", "   77", '0'},
+                          {"502", "", '\0'}};
+    QStringList expected;
+    for (const Case &c : cases) {
+        CThostFtdcTradeField t = trade(c.tradeId);
+        put(t.OrderSysID, c.sysId);
+        t.Direction = c.direction;
+        deliver(t);
+        const QString key = TEleTrade::TradeKey(QStringLiteral("8001"), t);
+        if (!expected.contains(key))
+            expected.append(key);
+    }
+    store.ApplyTrades();
+
+    QStringList keys;
+    for (int row = 0; row < details.rowCount(); ++row)
+        keys.append(details.keyOfRow(row));
+    keys.sort();
+    expected.sort();
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(details.rowCount(), 4);
+}
+
 } // namespace
 } // namespace velmora

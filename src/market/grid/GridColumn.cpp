@@ -1,5 +1,7 @@
 #include "market/grid/GridColumn.h"
 
+#include "market/PriceFormat.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -98,6 +100,16 @@ QString groupedFixed(double value, int decimals, bool group)
     return text;
 }
 
+QString numberText(const GridColumn &column, double d)
+{
+    if (column.decimals < 0)
+        return QString::number(d, 'g', QLocale::FloatingPointShortest);
+    return groupedFixed(d, column.decimals, column.groupThousands);
+}
+
+constexpr double kTens[19] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                              1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+
 } // namespace
 
 void GridColumn::setDisplayFormat(const QString &format)
@@ -151,13 +163,74 @@ QString GridColumn::displayText(const QVariant &value) const
     case ValueType::Float: {
         if (value.metaType().id() == QMetaType::QString)
             return value.toString();
-        const double d = value.toDouble();
-        if (decimals < 0)
-            return QString::number(d, 'g', QLocale::FloatingPointShortest);
-        return groupedFixed(d, decimals, groupThousands);
+        return numberText(*this, value.toDouble());
     }
     }
     return value.toString();
+}
+
+std::optional<GridCell> GridColumn::coerce(const GridCell &cell) const
+{
+    using Kind = GridCell::Kind;
+    switch (cell.kind()) {
+    case Kind::Null:
+        return cell;
+    case Kind::Text:
+        if (type == ValueType::Text)
+            return cell;
+        break;
+    case Kind::Integer:
+        if (type == ValueType::Integer)
+            return cell;
+        if (type == ValueType::Float)
+            return GridCell::number(double(cell.integerValue()));
+        break;
+    case Kind::Float:
+        if (type == ValueType::Float)
+            return cell;
+        break;
+    case Kind::Price:
+        if (type == ValueType::Text)
+            return cell;
+        if (type == ValueType::Float) {
+            // The number the price's text reads as: units / 10^decimals is that number
+            // exactly, as both are the double nearest to the decimal text.
+            if (const std::optional<std::int64_t> units =
+                    PriceUnits(cell.decimals(), cell.numberValue()))
+                return GridCell::number(double(*units) / kTens[cell.decimals()]);
+            const QString shown = cell.text();
+            bool ok = false;
+            const double v = shown.toDouble(&ok);
+            return ok ? GridCell::number(v) : cell;
+        }
+        break;
+    }
+    // What is left converts as its QVariant would.
+    const std::optional<QVariant> stored = coerce(cell.toVariant());
+    if (!stored)
+        return std::nullopt;
+    return GridCell::fromVariant(*stored);
+}
+
+QString GridColumn::displayText(const GridCell &cell) const
+{
+    using Kind = GridCell::Kind;
+    switch (cell.kind()) {
+    case Kind::Null:
+        return {};
+    case Kind::Text:
+    case Kind::Price:
+        return cell.text();
+    case Kind::Integer:
+        if (type == ValueType::Integer)
+            return QString::number(cell.integerValue());
+        break;
+    case Kind::Float:
+        if (type == ValueType::Float)
+            return numberText(*this, cell.numberValue());
+        break;
+    }
+    return displayText(cell.toVariant());
 }
 
 } // namespace velmora

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "market/grid/GridCell.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -54,6 +56,26 @@ struct GridColumn
     std::optional<QVariant> coerce(const QVariant &value) const;
     // Cell text as the grid shows it: the display format for numbers, empty for null.
     QString displayText(const QVariant &value) const;
+
+    // The same for stored cells: coerce(cell).toVariant() == coerce(cell.toVariant()), and
+    // displayText(cell) == displayText(cell.toVariant()). A price cell is a text to a text
+    // column and the number its text reads to a number column.
+    std::optional<GridCell> coerce(const GridCell &cell) const;
+    // The cell is stored as it is (coerce() would give it back unchanged).
+    bool storesAsIs(GridCell::Kind kind) const
+    {
+        using Kind = GridCell::Kind;
+        switch (type) {
+        case ValueType::Text:
+            return kind == Kind::Null || kind == Kind::Text || kind == Kind::Price;
+        case ValueType::Integer:
+            return kind == Kind::Null || kind == Kind::Integer;
+        case ValueType::Float:
+            return kind == Kind::Null || kind == Kind::Float;
+        }
+        return false;
+    }
+    QString displayText(const GridCell &cell) const;
 };
 
 } // namespace velmora

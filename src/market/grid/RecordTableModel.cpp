@@ -8,9 +8,9 @@ namespace velmora {
 
 namespace {
 
-// Beyond this many separate runs of removed rows, one reset is cheaper than a removal
-// signal (and a move of the table's tail) per run.
-constexpr size_t MaxRemovalRuns = 100;
+// Beyond this many separate runs of removed rows, one layout change is cheaper than a removal
+// signal per run: each signal costs every proxy and view a pass over the whole table.
+constexpr size_t MaxRemovalRuns = 4;
 
 const QList<int> &styleRoles()
 {
@@ -60,13 +60,13 @@ QVariant RecordTableModel::data(const QModelIndex &index, int role) const
         return displayValue(r, c);
     case Qt::EditRole:
     case RawValueRole:
-        return row.cells[size_t(c)];
+        return row.cells[size_t(c)].toVariant();
     case Qt::TextAlignmentRole:
         return int(m_alignments[size_t(c)]);
     case RecordIndexRole:
         return r;
     case RowKeyRole:
-        return row.key;
+        return TextPool::instance().text(row.key);
     case StyleRole: {
         const int cellStyleId = cellStyle(r, c);
         return cellStyleId != 0 ? cellStyleId : row.style;
@@ -119,7 +119,8 @@ bool RecordTableModel::setData(const QModelIndex &index, const QVariant &value, 
 
 QVariant RecordTableModel::cell(int row, int column) const
 {
-    return validCell(row, column) ? m_rows[size_t(row)]->cells[size_t(column)] : QVariant();
+    return validCell(row, column) ? m_rows[size_t(row)]->cells[size_t(column)].toVariant()
+                                  : QVariant();
 }
 
 QString RecordTableModel::displayValue(int row, int column) const
@@ -134,18 +135,28 @@ bool RecordTableModel::setCell(int row, int column, const QVariant &value)
     assertGuiThread();
     if (!validCell(row, column))
         return false;
-    std::optional<QVariant> stored = m_columns->at(column).coerce(value);
+    const std::optional<QVariant> stored = m_columns->at(column).coerce(value);
     if (!stored)
         return false;
-    m_rows[size_t(row)]->cells[size_t(column)] = std::move(*stored);
+    m_rows[size_t(row)]->cells[size_t(column)] = GridCell::fromVariant(*stored);
     const QModelIndex changed = index(row, column);
     emit dataChanged(changed, changed);
     return true;
 }
 
+int RecordTableModel::rowOfKey(const QString &key) const
+{
+    return rowOfKey(TextPool::instance().find(key));
+}
+
 QString RecordTableModel::keyOfRow(int row) const
 {
-    return row >= 0 && row < int(m_rows.size()) ? m_rows[size_t(row)]->key : QString();
+    return TextPool::instance().text(keyIdOfRow(row));
+}
+
+TextId RecordTableModel::keyIdOfRow(int row) const
+{
+    return row >= 0 && row < int(m_rows.size()) ? m_rows[size_t(row)]->key : TextPool::Empty;
 }
 
 int RecordTableModel::insertRecords(std::vector<TblCacheEntry> &entries,
@@ -167,28 +178,27 @@ int RecordTableModel::insertRecords(std::vector<TblCacheEntry> &entries,
                 rowsOfEntries->push_back(-1);
             continue; // staged for another grid
         }
-        if (!entry.key().isEmpty()) {
-            const auto it = m_rowOfKey.constFind(entry.key());
+        if (entry.hasKey()) {
+            const auto it = m_rowOfKey.constFind(entry.keyId());
             if (it != m_rowOfKey.constEnd()) {
-                const int r = *it;
+                Row *known = *it;
                 if (rowsOfEntries)
-                    rowsOfEntries->push_back(r);
-                if (r < first) {
-                    entry.swapStagedInto(m_rows[size_t(r)]->cells);
-                    updated.push_back(r);
-                } else {
-                    entry.swapStagedInto(fresh[size_t(r - first)]->cells);
-                }
+                    rowsOfEntries->push_back(known->index);
+                entry.writeStagedInto(known->cells);
+                if (known->index < first)
+                    updated.push_back(known->index);
                 continue;
             }
-            m_rowOfKey.insert(entry.key(), first + int(fresh.size()));
         }
-        if (rowsOfEntries)
-            rowsOfEntries->push_back(first + int(fresh.size()));
         auto row = std::make_unique<Row>();
-        row->key = entry.key();
-        row->cells = entry.takeValues();
+        row->key = entry.keyId();
+        row->index = first + int(fresh.size());
+        row->cells = entry.takeCells();
         row->cells.resize(columns);
+        if (rowsOfEntries)
+            rowsOfEntries->push_back(row->index);
+        if (row->key != TextPool::Empty)
+            m_rowOfKey.insert(row->key, row.get());
         fresh.push_back(std::move(row));
     }
     if (!updated.empty())
@@ -210,10 +220,10 @@ int RecordTableModel::updateRecords(std::vector<TblCacheEntry> &entries)
     for (TblCacheEntry &entry : entries) {
         if (&entry.columns() != m_columns)
             continue;
-        const int r = entry.key().isEmpty() ? entry.row() : rowOfKey(entry.key());
+        const int r = entry.hasKey() ? rowOfKey(entry.keyId()) : entry.row();
         if (r < 0 || r >= int(m_rows.size()))
             continue;
-        entry.swapStagedInto(m_rows[size_t(r)]->cells);
+        entry.writeStagedInto(m_rows[size_t(r)]->cells);
         changed.push_back(r);
     }
     const int written = int(changed.size());
@@ -234,12 +244,12 @@ int RecordTableModel::removeRecords(std::vector<int> rows)
         return 0;
 
     for (int r : rows) {
-        const QString &key = m_rows[size_t(r)]->key;
-        if (!key.isEmpty())
+        const TextId key = m_rows[size_t(r)]->key;
+        if (key != TextPool::Empty)
             m_rowOfKey.remove(key);
     }
 
-    // Runs of consecutive rows, highest first so the lower row numbers stay valid.
+    // Runs of consecutive rows.
     std::vector<std::pair<int, int>> runs;
     for (size_t i = 0; i < rows.size();) {
         size_t j = i;
@@ -248,30 +258,54 @@ int RecordTableModel::removeRecords(std::vector<int> rows)
         runs.emplace_back(rows[i], rows[j]);
         i = j + 1;
     }
+    if (runs.size() > MaxRemovalRuns)
+        removeInOneLayoutChange(rows);
+    else
+        removeRuns(runs);
+    reindexFrom(rows.front());
+    return int(rows.size());
+}
 
-    if (runs.size() > MaxRemovalRuns) {
-        beginResetModel();
-        std::vector<bool> removed(m_rows.size(), false);
-        for (int r : rows)
-            removed[size_t(r)] = true;
-        size_t out = 0;
-        for (size_t in = 0; in < m_rows.size(); ++in) {
-            if (!removed[in])
-                m_rows[out++] = std::move(m_rows[in]);
-        }
-        m_rows.resize(out);
-        reindexFrom(rows.front());
-        endResetModel();
-        return int(rows.size());
-    }
-
+void RecordTableModel::removeRuns(const std::vector<std::pair<int, int>> &runs)
+{
+    // Highest first, so the lower row numbers stay valid.
     for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
         beginRemoveRows(QModelIndex(), it->first, it->second);
         m_rows.erase(m_rows.begin() + it->first, m_rows.begin() + it->second + 1);
         endRemoveRows();
     }
-    reindexFrom(rows.front());
-    return int(rows.size());
+}
+
+void RecordTableModel::removeInOneLayoutChange(const std::vector<int> &rows)
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::NoLayoutChangeHint);
+    // Where every old row goes: its new number, or -1 when it is removed.
+    std::vector<int> moved(m_rows.size());
+    size_t out = 0;
+    size_t next = 0;
+    for (size_t in = 0; in < m_rows.size(); ++in) {
+        if (next < rows.size() && size_t(rows[next]) == in) {
+            ++next;
+            moved[in] = -1;
+            continue;
+        }
+        moved[in] = int(out);
+        if (out != in)
+            m_rows[out] = std::move(m_rows[in]);
+        ++out;
+    }
+    m_rows.resize(out);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &index : before) {
+        const int row = index.row() >= 0 && size_t(index.row()) < moved.size()
+                            ? moved[size_t(index.row())]
+                            : -1;
+        after.append(row >= 0 ? createIndex(row, index.column()) : QModelIndex());
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::NoLayoutChangeHint);
 }
 
 void RecordTableModel::clear()
@@ -396,18 +430,19 @@ QVariant RecordTableModel::footerValue(int column) const
     if (design.type == GridColumn::ValueType::Integer) {
         qint64 sum = 0;
         for (const auto &row : m_rows) {
-            const QVariant &v = row->cells[size_t(column)];
-            if (v.metaType().id() == QMetaType::LongLong)
-                sum += v.toLongLong();
+            const GridCell &cell = row->cells[size_t(column)];
+            if (cell.kind() == GridCell::Kind::Integer)
+                sum += cell.integerValue();
         }
         return sum;
     }
     double sum = 0.0;
     for (const auto &row : m_rows) {
-        const QVariant &v = row->cells[size_t(column)];
-        const int id = v.metaType().id();
-        if (id == QMetaType::Double || id == QMetaType::LongLong)
-            sum += v.toDouble();
+        const GridCell &cell = row->cells[size_t(column)];
+        if (cell.kind() == GridCell::Kind::Float)
+            sum += cell.numberValue();
+        else if (cell.kind() == GridCell::Kind::Integer)
+            sum += double(cell.integerValue());
     }
     return sum;
 }
@@ -435,11 +470,8 @@ void RecordTableModel::signalRows(std::vector<int> &rows, const QList<int> &role
 
 void RecordTableModel::reindexFrom(int firstRow)
 {
-    for (size_t r = size_t(std::max(firstRow, 0)); r < m_rows.size(); ++r) {
-        const QString &key = m_rows[r]->key;
-        if (!key.isEmpty())
-            m_rowOfKey.insert(key, int(r));
-    }
+    for (size_t r = size_t(std::max(firstRow, 0)); r < m_rows.size(); ++r)
+        m_rows[r]->index = int(r);
 }
 
 void RecordTableModel::assertGuiThread() const

@@ -65,8 +65,14 @@ public:
     bool setCell(int row, int column, const QVariant &value);
 
     // Row of a key, -1 when no row has it. Hashed: constant time.
-    int rowOfKey(const QString &key) const { return m_rowOfKey.value(key, -1); }
+    int rowOfKey(const QString &key) const;
+    int rowOfKey(TextId key) const
+    {
+        const Row *row = m_rowOfKey.value(key, nullptr);
+        return row ? row->index : -1;
+    }
     QString keyOfRow(int row) const;
+    TextId keyIdOfRow(int row) const;
 
     // Batch changes: each one emits one change for the whole batch (see the .cpp).
     //
@@ -86,7 +92,9 @@ public:
     int updateRecords(std::vector<TblCacheEntry> &entries);
     int updateRecords(std::vector<TblCacheEntry> &&entries) { return updateRecords(entries); }
     // Removes the rows (record indices; duplicates and rows outside the table are ignored).
-    // Returns the number removed.
+    // Returns the number removed. A few runs of rows are removed run by run; many scattered
+    // rows at once are taken out in one layout change that moves every persistent index
+    // (selection, current row) with its row, so a view keeps what it had selected either way.
     int removeRecords(std::vector<int> rows);
     void clear();
     // Room for this many rows without growing the row table or the key index, so that no
@@ -116,13 +124,16 @@ public:
 private:
     struct Row
     {
-        QString key;
-        std::vector<QVariant> cells; // one per column
-        std::vector<int> cellStyles; // empty until a cell gets a style
+        TextId key = TextPool::Empty;
+        int index = 0; // the row's number, kept current as rows go
         int style = 0;
+        std::vector<GridCell> cells; // one per column
+        std::vector<int> cellStyles; // empty until a cell gets a style
     };
 
     bool validCell(int row, int column) const;
+    void removeRuns(const std::vector<std::pair<int, int>> &runs);
+    void removeInOneLayoutChange(const std::vector<int> &rows);
     // One dataChanged per contiguous run of rows, or one for the whole table when more than
     // half of it changed.
     void signalRows(std::vector<int> &rows, const QList<int> &roles = {});
@@ -133,7 +144,7 @@ private:
     // Rows by pointer: growing or removing from a large table moves pointers, not rows,
     // which keeps the longest apply short.
     std::vector<std::unique_ptr<Row>> m_rows;
-    QHash<QString, int> m_rowOfKey;
+    QHash<TextId, Row *> m_rowOfKey;
     std::vector<Qt::Alignment> m_alignments;
     StyleResolver m_styleResolver;
 };

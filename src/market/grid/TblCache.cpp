@@ -16,20 +16,35 @@ TblCacheEntry TblCache::MakeEntry(const QString &key, int row) const
     return TblCacheEntry(*m_columns, key, row);
 }
 
+TblCacheEntry TblCache::MakeEntry(TextId key, int row) const
+{
+    return TblCacheEntry(*m_columns, key, row);
+}
+
+namespace {
+
+// A key for a look-up: the number of a text already held (None when the text never was one).
+TextId heldKey(const QString &key)
+{
+    return TextPool::instance().find(key);
+}
+
+} // namespace
+
 void TblCache::stage(Staged &staged, TblCacheEntry &&entry)
 {
-    if (!entry.key().isEmpty()) {
-        if (TblCacheEntry *old = find(staged, entry.key())) {
+    if (entry.hasKey()) {
+        if (TblCacheEntry *old = find(staged, entry.keyId())) {
             old->mergeFrom(std::move(entry));
             return;
         }
-        staged.index.insert(entry.key(), staged.order.size());
+        staged.index.insert(entry.keyId(), staged.order.size());
     }
     staged.order.emplace_back(std::move(entry));
     ++staged.live;
 }
 
-TblCacheEntry *TblCache::find(Staged &staged, const QString &key)
+TblCacheEntry *TblCache::find(Staged &staged, TextId key)
 {
     const auto it = staged.index.constFind(key);
     if (it == staged.index.constEnd())
@@ -38,7 +53,7 @@ TblCacheEntry *TblCache::find(Staged &staged, const QString &key)
     return slot ? &*slot : nullptr;
 }
 
-std::optional<TblCacheEntry> TblCache::take(Staged &staged, const QString &key)
+std::optional<TblCacheEntry> TblCache::take(Staged &staged, TextId key)
 {
     const auto it = staged.index.constFind(key);
     if (it == staged.index.constEnd())
@@ -62,8 +77,8 @@ std::optional<TblCacheEntry> TblCache::takeFirst(Staged &staged)
     TblCacheEntry taken = std::move(*staged.order[staged.head]);
     staged.order[staged.head].reset();
     ++staged.head;
-    if (!taken.key().isEmpty())
-        staged.index.remove(taken.key());
+    if (taken.hasKey())
+        staged.index.remove(taken.keyId());
     --staged.live;
     if (staged.live == 0)
         reset(staged);
@@ -96,8 +111,8 @@ bool TblCache::StageUpdate(TblCacheEntry entry)
     settle();
     if (!accepts(entry))
         return false;
-    if (!entry.key().isEmpty()) {
-        if (TblCacheEntry *insert = find(m_inserts, entry.key())) {
+    if (entry.hasKey()) {
+        if (TblCacheEntry *insert = find(m_inserts, entry.keyId())) {
             insert->mergeFrom(std::move(entry));
             return true;
         }
@@ -108,12 +123,17 @@ bool TblCache::StageUpdate(TblCacheEntry entry)
 
 TblCacheEntry *TblCache::StagedUpdate(const QString &key)
 {
+    return find(m_updates, heldKey(key));
+}
+
+TblCacheEntry *TblCache::StagedUpdate(TextId key)
+{
     return find(m_updates, key);
 }
 
 std::optional<TblCacheEntry> TblCache::TakeUpdate(const QString &key)
 {
-    return take(m_updates, key);
+    return take(m_updates, heldKey(key));
 }
 
 std::optional<TblCacheEntry> TblCache::TakeUpdate()
@@ -132,12 +152,17 @@ bool TblCache::StageInsert(TblCacheEntry entry)
 
 TblCacheEntry *TblCache::StagedInsert(const QString &key)
 {
+    return find(m_inserts, heldKey(key));
+}
+
+TblCacheEntry *TblCache::StagedInsert(TextId key)
+{
     return find(m_inserts, key);
 }
 
 std::optional<TblCacheEntry> TblCache::TakeInsert(const QString &key)
 {
-    return take(m_inserts, key);
+    return take(m_inserts, heldKey(key));
 }
 
 std::optional<TblCacheEntry> TblCache::TakeInsert()
@@ -153,7 +178,7 @@ void TblCache::settle() const
         if (note.number < 0)
             m_remembered.remove(note.key);
         else if (!m_remembered.contains(note.key))
-            m_remembered.insert(std::move(note.key), note.number);
+            m_remembered.insert(note.key, note.number);
     }
     m_keyNotes.clear();
 }
@@ -161,11 +186,17 @@ void TblCache::settle() const
 void TblCache::RememberKey(const QString &key, qint32 number)
 {
     settle();
-    if (!m_remembered.contains(key))
-        m_remembered.insert(key, number);
+    const TextId id = TextPool::instance().intern(key);
+    if (!m_remembered.contains(id))
+        m_remembered.insert(id, number);
 }
 
 qint32 TblCache::RecallKey(const QString &key) const
+{
+    return RecallKey(heldKey(key));
+}
+
+qint32 TblCache::RecallKey(TextId key) const
 {
     settle();
     return m_remembered.value(key, -1);
@@ -174,7 +205,7 @@ qint32 TblCache::RecallKey(const QString &key) const
 void TblCache::ForgetKey(const QString &key)
 {
     settle();
-    m_remembered.remove(key);
+    m_remembered.remove(heldKey(key));
 }
 
 void TblCache::MarkRowDeleted(int row)
@@ -196,8 +227,14 @@ int TblCache::TakeHighestDeletedRow()
 
 void TblCache::StageDelete(const QString &key)
 {
+    if (!key.isEmpty())
+        StageDelete(TextPool::instance().intern(key));
+}
+
+void TblCache::StageDelete(TextId key)
+{
     settle();
-    if (key.isEmpty())
+    if (key == TextPool::Empty || key == TextPool::None)
         return;
     take(m_inserts, key);
     take(m_updates, key);
@@ -237,15 +274,15 @@ bool TblCache::ApplyTo(RecordTableModel &model)
 
     if (!m_deletedRows.empty() || !m_deletedKeys.empty()) {
         std::vector<int> rows(m_deletedRows.begin(), m_deletedRows.end());
-        for (const QString &key : m_deletedKeys) {
+        for (TextId key : m_deletedKeys) {
             const int row = model.rowOfKey(key);
             if (row >= 0)
                 rows.push_back(row);
             m_keyNotes.push_back({key, -1});
         }
         for (int row : m_deletedRows) {
-            const QString key = model.keyOfRow(row);
-            if (!key.isEmpty())
+            const TextId key = model.keyIdOfRow(row);
+            if (key != TextPool::Empty)
                 m_keyNotes.push_back({key, -1});
         }
         m_deletedRows.clear();
@@ -258,9 +295,9 @@ bool TblCache::ApplyTo(RecordTableModel &model)
         m_spentEntries.push_back(drain(m_inserts));
         model.insertRecords(m_spentEntries.back(), &rows);
         for (int row : rows) {
-            QString key = model.keyOfRow(row);
-            if (!key.isEmpty())
-                m_keyNotes.push_back({std::move(key), row});
+            const TextId key = model.keyIdOfRow(row);
+            if (key != TextPool::Empty)
+                m_keyNotes.push_back({key, row});
         }
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "market/grid/GridColumnSet.h"
 #include "market/grid/TblCacheEntry.h"
+#include "market/grid/TextPool.h"
 
 #include <QHash>
 #include <QString>
@@ -33,6 +34,7 @@ public:
     const GridColumnSet &columns() const { return *m_columns; }
     // A blank entry of this grid for `key`.
     TblCacheEntry MakeEntry(const QString &key, int row = -1) const;
+    TblCacheEntry MakeEntry(TextId key, int row = -1) const;
 
     // Staged updates, in the order their keys were first staged. Staging a key that already
     // has a staged update folds the new entry into the old one, in its place (newer cells
@@ -40,6 +42,7 @@ public:
     // inserted once, with the latest values. False for an entry of another grid.
     bool StageUpdate(TblCacheEntry entry);
     TblCacheEntry *StagedUpdate(const QString &key);
+    TblCacheEntry *StagedUpdate(TextId key);
     std::optional<TblCacheEntry> TakeUpdate(const QString &key);
     // The first staged update in order.
     std::optional<TblCacheEntry> TakeUpdate();
@@ -47,6 +50,7 @@ public:
     // Staged inserts, the same way (a second insert of a key folds into the first).
     bool StageInsert(TblCacheEntry entry);
     TblCacheEntry *StagedInsert(const QString &key);
+    TblCacheEntry *StagedInsert(TextId key);
     std::optional<TblCacheEntry> TakeInsert(const QString &key);
     std::optional<TblCacheEntry> TakeInsert();
 
@@ -57,6 +61,7 @@ public:
     // existence; rows are found by key when the cache is applied.
     void RememberKey(const QString &key, qint32 number);
     qint32 RecallKey(const QString &key) const;
+    qint32 RecallKey(TextId key) const;
     void ForgetKey(const QString &key);
 
     // Row numbers (record indices) to remove; negative numbers are ignored.
@@ -68,6 +73,7 @@ public:
     // Removes the key's row when the cache is applied, and drops any staged insert or
     // update of the key: a row inserted and removed within one batch never appears.
     void StageDelete(const QString &key);
+    void StageDelete(TextId key);
 
     bool IsEmpty() const;
     int StagedUpdateCount() const { return m_updates.live; }
@@ -87,15 +93,15 @@ private:
     struct Staged
     {
         std::vector<std::optional<TblCacheEntry>> order;
-        QHash<QString, size_t> index;
+        QHash<TextId, size_t> index;
         size_t head = 0; // no live entry before this position
         int live = 0;
     };
 
     bool accepts(const TblCacheEntry &entry) const { return &entry.columns() == m_columns; }
     static void stage(Staged &staged, TblCacheEntry &&entry);
-    static TblCacheEntry *find(Staged &staged, const QString &key);
-    static std::optional<TblCacheEntry> take(Staged &staged, const QString &key);
+    static TblCacheEntry *find(Staged &staged, TextId key);
+    static std::optional<TblCacheEntry> take(Staged &staged, TextId key);
     static std::optional<TblCacheEntry> takeFirst(Staged &staged);
     std::vector<TblCacheEntry> drain(Staged &staged);
     static void reset(Staged &staged);
@@ -104,7 +110,7 @@ private:
     // into the remembered numbers on its next staging or look-up, off the GUI thread.
     struct KeyNote
     {
-        QString key;
+        TextId key;
         qint32 number; // -1: forget the key
     };
     void settle() const;
@@ -112,14 +118,14 @@ private:
     const GridColumnSet *m_columns;
     Staged m_updates;
     Staged m_inserts;
-    mutable QHash<QString, qint32> m_remembered;
+    mutable QHash<TextId, qint32> m_remembered;
     mutable std::vector<KeyNote> m_keyNotes;
     // What an apply leaves behind (replaced cell values, emptied indexes), freed by the
     // worker on its next staging so the GUI thread does not spend time freeing memory.
     mutable std::vector<std::vector<TblCacheEntry>> m_spentEntries;
     mutable std::vector<Staged> m_spentStages;
     std::set<int> m_deletedRows;
-    std::vector<QString> m_deletedKeys;
+    std::vector<TextId> m_deletedKeys;
 };
 
 } // namespace velmora

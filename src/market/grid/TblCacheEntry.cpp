@@ -4,9 +4,13 @@
 
 namespace velmora {
 
-TblCacheEntry::TblCacheEntry(const GridColumnSet &columns, QString key, int row)
-    : m_columns(&columns), m_key(std::move(key)), m_row(row),
-      m_values(size_t(std::min(columns.count(), MaxColumns)))
+TblCacheEntry::TblCacheEntry(const GridColumnSet &columns, const QString &key, int row)
+    : TblCacheEntry(columns, TextPool::instance().intern(key), row)
+{}
+
+TblCacheEntry::TblCacheEntry(const GridColumnSet &columns, TextId key, int row)
+    : m_columns(&columns), m_key(key), m_row(row),
+      m_cells(size_t(std::min(columns.count(), MaxColumns)))
 {}
 
 bool TblCacheEntry::set(QStringView column, const QVariant &value)
@@ -16,16 +20,23 @@ bool TblCacheEntry::set(QStringView column, const QVariant &value)
 
 bool TblCacheEntry::set(int column, const QVariant &value)
 {
-    if (column < 0 || column >= int(m_values.size()))
+    if (column < 0 || column >= int(m_cells.size()))
         return false;
-    std::optional<QVariant> stored = m_columns->at(column).coerce(value);
+    const std::optional<QVariant> stored = m_columns->at(column).coerce(value);
     if (!stored)
         return false;
-    m_values[size_t(column)] = std::move(*stored);
-    if (!m_isSet[size_t(column)]) {
-        m_isSet[size_t(column)] = true;
-        ++m_setCount;
-    }
+    store(column, GridCell::fromVariant(*stored));
+    return true;
+}
+
+bool TblCacheEntry::setCoerced(int column, const GridCell &value)
+{
+    if (column < 0 || column >= int(m_cells.size()))
+        return false;
+    const std::optional<GridCell> stored = m_columns->at(column).coerce(value);
+    if (!stored)
+        return false;
+    store(column, *stored);
     return true;
 }
 
@@ -34,18 +45,14 @@ bool TblCacheEntry::isSet(int column) const
     return column >= 0 && column < MaxColumns && m_isSet[size_t(column)];
 }
 
-QVariant TblCacheEntry::value(int column) const
+GridCell TblCacheEntry::cell(int column) const
 {
-    return isSet(column) && column < int(m_values.size()) ? m_values[size_t(column)] : QVariant();
+    return isSet(column) && column < int(m_cells.size()) ? m_cells[size_t(column)] : GridCell();
 }
 
-std::vector<QVariant> TblCacheEntry::takeValues()
+QVariant TblCacheEntry::value(int column) const
 {
-    std::vector<QVariant> values = std::move(m_values);
-    m_values.clear();
-    m_isSet.reset();
-    m_setCount = 0;
-    return values;
+    return cell(column).toVariant();
 }
 
 QVariant TblCacheEntry::value(QStringView column) const
@@ -53,12 +60,21 @@ QVariant TblCacheEntry::value(QStringView column) const
     return value(m_columns->indexOf(column));
 }
 
-void TblCacheEntry::swapStagedInto(std::vector<QVariant> &cells)
+std::vector<GridCell> TblCacheEntry::takeCells()
 {
-    const size_t n = std::min(cells.size(), m_values.size());
+    std::vector<GridCell> cells = std::move(m_cells);
+    m_cells.clear();
+    m_isSet.reset();
+    m_setCount = 0;
+    return cells;
+}
+
+void TblCacheEntry::writeStagedInto(std::vector<GridCell> &cells) const
+{
+    const size_t n = std::min(cells.size(), m_cells.size());
     for (size_t i = 0; i < n; ++i) {
         if (m_isSet[i])
-            cells[i].swap(m_values[i]);
+            cells[i] = m_cells[i];
     }
 }
 
@@ -66,11 +82,11 @@ void TblCacheEntry::mergeFrom(TblCacheEntry &&newer)
 {
     if (newer.m_row >= 0)
         m_row = newer.m_row;
-    const size_t n = std::min(m_values.size(), newer.m_values.size());
+    const size_t n = std::min(m_cells.size(), newer.m_cells.size());
     for (size_t i = 0; i < n; ++i) {
         if (!newer.m_isSet[i])
             continue;
-        m_values[i] = std::move(newer.m_values[i]);
+        m_cells[i] = newer.m_cells[i];
         if (!m_isSet[i]) {
             m_isSet[i] = true;
             ++m_setCount;
