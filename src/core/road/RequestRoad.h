@@ -13,6 +13,7 @@ class ArrivalClock;
 class AuditTrail;
 class EventSink;
 class LockState;
+class MarketBook;
 class RiskGate;
 class TEleInstrument;
 class TThostControl;
@@ -79,9 +80,10 @@ public:
     static constexpr int RefusedResult = -97;
     static constexpr const char *LockedText = "系统已锁定,请先解锁";
 
+    // `book` holds the latest tick of each instrument (the price band's measure).
     RequestRoad(TThostControl &library, RiskGate &risk, const LockState &lock,
-                const TEleInstrument &instruments, AuditTrail &audit, ArrivalClock &arrivals,
-                EventSink &events);
+                const TEleInstrument &instruments, const MarketBook &book, AuditTrail &audit,
+                ArrivalClock &arrivals, EventSink &events);
     RequestRoad(const RequestRoad &) = delete;
     RequestRoad &operator=(const RequestRoad &) = delete;
 
@@ -167,6 +169,7 @@ private:
     RiskGate &m_risk;
     const LockState &m_lock;
     const TEleInstrument &m_instruments;
+    const MarketBook &m_book;
     AuditTrail &m_audit;
     ArrivalClock &m_arrivals;
     EventSink &m_events;

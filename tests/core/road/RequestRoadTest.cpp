@@ -177,8 +177,8 @@ class AuditArrivalTest : public ::testing::Test
 protected:
     AuditArrivalTest()
         : trail(dir.path()), gateway(fake.table(), trail),
-          road(gateway.control(), risk, lock, TEleInstrument::instance(), trail, gateway.arrivals(),
-               events)
+          road(gateway.control(), risk, lock, TEleInstrument::instance(), book, trail,
+               gateway.arrivals(), events)
     {
         gateway.registerCallback();
         gateway.flags().online = true;
@@ -222,6 +222,7 @@ protected:
     LockState lock;
     RiskGate risk{RoadParts::noLimits()};
     test::RecordingEvents events;
+    MarketBook book;
     RequestRoad road;
 };
 
