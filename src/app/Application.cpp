@@ -6,6 +6,7 @@
 #include "config/SettingsFiles.h"
 #include "config/SettingsStore.h"
 #include "core/MarketCore.h"
+#include "core/road/CloseLedger.h"
 #include "core/road/RequestRoad.h"
 #include "core/road/ServiceRequests.h"
 #include "gateway/Gateway.h"
@@ -174,7 +175,10 @@ bool Application::prepare()
     // they arrive, during the login too.
     m_audit = std::make_unique<AuditTrail>(m_home.logDir());
     m_audit->start();
-    m_gateway = std::make_unique<Gateway>(table, *m_audit);
+    // The close ledger sees the order records as they arrive, to know when the broker's books
+    // hold a close it claimed.
+    m_taps = std::make_unique<DeliveryTapsPair>(*m_audit, m_closes);
+    m_gateway = std::make_unique<Gateway>(table, *m_taps);
     // before the login and the road (its price band reads the book): the start-up's position
     // replies already own their quotes
     m_market = std::make_unique<MarketCore>(m_gateway->control());
@@ -186,7 +190,7 @@ bool Application::prepare()
     m_risk = std::make_unique<RiskGate>();
     m_road = std::make_unique<RequestRoad>(m_gateway->control(), *m_risk, m_lock,
                                            TEleInstrument::instance(), m_market->book(), *m_audit,
-                                           m_gateway->arrivals(), m_events);
+                                           m_gateway->arrivals(), m_events, m_closes);
     m_requests = std::make_unique<ServiceRequests>(*m_road, m_gateway->control());
     // The plug-in host (started before) reaches the library along the road from now on.
     if (TAdditionManager *manager = TAdditionManager::instance()) {

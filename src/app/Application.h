@@ -5,6 +5,7 @@
 #include "app/ShutdownSequence.h"
 #include "config/HomeFolder.h"
 #include "config/Settings.h"
+#include "core/road/CloseLedger.h"
 #include "core/road/EventSink.h"
 #include "core/road/LockState.h"
 #include "gateway/TraderApi.h"
@@ -183,6 +184,9 @@ private:
     const TraderApiTable *m_tableOverride = nullptr;
     // The audit trail taps the gateway's deliveries; the road writes to both.
     std::unique_ptr<AuditTrail> m_audit;
+    // Closes claimed until the broker's books hold them (the road claims, the taps release).
+    CloseLedger m_closes;
+    std::unique_ptr<DeliveryTapsPair> m_taps;
     std::unique_ptr<Gateway> m_gateway;
     LockState m_lock;
     std::unique_ptr<RiskGate> m_risk;

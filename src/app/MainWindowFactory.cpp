@@ -7,6 +7,7 @@
 #include "app/HotKeyWiring.h"
 #include "app/InstrumentListConsumer.h"
 #include "app/LadderWiring.h"
+#include "app/LevelsWiring.h"
 #include "app/ListStyleWiring.h"
 #include "app/MainMenuActions.h"
 #include "app/MainPanelHost.h"
@@ -220,6 +221,7 @@ public:
         attachGridActions();
         attachMainMenu();
         attachHotKeys();
+        attachLevels();
         attachSettingsDialog();
         attachSmallWindows();
         attachListStyles();
@@ -246,6 +248,7 @@ private:
     void attachHotKeys();
     void attachSettingsDialog();
     void attachSmallWindows();
+    void attachLevels();
     void attachListStyles();
     void attachQuoteStyles();
     void attachServices();
@@ -284,6 +287,7 @@ private:
     // and the hot keys read it).
     std::shared_ptr<ScreenLock> m_screenLock = std::make_shared<ScreenLock>(m_services.lock);
     SmallWindowsWiring *m_smallWindows = nullptr;
+    LevelsWiring *m_levels = nullptr;
     ListStyleWiring *m_listStyles = nullptr;
     QuoteStyleWiring *m_quoteStyles = nullptr;
     ServicesWiring *m_accountServices = nullptr;
@@ -565,9 +569,11 @@ void MainWindowAssembly::attachSettingsDialog()
     actBussFastOrder *fast = m_fastOrder;
     Settings &settings = m_settings;
     actOrder *engine = m_engine;
+    LevelsWiring *levels = m_levels;
     parts->menuActions->attachSettingsDialog(
-        [parts, window, hotKeys, panel, fast, engine, &settings, &risk = m_services.risk] {
+        [parts, window, hotKeys, panel, fast, engine, levels, &settings, &risk = m_services.risk] {
             risk.setLimits(settings.risk);
+            levels->applySettings();
             engine->publishFacts();
             if (settings.orderPanelSeq.defStyle != fast->panelStyle())
                 fast->ApplyPanelStyle(settings.orderPanelSeq.defStyle);
@@ -596,12 +602,25 @@ void MainWindowAssembly::attachSettingsDialog()
 // (their file joins the settings steps, so this comes before loadSettings).
 void MainWindowAssembly::attachSmallWindows()
 {
-    m_smallWindows = new SmallWindowsWiring(
-        {*w, *m_parts->menuActions->menu(), m_settings, m_services.store, m_session,
-         m_services.prompter, m_control, m_screenLock, m_services.tradingLibraryPath},
-        m_parts);
+    m_smallWindows = new SmallWindowsWiring({*w, *m_parts->menuActions->menu(), m_settings,
+                                             m_services.store, m_session, m_services.prompter,
+                                             m_screenLock, m_services.tradingLibraryPath},
+                                            m_parts);
     m_smallWindows->attach();
     m_windowHost->setLockController(m_smallWindows->lockController());
+}
+
+// The stop-loss, trailing stop and take-profit levels: their file joins the settings steps
+// (before loadSettings), their ticks on the core tick thread follow the conditional orders'
+// store's (made before); before the
+// settings dialog, whose 确定 applies their switch.
+void MainWindowAssembly::attachLevels()
+{
+    m_levels = new LevelsWiring({*w, m_settings, m_services.store, m_session, m_control,
+                                 m_services.road, m_services.events, m_services.market,
+                                 m_services.connection, m_services.prompter},
+                                m_parts);
+    m_levels->attach();
 }
 
 // The list style editor from the main menu and the grids' menus.
@@ -711,6 +730,7 @@ void MainWindowAssembly::loadSettings()
                    [parts, userGroupFile] { UserGroupFile::save(userGroupFile, parts->groups); });
     store.loadAll();
     m_services.risk.setLimits(m_settings.risk);
+    m_levels->applySettings();
     m_engine->publishFacts(); // the settings and groups an order firing elsewhere reads
     parts->menuActions->menu()->applyShownItems(m_settings.base.showMenu,
                                                 m_settings.other.showMenuSettQuery,
@@ -770,6 +790,7 @@ QStringList MainWindowAssembly::wiringGaps() const
          "setting guide");
     need(m_listStyles != nullptr, "list styles");
     need(m_quoteStyles && m_quoteStyles->isWired(), "quote grid styles");
+    need(m_levels != nullptr, "stop-loss and take-profit levels");
     need(m_ladder && m_ladder->isWired(), "price ladder");
     need(m_chart && m_chart->isWired(), "price chart");
 

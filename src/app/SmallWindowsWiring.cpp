@@ -16,7 +16,6 @@
 #include "gateway/TThostControl.h"
 #include "market/TEleInstrument.h"
 #include "market/grid/GridBinding.h"
-#include "orders/ui/TfrmLossProfit.h"
 #include "session/SessionContext.h"
 
 #include <QAction>
@@ -36,7 +35,6 @@ void SmallWindowsWiring::attach()
 {
     attachLock();
     attachEventLog();
-    attachLevels();
     const auto bind = [this](const char *name, std::function<void()> action) {
         QAction *item = m_parts.menu.action(QString::fromLatin1(name));
         if (!item)
@@ -113,64 +111,6 @@ void SmallWindowsWiring::showAbout()
     texts.oemDir = m_parts.session.home().oemDir();
     TfrmhAbout about(texts, &m_parts.window);
     about.exec();
-}
-
-QString SmallWindowsWiring::levelsFile() const
-{
-    return m_parts.session.home().iniFile(QString::fromLatin1(LossProfitList::FileName));
-}
-
-void SmallWindowsWiring::attachLevels()
-{
-    LossProfitList *levels = &m_levels;
-    const QString file = levelsFile();
-    m_parts.store.setLoader(SettingsStep::LossProfitFile, [levels, file] {
-        levels->clear();
-        levels->loadFile(file, QDate::currentDate());
-    });
-    m_parts.store.setSaver(SettingsStep::LossProfitFile,
-                           [levels, file] { levels->saveFile(file); });
-    QMenu *menu = m_parts.window.popupMenu(GridPopupMenus::Menu::PositionSummary);
-    if (QAction *item = GridPopupMenus::action(menu, QStringLiteral("止损止盈(&P)"))) {
-        item->setEnabled(true);
-        connect(item, &QAction::triggered, this, [this] { OpenLossProfit(); });
-    }
-}
-
-void SmallWindowsWiring::OpenLossProfit()
-{
-    TfrmMain &window = m_parts.window;
-    QTableView *view = window.view(GridId::ChiCangCollect);
-    const QAbstractItemModel *shown = view->model();
-    if (!shown || shown->rowCount() == 0)
-        return;
-    const int row = view->currentIndex().isValid() ? view->currentIndex().row() : 0;
-    const auto text = [shown, row](QStringView column) {
-        return GetShownCell(shown, row, column).toString();
-    };
-    TfrmLossProfit::Inputs inputs;
-    inputs.position.account = text(u"colChiCangUserID").trimmed();
-    inputs.position.instrument = text(u"colChiCangCollectInstrument").trimmed();
-    inputs.position.direction = text(u"colChiCangSell");
-    inputs.position.hedge = text(u"colChiCangHedge");
-    if (inputs.position.account.isEmpty() || inputs.position.instrument.isEmpty())
-        return;
-    inputs.lastPrice = text(u"colChiCangLastPrice").trimmed().toDouble();
-    inputs.totalVolume = text(u"colChiCangTotalPosition").trimmed().toInt();
-    const TEleInstrument &instruments = TEleInstrument::instance();
-    const QString stored = instruments.InstrumentCode(inputs.position.instrument);
-    const QString code = stored.isEmpty() ? inputs.position.instrument : stored;
-    inputs.priceTick = instruments.PriceTick(code);
-    inputs.lowerLimit = m_parts.control.getLowerLimitPrice(code);
-    inputs.upperLimit = m_parts.control.getUpperLimitPrice(code);
-
-    TfrmLossProfit dialog(inputs, m_levels.rowsOf(inputs.position), {}, &window);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    m_levels.replace(inputs.position, dialog.rows());
-    // kept at once: the levels of the day survive a crash as well as a restart
-    if (!m_levels.saveFile(levelsFile()))
-        window.ShowEventStatus(QStringLiteral("止损止盈设置保存失败"), true, true);
 }
 
 } // namespace velmora

@@ -28,20 +28,25 @@ void LossProfitConfig::load(const IniFile &ini)
         lossChk[i] = ini.boolValue(s, numbered("LossChk", i), lossChk[i]);
         profitChk[i] = ini.boolValue(s, numbered("ProfitChk", i), profitChk[i]);
     }
+    active = ini.boolValue(s, QStringLiteral("LossProfitActive"), active);
 }
 
 void LossProfitConfig::save(IniFile &ini) const
 {
     const QString s = QString::fromLatin1(Section);
     ini.setInt(s, QStringLiteral("LossType"), lossType);
-    for (int i = 0; i < 3; ++i)
+    ini.setInt(s, QStringLiteral("LossFlag"), lossFlag);
+    for (int i = 0; i < 4; ++i)
         ini.setInt(s, numbered("LossPoint", i), lossPoint[i]);
     for (int i = 0; i < 3; ++i)
         ini.setBool(s, numbered("LossChk", i), lossChk[i]);
-    for (int i = 0; i < 3; ++i)
+    ini.setInt(s, QStringLiteral("ProfitType"), profitType);
+    ini.setInt(s, QStringLiteral("ProfitFlag"), profitFlag);
+    for (int i = 0; i < 4; ++i)
         ini.setInt(s, numbered("ProfitPoint", i), profitPoint[i]);
     for (int i = 0; i < 3; ++i)
         ini.setBool(s, numbered("ProfitChk", i), profitChk[i]);
+    ini.setBool(s, QStringLiteral("LossProfitActive"), active);
 }
 
 } // namespace velmora

@@ -20,11 +20,11 @@ struct LossProfitConfig
     std::array<int, 4> profitPoint = {};
     std::array<bool, 3> lossChk = {};
     std::array<bool, 3> profitChk = {};
+    // "LossProfitActive": the levels act (off: they are only recorded, as before the switch)
+    bool active = false;
 
     void load(const IniFile &ini);
-    // Writes "LossType", "LossPoint1".."3", "LossChk1".."3", "ProfitPoint1".."3" and
-    // "ProfitChk1".."3"; the other keys are only read (their editor page is hidden), and
-    // whatever the file holds for them stays.
+    // Writes every key of the section.
     void save(IniFile &ini) const;
 
     bool operator==(const LossProfitConfig &) const = default;

@@ -172,6 +172,7 @@ const QList<SettingsForm::CheckBox> &SettingsForm::checkBoxes()
         {"chkInstrument", "按合约过滤", Page::Other, &V::filterByInstrument},
         {"chkShowOpen", "显示同方向的开仓", Page::Other, &V::showOpen},
         {"chkShowClose", "显示反方向的平仓", Page::Other, &V::showClose},
+        {"chkLossProfitActive", "止损止盈生效", Page::LossProfit, &V::lossProfitActive},
         {"chKLoss1", "如果", Page::LossProfit, &V::lossChk1},
         {"chKLoss2", "并重新下单", Page::LossProfit, &V::lossChk2},
         {"chKLoss3", "重新下单价格与首次下单价格之差不得超过", Page::LossProfit, &V::lossChk3},
@@ -485,6 +486,7 @@ SettingsFormValues SettingsForm::load(const Settings &settings)
     v.profitPoint2 = spinValue(&V::profitPoint2, stops.profitPoint[1]);
     v.profitPoint3 = spinValue(&V::profitPoint3, stops.profitPoint[2]);
     v.profitPoint4 = spinValue(&V::profitPoint4, stops.profitPoint[3]);
+    v.lossProfitActive = stops.active;
     v.lossChk1 = stops.lossChk[0];
     v.lossChk2 = stops.lossChk[1];
     v.lossChk3 = stops.lossChk[2];
@@ -605,6 +607,7 @@ void SettingsForm::save(const SettingsFormValues &v, Settings &settings)
     base.isShowClose = v.showClose;
     settings.orderPanelSeq.defStyle = code(&V::panelStyle, settings.orderPanelSeq.defStyle);
 
+    stops.active = v.lossProfitActive;
     stops.lossType = std::max(v.lossType, 0);
     stops.lossFlag = std::max(v.lossFlag, 0);
     stops.profitType = std::max(v.profitType, 0);

@@ -99,7 +99,8 @@ struct SettingsFormValues
     bool riskPriceBand = false;
     int riskPriceBandTicks = 20;
 
-    // --- 止损止盈 (never shown) ---
+    // --- 止损止盈 ---
+    bool lossProfitActive = false;
     int lossType = 0;
     int lossFlag = 0;
     int profitType = 0;

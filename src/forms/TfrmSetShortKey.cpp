@@ -33,7 +33,6 @@ namespace {
 using V = SettingsFormValues;
 using Page = SettingsForm::Page;
 
-constexpr int LossProfitPageIndex = 2;
 constexpr int CustomColourRole = Qt::UserRole + 1;
 
 // Standard, extended and system colours of the colour box, as BGR values.
@@ -91,7 +90,6 @@ TfrmSetShortKey::TfrmSetShortKey(const SettingsFormValues &values, QWidget *pare
     m_pages->addTab(buildAdvanced(), QStringLiteral("高级配置"));
     m_pages->addTab(buildOther(), QStringLiteral("其他设置"));
     m_pages->addTab(buildRisk(), QStringLiteral("风控"));
-    m_pages->setTabVisible(LossProfitPageIndex, false);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -372,6 +370,7 @@ QWidget *TfrmSetShortKey::buildLossProfit()
 {
     QWidget *widget = newPage();
     auto *page = new QVBoxLayout(widget);
+    page->addWidget(check("chkLossProfitActive"));
     for (const bool loss : {true, false}) {
         const char *prefix = loss ? "Loss" : "Profit";
         QGroupBox *box = group(loss ? QStringLiteral("止损") : QStringLiteral("止盈"));

@@ -27,4 +27,35 @@ public:
                                const CThostFtdcOrderActionField &record, const QString &reason);
 };
 
+// Two taps, each handed every delivery in turn.
+class DeliveryTapsPair : public DeliveryTaps
+{
+public:
+    DeliveryTapsPair(DeliveryTaps &first, DeliveryTaps &second) : m_first(first), m_second(second)
+    {}
+
+    void order(std::uint64_t arrival, const QString &account,
+               const CThostFtdcOrderField &record) override
+    {
+        m_first.order(arrival, account, record);
+        m_second.order(arrival, account, record);
+    }
+    void trade(std::uint64_t arrival, const QString &account,
+               const CThostFtdcTradeField &record) override
+    {
+        m_first.trade(arrival, account, record);
+        m_second.trade(arrival, account, record);
+    }
+    void cancelRefused(std::uint64_t arrival, const QString &account,
+                       const CThostFtdcOrderActionField &record, const QString &reason) override
+    {
+        m_first.cancelRefused(arrival, account, record, reason);
+        m_second.cancelRefused(arrival, account, record, reason);
+    }
+
+private:
+    DeliveryTaps &m_first;
+    DeliveryTaps &m_second;
+};
+
 } // namespace velmora

@@ -22,6 +22,9 @@ struct ChaseTemplate
     int overTicks = 0;
     int priceSource = 0; // 0 bid, 1 ask, 2 upper limit, 3 lower limit
     double firstPrice = 0.0;
+    // A level's close: each re-entry takes only what the position still holds beyond the
+    // closes in flight.
+    bool capToPosition = false;
 
     bool operator==(const ChaseTemplate &) const = default;
 };

@@ -34,11 +34,13 @@ QList<LossProfitRow> LossProfitList::rowsOf(const LossProfitPosition &position) 
     return rows;
 }
 
-void LossProfitList::replace(const LossProfitPosition &position, const QList<LossProfitRow> &rows)
+void LossProfitList::replace(const LossProfitPosition &position, const QList<LossProfitRow> &rows,
+                             bool trailingOnlyKept)
 {
     m_entries.removeIf([&](const LossProfitEntry &entry) { return entry.position == position; });
     for (const LossProfitRow &row : rows) {
-        if (row.volume == 0 || (row.lossPrice == 0 && row.profitPrice == 0))
+        const bool trailing = trailingOnlyKept && row.trailPoints > 0;
+        if (row.volume == 0 || (row.lossPrice == 0 && row.profitPrice == 0 && !trailing))
             continue;
         m_entries.append({position, row, false});
     }

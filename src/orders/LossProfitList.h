@@ -42,8 +42,8 @@ struct LossProfitEntry
 };
 
 // The stop-loss and take-profit levels of the day, per position, kept in "LossProfit.ini"
-// (section "LossProfit", "Item" + list index = the nine fields joined by "|"). The terminal
-// only records them: nothing watches prices or sends orders from them. GUI thread only.
+// (section "LossProfit", "Item" + list index = the nine fields joined by "|"). What acts on
+// them is the levels engine, when switched on. GUI thread only.
 class LossProfitList
 {
 public:
@@ -53,8 +53,10 @@ public:
     const QList<LossProfitEntry> &entries() const { return m_entries; }
     QList<LossProfitRow> rowsOf(const LossProfitPosition &position) const;
     // The dialog's 确定: the position's entries are replaced by every row with lots and a
-    // stop-loss or take-profit price.
-    void replace(const LossProfitPosition &position, const QList<LossProfitRow> &rows);
+    // stop-loss or take-profit price (or only a trailing stop, when levels act and
+    // `trailingOnlyKept`).
+    void replace(const LossProfitPosition &position, const QList<LossProfitRow> &rows,
+                 bool trailingOnlyKept = false);
     void clear() { m_entries.clear(); }
 
     struct LoadResult

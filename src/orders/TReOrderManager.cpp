@@ -129,6 +129,7 @@ void TReOrderManager::RecordChaseOrder(const ChaseTemplate &chase, const QString
         entry.priceSource = chase.priceSource;
         entry.orderRef = orderRef;
         entry.firstPrice = chase.firstPrice;
+        entry.capToPosition = chase.capToPosition;
         const QString key = Key(front, session, orderRef);
         const auto it = m_entries.insert_or_assign(key, std::move(entry)).first;
         if (const auto seen = m_unclaimed.find(key); seen != m_unclaimed.end()) {
@@ -302,7 +303,15 @@ void TReOrderManager::reenter(const Services &services, Reentry reentry)
     order.volume = unfilled;
     order.price = price;
     QString refusal;
-    const int orderRef = services.road->insert(order, {RequestOrigin::ChaseReentry}, &refusal);
+    RequestTag tag{RequestOrigin::ChaseReentry};
+    tag.capToPosition = entry.capToPosition;
+    int sent = unfilled;
+    const int orderRef =
+        services.road->insert(order, tag, &refusal, entry.capToPosition ? &sent : nullptr);
+    if (orderRef == RequestRoad::NothingFreeResult) {
+        end(services, entry, QString::fromUtf8(RequestRoad::NothingFreeText));
+        return;
+    }
     if (orderRef == RequestRoad::RefusedResult) {
         services.status(QStringLiteral("账户 ") + entry.account + QStringLiteral(": 追单未发出,") +
                         refusal);
@@ -321,7 +330,7 @@ void TReOrderManager::reenter(const Services &services, Reentry reentry)
     entry.state = Waiting;
     entry.sentAtMs = services.nowMs();
     entry.orderRef = orderRef;
-    entry.volume = unfilled;
+    entry.volume = sent;
     entry.orderNumber.clear();
     entry.exchange.clear();
     const QString key = Key(front, session, orderRef);

@@ -76,6 +76,7 @@ public:
         int priceSource = 0; // 0 bid, 1 ask; anything else: no re-entry
         int orderRef = 0;
         double firstPrice = 0.0;
+        bool capToPosition = false;
     };
     enum State { Waiting = 0, CancelSent = 1 };
 

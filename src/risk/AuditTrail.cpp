@@ -146,27 +146,37 @@ void AuditTrail::run(std::stop_token stop)
     }
 }
 
-std::vector<AuditTrail::Entry> AuditTrail::takeReady(bool all)
+std::deque<AuditTrail::Entry> AuditTrail::takeReady(bool all)
 {
-    std::vector<Entry> ready;
-    std::lock_guard guard(m_queueLock);
-    while (!m_queue.empty()) {
-        Entry &front = m_queue.front();
-        if (auto *waiting = std::get_if<Waiting>(&front.payload); waiting && !front.dropped) {
-            if (!all)
-                break;
-            // the program ends before the library answered
-            OutgoingRequest request = std::move(waiting->request);
-            request.refusal = QStringLiteral("未知");
-            front.payload = std::move(request);
+    // Only the hand-over is done under the lock: the callers' appends never wait for a copy
+    // of the whole queue.
+    std::deque<Entry> taken;
+    {
+        std::lock_guard guard(m_queueLock);
+        const auto waiting =
+            all ? m_queue.end() : std::find_if(m_queue.begin(), m_queue.end(), [](const Entry &e) {
+                return !e.dropped && std::holds_alternative<Waiting>(e.payload);
+            });
+        if (waiting == m_queue.end()) {
+            taken.swap(m_queue);
+        } else {
+            taken.assign(std::make_move_iterator(m_queue.begin()),
+                         std::make_move_iterator(waiting));
+            m_queue.erase(m_queue.begin(), waiting);
         }
-        ready.push_back(std::move(front));
-        m_queue.pop_front();
     }
-    return ready;
+    for (Entry &entry : taken) {
+        if (auto *request = std::get_if<Waiting>(&entry.payload); request && !entry.dropped) {
+            // the program ends before the library answered
+            OutgoingRequest unanswered = std::move(request->request);
+            unanswered.refusal = QStringLiteral("未知");
+            entry.payload = std::move(unanswered);
+        }
+    }
+    return taken;
 }
 
-bool AuditTrail::writeEntries(std::vector<Entry> entries)
+bool AuditTrail::writeEntries(std::deque<Entry> entries)
 {
     std::vector<AuditLine> lines = std::move(m_unwritten);
     m_unwritten.clear();

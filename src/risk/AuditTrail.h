@@ -130,8 +130,8 @@ private:
     Entry *findLocked(std::uint64_t place);
     void run(std::stop_token stop);
     // The entries ready to be written, in order, taken from the queue.
-    std::vector<Entry> takeReady(bool all);
-    bool writeEntries(std::vector<Entry> entries);
+    std::deque<Entry> takeReady(bool all);
+    bool writeEntries(std::deque<Entry> entries);
     // Appends the lines to their days' files; returns those not written.
     std::vector<AuditLine> write(std::vector<AuditLine> lines);
 

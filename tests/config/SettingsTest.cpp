@@ -217,7 +217,7 @@ TEST_F(SettingsTest, WrittenKeysFollowEachSectionsRules)
     EXPECT_EQ(settings.lossProfit.lossFlag, 2);
     EXPECT_EQ(settings.marketStyle.colorChange, 123);
     EXPECT_EQ(settings.marketStyle.title.name, "Arial"); // "Titlename" matches "TitleName"
-    settings.lossProfit.lossFlag = 3;                    // not a saved key: the file keeps 2
+    settings.lossProfit.lossFlag = 3; // every key of the page is saved now that it is shown
     settings.lossProfit.profitPoint[3] = 9;
     settings.marketStyle.colorChange = 5; // written like every other colour
     ASSERT_TRUE(store.saveAll().isEmpty());
@@ -227,10 +227,13 @@ TEST_F(SettingsTest, WrittenKeysFollowEachSectionsRules)
     EXPECT_EQ(
         base.keys("LossProfit"),
         QStringList({"LossFlag", "ProfitType", "LossType", "LossPoint1", "LossPoint2", "LossPoint3",
-                     "LossChk1", "LossChk2", "LossChk3", "ProfitPoint1", "ProfitPoint2",
-                     "ProfitPoint3", "ProfitChk1", "ProfitChk2", "ProfitChk3"}));
-    EXPECT_EQ(base.intValue("LossProfit", "LossFlag", 0), 2);
-    EXPECT_FALSE(base.hasSection("Other")); // written by the login only
+                     "LossPoint4", "LossChk1", "LossChk2", "LossChk3", "ProfitFlag", "ProfitPoint1",
+                     "ProfitPoint2", "ProfitPoint3", "ProfitPoint4", "ProfitChk1", "ProfitChk2",
+                     "ProfitChk3", "LossProfitActive"}));
+    EXPECT_EQ(base.intValue("LossProfit", "LossFlag", 0), 3);
+    EXPECT_EQ(base.intValue("LossProfit", "ProfitPoint4", 0), 9);
+    EXPECT_EQ(base.intValue("LossProfit", "LossProfitActive", 1), 0); // off unless switched on
+    EXPECT_FALSE(base.hasSection("Other"));                           // written by the login only
     EXPECT_FALSE(base.hasSection("Proxy"));
     IniFile market(ini(SettingsFiles::MarketStyle));
     market.load();

@@ -96,6 +96,7 @@ Settings changedSettings()
     l.profitPoint = {6, 7, 8, 9};
     l.lossChk = {true, true, false};
     l.profitChk = {true, false, true};
+    l.active = true;
     return s;
 }
 
@@ -282,7 +283,7 @@ TEST_F(SettingsDialogTest, EveryPageShowsItsSettingsInTheNamedControls)
     const Settings changed = changedSettings();
     open(changed);
     EXPECT_EQ(dialog->pages()->currentIndex(), 0);
-    EXPECT_FALSE(dialog->pages()->isTabVisible(2)); // 止损止盈
+    EXPECT_TRUE(dialog->pages()->isTabVisible(2));
     EXPECT_EQ(dialog->pages()->tabText(2), QStringLiteral("止损止盈"));
     EXPECT_EQ(dialog->values(), SettingsForm::load(changed));
 
@@ -337,6 +338,7 @@ TEST_F(SettingsDialogTest, EveryPageShowsItsSettingsInTheNamedControls)
         {"chkShowClose", "1"},
         {"rbPanelFastVertical", "1"},
         // 止损止盈
+        {"chkLossProfitActive", "1"},
         {"cmbLossFlag", "止损价"},
         {"SedtProfitPoint4", "9"},
         {"chKProfit3", "1"},

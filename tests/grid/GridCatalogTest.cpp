@@ -30,7 +30,7 @@ const GridShape Shapes[] = {
     {GridId::ParkedOrder, "cxViewParkedOrder", "Parked", 23, true},
     {GridId::ChengJiaoDetail, "cxViewChengJiaoDetail", "TradeDetail", 16, true},
     {GridId::ChengJiaoCollect, "cxViewChengJiaoCollect", "TradeTotal", 11, true},
-    {GridId::ChiCangCollect, "cxViewChiCangCollect", "PositionTotal", 20, true},
+    {GridId::ChiCangCollect, "cxViewChiCangCollect", "PositionTotal", 23, true},
     {GridId::ChiCangDetail, "cxViewChiCangDetail", "PositionDetail", 19, true},
     {GridId::ChiCangGroup, "cxViewChiCangGroup", "PositionComb", 9, true},
     {GridId::HeYue, "cxViewHeYue", "Instrument", 12, false},

@@ -104,6 +104,10 @@ TEST(LossProfitList, OnlyRowsWithLotsAndALossOrProfitPriceAreRecorded)
     list.replace(kPosition, {{t, 3, 73000, 0, 0}});
     EXPECT_EQ(list.rowsOf(kPosition).size(), 1);
     EXPECT_EQ(list.entries().size(), 2);
+    // while levels act, a row with only a trailing stop is one
+    list.replace(kPosition, {{t, 2, 0, 5, 0}, {t, 1, 0, 0, 0}}, true);
+    ASSERT_EQ(list.rowsOf(kPosition).size(), 1);
+    EXPECT_EQ(list.rowsOf(kPosition)[0].trailPoints, 5);
 }
 
 TEST(LossProfitList, FileKeepsTheDayAndDropsEntriesOfOtherDays)

@@ -317,6 +317,34 @@ TEST(ReOrderManagerTest, SellReentersAtBidLessTheTicksAndReorderOffOnlyCancels)
     EXPECT_EQ(off.manager.size(), 0u);
 }
 
+// A level's close: the re-entry takes only what the position still holds beyond the closes in
+// flight, and nothing free ends the chase.
+TEST(ReOrderManagerTest, ACappedReentryClosesOnlyWhatIsFree)
+{
+    ChaseTemplate t = ChaseRig::buy(2);
+    t.direction = QStringLiteral("1");
+    t.offset = QStringLiteral("1");
+    t.priceSource = 0;
+    t.capToPosition = true;
+    {
+        ChaseRig rig;
+        rig.fake.setInvestorOffset(0, 0, 1); // one lot left to close
+        rig.sendAndTimeOut(2, t);
+        rig.status(1, '5', 2, 0);
+        ASSERT_EQ(rig.inserts.size(), 1u);
+        EXPECT_EQ(rig.inserts[0].volume, 1);
+        EXPECT_EQ(rig.manager.size(), 1u);
+    }
+    ChaseRig none;
+    none.fake.setInvestorOffset(0, 0, 0);
+    none.sendAndTimeOut(2, t);
+    none.status(1, '5', 2, 0);
+    EXPECT_TRUE(none.inserts.empty());
+    EXPECT_EQ(none.manager.size(), 0u);
+    EXPECT_TRUE(none.statusLines.join(QLatin1Char('|')).contains(QStringLiteral("可平量为零")))
+        << none.statusLines.join(QLatin1Char('|')).toStdString();
+}
+
 TEST(ReOrderManagerTest, ALimitThatWouldAskRefusesTheReentryOnTheEventLine)
 {
     ChaseRig rig;

@@ -38,6 +38,9 @@ enum class RequestOrigin : std::uint8_t {
     ClearFinish,
     BackhandFinish,
     Plugin,
+    StopLoss,
+    TakeProfit,
+    TrailingStop,
 };
 
 enum class Initiative { Operator, Armed };
@@ -57,6 +60,10 @@ struct RequestTag
     RequestOrigin origin = RequestOrigin::Panel;
     std::uint64_t submission = 0; // 0: a submission of its own
     bool asksAnswered = false;    // the operator said yes to the asking limits
+    // A close that may take only what the position still holds beyond the closes in flight
+    // (the close ledger cuts it down, or refuses it when nothing is free). Such a close can
+    // only make a position smaller, so the price band does not judge it.
+    bool capToPosition = false;
 };
 
 } // namespace velmora

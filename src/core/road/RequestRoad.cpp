@@ -1,6 +1,7 @@
 #include "core/road/RequestRoad.h"
 
 #include "core/MarketBook.h"
+#include "core/road/CloseLedger.h"
 #include "core/road/EventSink.h"
 #include "core/road/LockState.h"
 #include "gateway/ArrivalClock.h"
@@ -18,6 +19,40 @@
 Q_LOGGING_CATEGORY(lcRoad, "velmora.road")
 
 namespace velmora {
+
+namespace {
+
+// What the broker's books let close, as the library counts it (net of the closes it holds).
+class LibraryClosable : public ClosableSource
+{
+public:
+    explicit LibraryClosable(TThostControl &library) : m_library(library) {}
+    Closable closable(const CloseOrder &order) override
+    {
+        int openable = 0;
+        int today = 0;
+        int closable = 0;
+        if (m_library.AccountInvestorOffset(order.account, order.hedge, order.direction,
+                                            order.instrument, 0.0, openable, today, closable) != 0)
+            return {};
+        // where the exchange closes today's lots apart, close '1' takes yesterday's only
+        return order.apart ? Closable{today, closable} : Closable{0, closable};
+    }
+
+private:
+    TThostControl &m_library;
+};
+
+// "a1;a2;" or one id; empty: every account.
+QStringList accountList(const QString &accounts)
+{
+    QStringList list = accounts.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (QString &account : list)
+        account = account.trimmed();
+    return list;
+}
+
+} // namespace
 
 QString pathText(RequestOrigin origin)
 {
@@ -69,6 +104,12 @@ QString pathText(RequestOrigin origin)
         return QStringLiteral("追单");
     case O::Plugin:
         return QStringLiteral("插件");
+    case O::StopLoss:
+        return QStringLiteral("止损");
+    case O::TakeProfit:
+        return QStringLiteral("止盈");
+    case O::TrailingStop:
+        return QStringLiteral("浮动止损");
     }
     return {};
 }
@@ -104,9 +145,10 @@ void EventLineRelay::show(const QString &text, bool error, bool log)
 
 RequestRoad::RequestRoad(TThostControl &library, RiskGate &risk, const LockState &lock,
                          const TEleInstrument &instruments, const MarketBook &book,
-                         AuditTrail &audit, ArrivalClock &arrivals, EventSink &events)
+                         AuditTrail &audit, ArrivalClock &arrivals, EventSink &events,
+                         CloseLedger &closes)
     : m_library(library), m_risk(risk), m_lock(lock), m_instruments(instruments), m_book(book),
-      m_audit(audit), m_arrivals(arrivals), m_events(events)
+      m_audit(audit), m_arrivals(arrivals), m_events(events), m_closes(closes)
 {}
 
 bool RequestRoad::locked() const
@@ -182,7 +224,8 @@ RequestRoad::Admission RequestRoad::admit(const OrderRequest &order, const Reque
     risky.price = order.price;
     risky.volume = order.volume;
     risky.limitPrice = order.kind != OrderRequest::Kind::Market &&
-                       order.kind != OrderRequest::Kind::ParkedMarket && order.priceType != '1';
+                       order.kind != OrderRequest::Kind::ParkedMarket && order.priceType != '1' &&
+                       !(tag.capToPosition && claimsClose(order));
     // the price band's measure, read only when the band is on
     if (risky.limitPrice && m_risk.limits().priceBandActive) {
         risky.lastPrice = lastPrice(order.instrument);
@@ -225,8 +268,16 @@ int RequestRoad::insertPiece(const OrderRequest &o, int volume)
     return -1;
 }
 
-int RequestRoad::send(Admission &&admitted)
+bool RequestRoad::claimsClose(const OrderRequest &order) const
 {
+    return (order.kind == OrderRequest::Kind::Limit || order.kind == OrderRequest::Kind::Market) &&
+           !order.offset.isEmpty() && order.offset != QLatin1String("0");
+}
+
+int RequestRoad::send(Admission &&admitted, int *sentVolume)
+{
+    if (sentVolume)
+        *sentVolume = 0;
     switch (admitted.verdict()) {
     case Admission::Verdict::Go:
         break;
@@ -239,15 +290,40 @@ int RequestRoad::send(Admission &&admitted)
     const Admission taken = std::move(admitted);
     const OrderRequest &order = taken.m_order;
     const QString path = pathText(taken.m_tag.origin);
+    const bool closing = claimsClose(order);
+    const bool capped = closing && taken.m_tag.capToPosition;
+    CloseOrder close;
+    if (closing) {
+        close.account = order.account;
+        close.instrument = order.instrument;
+        close.direction = order.direction;
+        close.offset = order.offset.at(0).toLatin1();
+        close.hedge = order.hedge.isEmpty() ? '1' : order.hedge.at(0).toLatin1();
+        close.apart = closesApart(m_instruments.ExchangeOf(order.instrument));
+    }
+    LibraryClosable broker(m_library);
     int result = 0;
+    int sent = 0;
     for (int left = order.volume; left > 0;) {
-        const int piece = std::min(left, MaxPieceVolume);
+        int piece = std::min(left, MaxPieceVolume);
         left -= piece;
+        CloseLedger::Claim claim;
+        if (closing) {
+            close.volume = piece;
+            claim = m_closes.claim(close, capped, broker);
+            if (capped && claim.granted < piece)
+                left = 0; // nothing more is free after this piece
+            piece = claim.granted;
+            if (piece <= 0)
+                break;
+        }
         OutgoingRequest request = outgoing(order);
         request.volume = piece;
         request.path = path;
         const std::uint64_t place = m_audit.reserve(m_arrivals, std::move(request));
         const int pieceResult = insertPiece(order, piece);
+        if (closing)
+            m_closes.bind(claim.id, pieceResult);
         if (pieceResult == TRADERAPI_OFFLINE) {
             // nothing went out, nor will the rest
             m_audit.drop(place);
@@ -256,15 +332,28 @@ int RequestRoad::send(Admission &&admitted)
         m_audit.fill(place, pieceResult);
         if (pieceResult != 0)
             result = pieceResult;
+        if (pieceResult >= 0)
+            sent += piece;
     }
+    if (sentVolume)
+        *sentVolume = sent;
+    if (capped && sent == 0 && result == 0)
+        return NothingFreeResult;
     return result;
 }
 
-int RequestRoad::insert(const OrderRequest &order, const RequestTag &tag, QString *refusal)
+int RequestRoad::insert(const OrderRequest &order, const RequestTag &tag, QString *refusal,
+                        int *sentVolume)
 {
+    if (sentVolume)
+        *sentVolume = 0;
     Admission admitted = admit(order, tag);
-    if (admitted.verdict() == Admission::Verdict::Go)
-        return send(std::move(admitted));
+    if (admitted.verdict() == Admission::Verdict::Go) {
+        const int result = send(std::move(admitted), sentVolume);
+        if (result == NothingFreeResult && refusal)
+            *refusal = QString::fromUtf8(NothingFreeText);
+        return result;
+    }
     // Ask: nobody to ask, the limit refuses.
     if (refusal)
         *refusal = admitted.refusal();
@@ -346,9 +435,12 @@ int RequestRoad::clearPosition(const QString &account, int cancelFirstDone, int 
     OutgoingRequest request;
     request.kind = OutgoingRequest::Kind::ClearPosition;
     request.account = account;
-    return call(std::move(request), tag, [&] {
+    const int result = call(std::move(request), tag, [&] {
         return m_library.ClearPosition(account, cancelFirstDone, priceMode, reserved);
     });
+    if (result >= 0)
+        m_closes.closingAll({accountList(account), QString(), 0, QStringLiteral("清仓")});
+    return result;
 }
 
 int RequestRoad::backHand(const QString &accounts, const QString &instrument, char direction,
@@ -359,9 +451,12 @@ int RequestRoad::backHand(const QString &accounts, const QString &instrument, ch
     request.account = accounts;
     request.instrument = instrument;
     request.direction = direction;
-    return call(std::move(request), tag, [&] {
+    const int result = call(std::move(request), tag, [&] {
         return m_library.BackHand(accounts, instrument, direction, hedge, priceMode);
     });
+    if (result >= 0)
+        m_closes.closingAll({accountList(accounts), instrument, direction, QStringLiteral("反手")});
+    return result;
 }
 
 int RequestRoad::bankTransfer(const BankRequest &bank, const RequestTag &tag)

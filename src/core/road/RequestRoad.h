@@ -11,6 +11,7 @@ namespace velmora {
 
 class ArrivalClock;
 class AuditTrail;
+class CloseLedger;
 class EventSink;
 class LockState;
 class MarketBook;
@@ -78,12 +79,16 @@ public:
     // Nothing was sent: the lock refused it / the limits refused it.
     static constexpr int LockedResult = -98;
     static constexpr int RefusedResult = -97;
+    // A close capped to the position found nothing left to close.
+    static constexpr int NothingFreeResult = -96;
     static constexpr const char *LockedText = "系统已锁定,请先解锁";
+    static constexpr const char *NothingFreeText = "可平量为零";
 
-    // `book` holds the latest tick of each instrument (the price band's measure).
+    // `book` holds the latest tick of each instrument (the price band's measure); every closing
+    // limit or market order is claimed in `closes` before its library call.
     RequestRoad(TThostControl &library, RiskGate &risk, const LockState &lock,
                 const TEleInstrument &instruments, const MarketBook &book, AuditTrail &audit,
-                ArrivalClock &arrivals, EventSink &events);
+                ArrivalClock &arrivals, EventSink &events, CloseLedger &closes);
     RequestRoad(const RequestRoad &) = delete;
     RequestRoad &operator=(const RequestRoad &) = delete;
 
@@ -91,6 +96,8 @@ public:
     // asks this before its confirmation, so nobody is asked about what cannot go out.
     bool refuses(RequestOrigin origin);
     bool locked() const;
+    // The closes claimed along this road.
+    CloseLedger &closes() { return m_closes; }
     // A fresh submission number for the tags of one submission.
     std::uint64_t newSubmission();
 
@@ -134,11 +141,14 @@ public:
     Admission admit(const OrderRequest &order, const RequestTag &tag);
     // Pieces, library, audit. The last non-zero piece result (an insert's order reference), 0
     // when every piece returned 0; LockedResult / RefusedResult for an admission that did not
-    // pass. Offline: the library's refusal, no further piece.
-    int send(Admission &&admitted);
+    // pass. Offline: the library's refusal, no further piece. A close capped to the position
+    // sends what is free (`sentVolume`: the lots that went out), NothingFreeResult when that
+    // is nothing.
+    int send(Admission &&admitted, int *sentVolume = nullptr);
     // admit + send for a caller nobody can ask (a limit that would ask refuses): re-entries,
     // modify's new order, quick orders without a question. `refusal` gets what stopped it.
-    int insert(const OrderRequest &order, const RequestTag &tag, QString *refusal = nullptr);
+    int insert(const OrderRequest &order, const RequestTag &tag, QString *refusal = nullptr,
+               int *sentVolume = nullptr);
 
     int cancel(const CancelRequest &cancel, const RequestTag &tag);
     // One call; the caller repeats it while it is refused.
@@ -162,6 +172,8 @@ private:
     template<class Call>
     int call(OutgoingRequest request, const RequestTag &tag, Call library);
     int insertPiece(const OrderRequest &order, int volume);
+    // A closing limit or market order: what the ledger claims for it.
+    bool claimsClose(const OrderRequest &order) const;
     double lastPrice(const QString &instrument) const;
     static OutgoingRequest outgoing(const OrderRequest &order);
 
@@ -173,6 +185,7 @@ private:
     AuditTrail &m_audit;
     ArrivalClock &m_arrivals;
     EventSink &m_events;
+    CloseLedger &m_closes;
 };
 
 } // namespace velmora

@@ -275,6 +275,10 @@ std::array<GridColumnSet, GridCatalog::GridCount> buildCatalog()
             text(u"colChiCangUserID"_s, u"账户"_s),
             number(u"colPositionTotalExchangeMargin"_s, u"交易所保证金"_s, u",0.00;-,0.00"_s),
             text(u"colChiCangName"_s, u"投资者名称"_s),
+            // the position's levels; at the end, so the ids of stored layouts stay valid
+            text(u"colChiCangStopLoss"_s, u"止损"_s),
+            text(u"colChiCangTakeProfit"_s, u"止盈"_s),
+            text(u"colChiCangTrailingStop"_s, u"浮动止损"_s),
         });
     set(GridId::ChiCangCollect)
         .setPanel(u"持仓"_s, u"汇 总  "_s)

@@ -2,6 +2,7 @@
 // in arrival order (a trade before its order's status, an order record delivered during its own
 // request after the request).
 #include "core/road/RequestRoad.h"
+#include "core/road/CloseLedger.h"
 #include "gateway/Gateway.h"
 #include "gateway/GbkText.h"
 #include "gateway/testing/FakeTraderApi.h"
@@ -178,7 +179,7 @@ protected:
     AuditArrivalTest()
         : trail(dir.path()), gateway(fake.table(), trail),
           road(gateway.control(), risk, lock, TEleInstrument::instance(), book, trail,
-               gateway.arrivals(), events)
+               gateway.arrivals(), events, closes)
     {
         gateway.registerCallback();
         gateway.flags().online = true;
@@ -223,6 +224,7 @@ protected:
     RiskGate risk{RoadParts::noLimits()};
     test::RecordingEvents events;
     MarketBook book;
+    CloseLedger closes;
     RequestRoad road;
 };
 
