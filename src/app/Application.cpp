@@ -179,9 +179,17 @@ bool Application::prepare()
     // hold a close it claimed.
     m_taps = std::make_unique<DeliveryTapsPair>(*m_audit, m_closes);
     m_gateway = std::make_unique<Gateway>(table, *m_taps);
+    // before the login and the road (its price band reads the book): the start-up's position
+    // replies already own their quotes
+    m_market = std::make_unique<MarketCore>(m_gateway->control());
+    // the chase scan runs beside the ticks, never behind the GUI thread or the worker
+    m_market->loop().every(std::chrono::milliseconds(10), [] {
+        if (std::shared_ptr<TReOrderManager> manager = TReOrderManager::instance())
+            manager->ScanChases();
+    });
     m_risk = std::make_unique<RiskGate>();
     m_road = std::make_unique<RequestRoad>(m_gateway->control(), *m_risk, m_lock,
-                                           TEleInstrument::instance(), *m_audit,
+                                           TEleInstrument::instance(), m_market->book(), *m_audit,
                                            m_gateway->arrivals(), m_events, m_closes);
     m_requests = std::make_unique<ServiceRequests>(*m_road, m_gateway->control());
     // The plug-in host (started before) reaches the library along the road from now on.
@@ -189,13 +197,6 @@ bool Application::prepare()
         if (auto *host = dynamic_cast<TadditionImpl *>(manager->host()))
             host->services().road = m_road.get();
     }
-    // before the login: the start-up's position replies already own their quotes
-    m_market = std::make_unique<MarketCore>(m_gateway->control());
-    // the chase scan runs beside the ticks, never behind the GUI thread or the worker
-    m_market->loop().every(std::chrono::milliseconds(10), [] {
-        if (std::shared_ptr<TReOrderManager> manager = TReOrderManager::instance())
-            manager->ScanChases();
-    });
 
     m_session = std::make_unique<SessionContext>(m_home, m_settings, m_store.get());
     const QString shipped =

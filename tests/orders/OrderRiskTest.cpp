@@ -32,7 +32,7 @@ protected:
         CThostFtdcDepthMarketDataField quote{};
         GbkText::write(quote.InstrumentID, QStringLiteral("rb2410"));
         quote.LastPrice = 3500;
-        rig.fake.setMarketData(quote);
+        rig.parts.book.update(quote);
     }
 
     void setLimits(const std::function<void(RiskConfig &)> &change)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/MarketBook.h"
 #include "core/road/CloseLedger.h"
 #include "core/road/EventSink.h"
 #include "core/road/LockState.h"
@@ -59,7 +60,7 @@ struct RoadParts
     explicit RoadParts(TThostControl &library,
                        const TEleInstrument &instruments = TEleInstrument::instance())
         : risk(noLimits(), [this] { return nowMs; }), audit(auditDir.path()),
-          road(library, risk, lock, instruments, audit, arrivals, events, closes)
+          road(library, risk, lock, instruments, book, audit, arrivals, events, closes)
     {}
 
     // The audit file's rows (header left out), each split at its commas.
@@ -84,6 +85,8 @@ struct RoadParts
     QTemporaryDir auditDir;
     AuditTrail audit;
     RecordingEvents events;
+    // The latest ticks (the price band reads them).
+    MarketBook book;
     CloseLedger closes;
     RequestRoad road;
 };

@@ -1,5 +1,6 @@
 #include "core/road/RequestRoad.h"
 
+#include "core/MarketBook.h"
 #include "core/road/CloseLedger.h"
 #include "core/road/EventSink.h"
 #include "core/road/LockState.h"
@@ -143,10 +144,11 @@ void EventLineRelay::show(const QString &text, bool error, bool log)
 }
 
 RequestRoad::RequestRoad(TThostControl &library, RiskGate &risk, const LockState &lock,
-                         const TEleInstrument &instruments, AuditTrail &audit,
-                         ArrivalClock &arrivals, EventSink &events, CloseLedger &closes)
-    : m_library(library), m_risk(risk), m_lock(lock), m_instruments(instruments), m_audit(audit),
-      m_arrivals(arrivals), m_events(events), m_closes(closes)
+                         const TEleInstrument &instruments, const MarketBook &book,
+                         AuditTrail &audit, ArrivalClock &arrivals, EventSink &events,
+                         CloseLedger &closes)
+    : m_library(library), m_risk(risk), m_lock(lock), m_instruments(instruments), m_book(book),
+      m_audit(audit), m_arrivals(arrivals), m_events(events), m_closes(closes)
 {}
 
 bool RequestRoad::locked() const
@@ -199,9 +201,9 @@ OutgoingRequest RequestRoad::outgoing(const OrderRequest &order)
 
 double RequestRoad::lastPrice(const QString &instrument) const
 {
-    // Read before the gate takes its lock: the gate asks nobody while it holds it.
-    const CThostFtdcDepthMarketDataField *quote = m_library.getOneMarketData(instrument);
-    return quote ? quote->LastPrice : 0.0;
+    // Our copy of the latest tick, read before the gate takes its lock: the gate asks nobody
+    // while it holds it, and the library's own record is written on its thread meanwhile.
+    return m_book.lastPrice(instrument);
 }
 
 RequestRoad::Admission RequestRoad::admit(const OrderRequest &order, const RequestTag &tag)

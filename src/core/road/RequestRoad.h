@@ -14,6 +14,7 @@ class AuditTrail;
 class CloseLedger;
 class EventSink;
 class LockState;
+class MarketBook;
 class RiskGate;
 class TEleInstrument;
 class TThostControl;
@@ -83,10 +84,11 @@ public:
     static constexpr const char *LockedText = "系统已锁定,请先解锁";
     static constexpr const char *NothingFreeText = "可平量为零";
 
-    // Every closing limit or market order is claimed in `closes` before its library call.
+    // `book` holds the latest tick of each instrument (the price band's measure); every closing
+    // limit or market order is claimed in `closes` before its library call.
     RequestRoad(TThostControl &library, RiskGate &risk, const LockState &lock,
-                const TEleInstrument &instruments, AuditTrail &audit, ArrivalClock &arrivals,
-                EventSink &events, CloseLedger &closes);
+                const TEleInstrument &instruments, const MarketBook &book, AuditTrail &audit,
+                ArrivalClock &arrivals, EventSink &events, CloseLedger &closes);
     RequestRoad(const RequestRoad &) = delete;
     RequestRoad &operator=(const RequestRoad &) = delete;
 
@@ -179,6 +181,7 @@ private:
     RiskGate &m_risk;
     const LockState &m_lock;
     const TEleInstrument &m_instruments;
+    const MarketBook &m_book;
     AuditTrail &m_audit;
     ArrivalClock &m_arrivals;
     EventSink &m_events;

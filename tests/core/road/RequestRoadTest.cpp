@@ -178,8 +178,8 @@ class AuditArrivalTest : public ::testing::Test
 protected:
     AuditArrivalTest()
         : trail(dir.path()), gateway(fake.table(), trail),
-          road(gateway.control(), risk, lock, TEleInstrument::instance(), trail, gateway.arrivals(),
-               events, closes)
+          road(gateway.control(), risk, lock, TEleInstrument::instance(), book, trail,
+               gateway.arrivals(), events, closes)
     {
         gateway.registerCallback();
         gateway.flags().online = true;
@@ -223,6 +223,7 @@ protected:
     LockState lock;
     RiskGate risk{RoadParts::noLimits()};
     test::RecordingEvents events;
+    MarketBook book;
     CloseLedger closes;
     RequestRoad road;
 };
