@@ -9,6 +9,7 @@
 #include "conditional/TEleParkedCondition.h"
 #include "market/grid/GridCatalog.h"
 #include "market/grid/RecordTableModel.h"
+#include "support/ParkedHostDouble.h"
 #include "support/QuoteSources.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,7 @@ struct Fixture
     actOrder engine{rig.context(), rig.road};
     RecordTableModel grid{GridCatalog::columns(GridId::ParkedOrder)};
     QuoteSources quotes;
+    test::ParkedHostDouble parkedHost;
     std::unique_ptr<TEleParkedCondition> store;
     std::unique_ptr<ParkedGridView> view;
     int volume = 0;
@@ -38,12 +40,11 @@ struct Fixture
     Fixture()
     {
         rig.accounts.insert(QStringLiteral("8001"));
-        ParkedConditionContext c;
-        c.instruments = &rig.instruments;
-        c.submitChase = [this](const ChaseIntent &intent) {
+        ParkedConditionContext c(rig.instruments, parkedHost);
+        parkedHost.onSubmit = [this](const ChaseIntent &intent) {
             return engine.SubmitChaseOrder(intent).message;
         };
-        c.exchangeClock = [](int) { return QStringLiteral("10:00:00"); };
+        parkedHost.clock = [](int) { return QStringLiteral("10:00:00"); };
         c.now = [] { return QDateTime(QDate(2025, 1, 6), QTime(10, 0)); };
         store = std::make_unique<TEleParkedCondition>(std::move(c), quotes.subscriptions);
         view = std::make_unique<ParkedGridView>(*store, grid);

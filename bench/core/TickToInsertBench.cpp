@@ -21,6 +21,7 @@
 #include "core/TickMailbox.h"
 #include "gateway/Gateway.h"
 #include "gateway/GatewayCallback.h"
+#include "support/ParkedHostDouble.h"
 #include "support/QuoteSources.h"
 
 #include <QCoreApplication>
@@ -97,12 +98,12 @@ int main(int argc, char **argv)
     rig.accounts.insert(QStringLiteral("8001"));
     actOrder engine{rig.context(), rig.road};
     QuoteSources quotes;
-    ParkedConditionContext c;
-    c.instruments = &rig.instruments;
-    c.submitChase = [&engine](const ChaseIntent &intent) {
+    test::ParkedHostDouble parkedHost;
+    ParkedConditionContext c(rig.instruments, parkedHost);
+    parkedHost.onSubmit = [&engine](const ChaseIntent &intent) {
         return engine.SubmitChaseOrder(intent).message;
     };
-    c.exchangeClock = [](int) { return QStringLiteral("10:00:00"); };
+    parkedHost.clock = [](int) { return QStringLiteral("10:00:00"); };
     c.now = [] { return QDateTime(QDate(2025, 1, 6), QTime(10, 0)); };
     TEleParkedCondition store(std::move(c), quotes.subscriptions);
     for (int i = 0; i < 10000; ++i)

@@ -4,7 +4,7 @@
 #include "forms/TfrmMain.h"
 #include "gateway/TThostControl.h"
 #include "market/TEleInstrument.h"
-#include "orders/OrderEngineContext.h"
+#include "orders/TOrderItem.h"
 #include "orders/ui/TfrmBatchOrderProcess.h"
 #include "records/RecordHooks.h"
 
@@ -56,17 +56,16 @@ void BatchWiring::postRedraw(bool refresh)
         Qt::QueuedConnection);
 }
 
-void BatchWiring::fillEngine(OrderEngineContext &engine)
+void BatchWiring::clearBatch()
 {
-    BatchOrderBook *book = m_book.get();
-    engine.clearBatch = [this, book] {
-        book->ClearBatch();
-        postRedraw(false);
-    };
-    engine.trackBatchOrder = [this, book](const TOrderItem &item) {
-        book->TrackBatchOrder(item);
-        postRedraw(false);
-    };
+    m_book->ClearBatch();
+    postRedraw(false);
+}
+
+void BatchWiring::trackBatchOrder(const TOrderItem &item)
+{
+    m_book->TrackBatchOrder(item);
+    postRedraw(false);
 }
 
 void BatchWiring::hookInto(RecordHooks &hooks)

@@ -14,7 +14,7 @@ class RequestRoad;
 class TThostControl;
 class TfrmBatchOrderProcess;
 class TfrmMain;
-struct OrderEngineContext;
+struct TOrderItem;
 struct RecordHooks;
 struct Settings;
 
@@ -28,7 +28,10 @@ public:
                 Prompter &prompter, QObject *parent);
     ~BatchWiring() override;
 
-    void fillEngine(OrderEngineContext &engine);
+    // The engine's hand-over: emptied at the start of every send; each tracked order. Any
+    // thread.
+    void clearBatch();
+    void trackBatchOrder(const TOrderItem &item);
     void hookInto(RecordHooks &hooks);
     TfrmBatchOrderProcess *batchWindow() const { return m_window; }
 

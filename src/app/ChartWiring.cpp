@@ -296,6 +296,9 @@ void ChartWiring::refreshGrids()
         position.isLong = isBuyText(GetShownCell(held, row, u"colChiCangSell").toString());
         GetShownInteger(held, row, u"colChiCangTotalPosition", position.volume);
         GetShownFloat(held, row, u"colChiCangAveriagePrice", position.averagePrice);
+        GetShownFloat(held, row, u"colChiCangStopLoss", position.stopLoss);
+        GetShownFloat(held, row, u"colChiCangTakeProfit", position.takeProfit);
+        GetShownFloat(held, row, u"colChiCangTrailingStop", position.trailingStop);
         positions.append(position);
     });
 

@@ -50,47 +50,11 @@ char firstChar(const QString &text)
 } // namespace
 
 ConditionalWiring::ConditionalWiring(Application::Services &services, Parts parts)
-    : QObject(parts.window), m_services(services), m_parts(std::move(parts))
+    : QObject(parts.window), m_services(services), m_parts(std::move(parts)),
+      m_eventLine(m_parts.window->eventLine())
 {
-    ExchangeClocks &clocks = services.clocks;
-    ConnectionState &connection = services.connection;
-    const TAccountlist &accounts = services.session.accounts();
-    TEUserGroupMng *groups = m_parts.groups;
-    RecordContext *records = m_parts.records;
-    Prompter *prompter = &services.prompter;
-
-    ParkedConditionContext context;
-    context.submitChase = [this](const ChaseIntent &intent) {
-        if (!m_engine)
-            return QStringLiteral("下单功能不可用");
-        return m_engine->SubmitChaseOrder(intent).message;
-    };
-    context.showEventStatus = m_parts.window->eventLine();
-    context.exchangeClock = [&clocks](int exchange) {
-        return clocks.clockText(exchange, QDateTime::currentDateTime());
-    };
-    context.now = [] { return QDateTime::currentDateTime(); };
-    context.exchangeStatus = [&connection](int exchange) {
-        return connection.exchangeStatusOf(exchange);
-    };
-    // 删除 and 全删 of the grid: the operator's, refused while the screen is locked.
-    RequestRoad &road = services.road;
-    context.removeParkedOrder = [&road](const QString &account, const QString &number) {
-        return road.removeParked(account, number, {RequestOrigin::ParkedGrid});
-    };
-    context.cancelOrder = [&road](const QString &account, const QString &sysId,
-                                  const QString &exchange) {
-        return road.cancel({account, sysId, exchange, QString()}, {RequestOrigin::ParkedGrid});
-    };
-    context.knownTarget = [&accounts, groups](const QString &target) {
-        const TAccount *account = accounts.find(target);
-        return (account && account->isActive()) || (groups && groups->FindGroup(target));
-    };
-    context.ownSession = [records] { return records->ownSession(); };
-    context.confirm = [prompter](const QString &text) { return prompter->okCancel(text); };
-
-    m_store =
-        std::make_unique<TEleParkedCondition>(std::move(context), services.market.subscriptions());
+    m_store = std::make_unique<TEleParkedCondition>(
+        ParkedConditionContext(TEleInstrument::instance(), *this), services.market.subscriptions());
     m_view =
         std::make_unique<ParkedGridView>(*m_store, *m_parts.window->model(GridId::ParkedOrder));
 
@@ -252,17 +216,65 @@ void ConditionalWiring::openEntryWindow()
     dialog->open();
 }
 
+QString ConditionalWiring::submitChase(const ChaseIntent &intent)
+{
+    if (!m_engine)
+        return QStringLiteral("下单功能不可用");
+    return m_engine->SubmitChaseOrder(intent).message;
+}
+
+void ConditionalWiring::showEventStatus(const QString &text, bool error, bool log)
+{
+    m_eventLine(text, error, log);
+}
+
+QString ConditionalWiring::exchangeClock(int exchange) const
+{
+    return m_services.clocks.clockText(exchange, QDateTime::currentDateTime());
+}
+
+char ConditionalWiring::exchangeStatus(int exchange) const
+{
+    return m_services.connection.exchangeStatusOf(exchange);
+}
+
+// 删除 and 全删 of the grid: the operator's, refused while the screen is locked.
+int ConditionalWiring::removeParkedOrder(const QString &account, const QString &parkedOrderId)
+{
+    return m_services.road.removeParked(account, parkedOrderId, {RequestOrigin::ParkedGrid});
+}
+
+int ConditionalWiring::cancelOrder(const QString &account, const QString &orderSysId,
+                                   const QString &exchangeId)
+{
+    return m_services.road.cancel({account, orderSysId, exchangeId, QString()},
+                                  {RequestOrigin::ParkedGrid});
+}
+
+bool ConditionalWiring::knownTarget(const QString &target) const
+{
+    const TAccount *account = m_services.session.accounts().find(target);
+    return (account && account->isActive()) ||
+           (m_parts.groups && m_parts.groups->FindGroup(target));
+}
+
+bool ConditionalWiring::ownSession() const
+{
+    return m_parts.records->ownSession();
+}
+
+bool ConditionalWiring::confirm(const QString &text)
+{
+    return m_services.prompter.okCancel(text);
+}
+
 QStringList ConditionalWiring::gaps() const
 {
     QStringList gaps;
-    const ParkedConditionContext &c = m_store->context();
     if (!m_engine || !m_fields)
         gaps.append(QStringLiteral("conditional orders: order engine"));
     if (!m_view)
         gaps.append(QStringLiteral("conditional orders: grid"));
-    if (!c.submitChase || !c.showEventStatus || !c.exchangeClock || !c.exchangeStatus ||
-        !c.removeParkedOrder || !c.cancelOrder || !c.knownTarget || !c.confirm)
-        gaps.append(QStringLiteral("conditional orders: services"));
     if (m_parts.consumers->others() != m_consumer.get())
         gaps.append(QStringLiteral("conditional orders: session worker"));
     if (!m_onTicks || m_timeChecks == 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Application.h"
+#include "conditional/ParkedConditionContext.h"
 
 #include <QObject>
 
@@ -23,7 +24,7 @@ class uiCtrlOrderPanel;
 // time checks on the core tick thread, the grid "条件预埋", the worker's calls in front of the
 // instrument list, the server-condition hook of the orders store, the grid's buttons and menu
 // items, the entry window behind the panel's "条件预埋" button and the saved entries.
-class ConditionalWiring : public QObject
+class ConditionalWiring : public QObject, public ParkedConditionHost
 {
 public:
     struct Parts
@@ -48,12 +49,25 @@ public:
     // Names of the collaborators still missing (empty once fully wired).
     QStringList gaps() const;
 
+    QString submitChase(const ChaseIntent &intent) override;
+    void showEventStatus(const QString &text, bool error, bool log) override;
+    QString exchangeClock(int exchange) const override;
+    char exchangeStatus(int exchange) const override;
+    int removeParkedOrder(const QString &account, const QString &parkedOrderId) override;
+    int cancelOrder(const QString &account, const QString &orderSysId,
+                    const QString &exchangeId) override;
+    bool knownTarget(const QString &accountOrGroup) const override;
+    bool ownSession() const override;
+    bool confirm(const QString &text) override;
+
 private:
     void attachGrid();
     int selectedRecord() const;
 
     Application::Services &m_services;
     Parts m_parts;
+    // The window's event line: posted to the GUI thread when called from another.
+    std::function<void(const QString &text, bool error, bool log)> m_eventLine;
     actOrder *m_engine = nullptr;
     uiCtrlOrderPanel *m_fields = nullptr;
     std::unique_ptr<TEleParkedCondition> m_store;

@@ -11,6 +11,8 @@
 #include "app/ListStyleWiring.h"
 #include "app/MainMenuActions.h"
 #include "app/MainPanelHost.h"
+#include "app/MainWindowServices.h"
+#include "app/OrderEngineServices.h"
 #include "app/OrderGridActions.h"
 #include "app/QuoteStyleWiring.h"
 #include "app/ReorderWiring.h"
@@ -28,7 +30,6 @@
 #include "core/road/ServiceRequests.h"
 #include "forms/AppEventFilter.h"
 #include "forms/LayoutTemplates.h"
-#include "forms/MainWindowContext.h"
 #include "forms/NoticeGate.h"
 #include "forms/ScreenLock.h"
 #include "forms/SettingGuide.h"
@@ -53,7 +54,6 @@
 #include "orders/OrderEngineContext.h"
 #include "orders/actOrder.h"
 #include "orders/ui/NoticeSound.h"
-#include "orders/ui/TFrmAckMsg.h"
 #include "panels/OrderPanelContext.h"
 #include "panels/TOrderPanel.h"
 #include "panels/TfrmJSDOrder.h"
@@ -269,8 +269,7 @@ private:
     TfrmMain *w = nullptr;
     TradingParts *m_parts = nullptr;
     teleHangQing *m_quotes = nullptr;
-    std::shared_ptr<teleHangQing *> m_boardSlot;
-    OrderEngineContext m_engineContext;
+    MainWindowServices *m_windowHost = nullptr;
     std::optional<OrderPanelContext> m_panelContext;
     MainPanelHost *m_panelHost = nullptr;
     actBussOrderPanel *m_panelLogic = nullptr;
@@ -287,8 +286,6 @@ private:
     // The screen lock, keeping its flag in the application's one lock flag (the request road
     // and the hot keys read it).
     std::shared_ptr<ScreenLock> m_screenLock = std::make_shared<ScreenLock>(m_services.lock);
-    // Timer1's idle check, filled once the lock is wired.
-    std::shared_ptr<std::function<void()>> m_idleCheck = std::make_shared<std::function<void()>>();
     SmallWindowsWiring *m_smallWindows = nullptr;
     LevelsWiring *m_levels = nullptr;
     ListStyleWiring *m_listStyles = nullptr;
@@ -308,54 +305,13 @@ void MainWindowAssembly::buildWindow()
     TThostControl &control = m_control;
     Application &application = m_application;
 
-    MainWindowContext context;
-    context.settings = &m_settings;
-    context.flags = &m_services.gateway.flags();
-    context.home = session.home();
-    context.connection = &m_services.connection;
-    context.clocks = &m_services.clocks;
-    context.prompter = &m_services.prompter;
-    context.accounts = [&session] {
-        QList<ConnectionState::AccountState> states;
-        const TAccountlist &accounts = session.accounts();
-        for (int i = 0; i < accounts.size(); ++i) {
-            const TAccount *account = accounts.at(i);
-            states.append({account->accountId(), account->isActive(), account->loginState()});
-        }
-        return states;
-    };
-    context.isMarketDataLoggedIn = [&control] { return control.IsMDlogined(); };
-    context.noticeText = [&session] { return session.noticeText(); };
-    context.shutdown = [&application] { application.runShutdown(); };
-    context.checkIdleLock = [check = m_idleCheck] {
-        if (*check)
-            (*check)();
-    };
-
-    // The board is made after the window; the window reaches it through this pointer.
-    auto board = std::make_shared<teleHangQing *>(nullptr);
-    context.quoteRefresh = [board] {
-        if (*board)
-            (*board)->DecayHighlights();
-    };
-    context.showQuoteGroup = [board](const QString &group) {
-        if (*board)
-            (*board)->ShowGroup(group);
-    };
-    // after the market-data connection came back: everything anybody holds
-    context.resubscribeQuotes = [&subscriptions = m_services.market.subscriptions()] {
-        subscriptions.resubscribeAll();
-    };
-    m_boardSlot = board;
-
     // The record stores (and the notice queue the window drains) come before the window; they
     // become its child right after, so they live exactly as long as it.
     Settings &settings = m_settings;
     auto parts = std::make_unique<TradingParts>(session.accounts(), settings, nullptr);
 
-    // The event notices: one notice window (made at the first notice) and the sounds. The
-    // worker reads the notice switches, never the settings the window's "下次不提示" changes.
-    auto ackWindow = std::make_shared<QPointer<TFrmAckMsg>>();
+    // The login notice shows in one notice window over the main window; the setting guide may
+    // hold it back while it is open.
     auto noticeParent = std::make_shared<QPointer<QWidget>>();
     m_noticeGate = std::make_shared<NoticeGate>([noticeParent](const QString &text) {
         auto *notice = new TfrmNoticeShow(*noticeParent);
@@ -364,37 +320,20 @@ void MainWindowAssembly::buildWindow()
         notice->centreOn(*noticeParent);
         notice->show();
     });
-    context.showNotice = [gate = m_noticeGate](const QString &text) { gate->show(text); };
-    NoticeSwitches *switches = &parts->noticeSwitches;
-    context.showNoticeWindow = [ackWindow, noticeParent, switches,
-                                &settings](const EventNoticeQueue::Entry &entry) {
-        if (!*ackWindow) {
-            *ackWindow = new TFrmAckMsg(settings.messageTypes, *noticeParent);
-            QObject::connect(*ackWindow, &TFrmAckMsg::tipsChanged, *ackWindow,
-                             [switches, &settings] { switches->refresh(settings.messageTypes); });
-        }
-        (*ackWindow)
-            ->ShowNotice(entry.kind, entry.accountId, entry.orderSysId, entry.instrument,
-                         entry.volume, entry.price, entry.offset, entry.direction);
-    };
-    auto sound = std::make_shared<QPointer<NoticeSound>>();
-    context.playNoticeSound = [sound](const EventNoticeQueue::Entry &entry) {
-        if (*sound)
-            (*sound)->Play(entry.kind);
-    };
+    auto host = std::make_unique<MainWindowServices>(
+        session, control, m_services.market.subscriptions(), application, settings,
+        parts->noticeSwitches, parts->groups, *m_noticeGate);
 
-    context.notices = &parts->notices;
-    TEUserGroupMng *groups = &parts->groups;
-    context.isReferenceAccount = [groups](const QString &account) {
-        return groups->IsReferAccount(account);
-    };
-
-    m_window = std::make_unique<TfrmMain>(std::move(context));
+    m_window = std::make_unique<TfrmMain>(MainWindowContext{
+        settings, m_services.gateway.flags(), session.home(), m_services.connection,
+        m_services.clocks, parts->notices, m_services.prompter, *host});
     w = m_window.get();
     m_parts = parts.release();
     m_parts->setParent(w);
+    m_windowHost = host.release();
+    m_windowHost->setParent(w);
     *noticeParent = w;
-    *sound = new NoticeSound(session.home().soundsDir(), w);
+    m_windowHost->setWindow(w, new NoticeSound(session.home().soundsDir(), w));
     // The road's event line is this window's while it lives.
     EventLineRelay &events = m_services.events;
     events.attach(w->eventLine());
@@ -408,7 +347,7 @@ void MainWindowAssembly::buildQuotes()
     MarketCore &market = m_services.market;
     m_quotes =
         new teleHangQing(TEleInstrument::instance(), market.subscriptions(), market.book(), w);
-    *m_boardSlot = m_quotes;
+    m_windowHost->setQuoteBoard(m_quotes);
     m_quotes->setGroupTabs(w->informationTabs());
     w->setGridModel(GridId::Info, m_quotes->model(), QuoteBoardModel::ColumnNameRole);
     teleHangQing *quotes = m_quotes;
@@ -468,34 +407,16 @@ void MainWindowAssembly::buildOrderEntry()
     const TAccountlist &accountList = m_session.accounts();
     Prompter *prompter = &m_services.prompter;
 
-    OrderEngineContext &engineContext = m_engineContext;
-    engineContext.control = &m_control;
-    engineContext.settings = &m_settings;
-    engineContext.prompter = prompter;
-    engineContext.groups = &parts->groups;
-    engineContext.panel = &parts->fields;
-    engineContext.groupTally = parts->groupTally.get();
-    engineContext.accountListed = [&accountList](const QString &id) {
-        return accountList.find(id) != nullptr;
-    };
-    engineContext.accountLoggedIn = [&accountList](const QString &id) {
-        const TAccount *account = accountList.find(id);
-        return account && account->isLoggedIn();
-    };
-    engineContext.fundValue = [parts](const QString &id, const QString &kind) {
-        return parts->funds.FundValue(id, kind);
-    };
-    // any thread: an armed order fires where its trigger is
-    engineContext.showEventStatus = [&events = m_services.events](const QString &text, bool error,
-                                                                  bool log) {
-        events.show(text, error, log);
-    };
     RequestRoad &road = m_services.road;
     m_reorder = new ReorderWiring(m_control, road, accountList, m_services.store, *prompter,
                                   w->eventLine(), w);
-    m_reorder->fillEngine(engineContext);
     m_batch = new BatchWiring(*w, m_control, road, m_settings, *prompter, w);
-    m_batch->fillEngine(engineContext);
+    auto *engineHost = new OrderEngineServices(accountList, parts->funds, m_services.events,
+                                               *m_reorder, *m_batch, w);
+    OrderEngineContext engineContext(m_control, m_settings, *prompter, TEleInstrument::instance(),
+                                     parts->groups, *engineHost);
+    engineContext.panel = &parts->fields;
+    engineContext.groupTally = parts->groupTally.get();
     auto *engine = new actOrder(engineContext, road, w);
     m_engine = engine;
     RegisterDefaultVolumeSteps(m_services.store, *engine);
@@ -598,18 +519,11 @@ void MainWindowAssembly::buildFastOrderWindow()
 // Cancel, modify, clear position and backhand from the grids' buttons, menus and editors.
 void MainWindowAssembly::attachGridActions()
 {
-    CancelContext cancelContext;
-    cancelContext.control = &m_control;
-    cancelContext.prompter = &m_services.prompter;
-    cancelContext.groupTally = m_parts->groupTally.get();
-    cancelContext.isLoggedIn = m_engineContext.accountLoggedIn;
-    cancelContext.isKnownAccount = m_engineContext.accountListed;
-    cancelContext.loggedInAccounts = [host = m_panelHost] { return host->loggedInAccounts(); };
-    cancelContext.eventLine = w->eventLine();
-    SettingsStore &store = m_services.store;
-    cancelContext.settingsChanged = [&store] { store.runSaver(SettingsStep::BaseConfig); };
     m_parts->orderActions = std::make_unique<OrderGridActions>(
-        w, std::move(cancelContext), m_services.road, m_settings, m_parts->groups, m_parts);
+        OrderGridActions::Services{*w, m_control, m_services.prompter, m_services.road, m_settings,
+                                   m_services.store, m_session.accounts(), m_parts->groups,
+                                   m_parts->groupTally.get()},
+        m_parts);
     m_parts->orderActions->attach();
 }
 
@@ -693,7 +607,7 @@ void MainWindowAssembly::attachSmallWindows()
                                              m_screenLock, m_services.tradingLibraryPath},
                                             m_parts);
     m_smallWindows->attach();
-    *m_idleCheck = m_smallWindows->idleCheck();
+    m_windowHost->setLockController(m_smallWindows->lockController());
 }
 
 // The stop-loss, trailing stop and take-profit levels: their file joins the settings steps
@@ -870,21 +784,8 @@ QStringList MainWindowAssembly::wiringGaps() const
         if (!wired)
             gaps.append(QString::fromLatin1(name));
     };
-    const MainWindowContext &window = w->context();
-    need(window.settings && window.flags && window.connection && window.clocks && window.notices &&
-             window.prompter,
-         "main window services");
-    need(bool(window.accounts), "main window: account states");
-    need(bool(window.isMarketDataLoggedIn), "main window: market data state");
-    need(bool(window.quoteRefresh) && bool(window.showQuoteGroup) && bool(window.resubscribeQuotes),
-         "main window: quote board");
-    need(bool(window.showNoticeWindow) && bool(window.playNoticeSound), "main window: notices");
-    need(bool(window.isReferenceAccount), "main window: reference account highlight");
-    need(bool(window.shutdown), "main window: shutdown");
-    need(bool(window.checkIdleLock) && bool(*m_idleCheck) && m_smallWindows &&
-             m_smallWindows->lockController(),
+    need(m_windowHost->lockAttached() && m_smallWindows && m_smallWindows->lockController(),
          "main window: screen lock");
-    need(bool(window.showNotice), "main window: login notice");
     need(m_parts->menuActions->hasSettingGuide() && m_application.hasFirstRunAction(),
          "setting guide");
     need(m_listStyles != nullptr, "list styles");
@@ -893,16 +794,7 @@ QStringList MainWindowAssembly::wiringGaps() const
     need(m_ladder && m_ladder->isWired(), "price ladder");
     need(m_chart && m_chart->isWired(), "price chart");
 
-    const OrderEngineContext &engine = m_engineContext;
-    need(engine.control && engine.settings && engine.prompter && engine.groups && engine.panel,
-         "order engine services");
-    need(bool(engine.accountListed) && bool(engine.accountLoggedIn), "order engine: accounts");
-    need(bool(engine.fundValue), "order engine: funds");
-    need(bool(engine.showEventStatus), "order engine: event line");
-    need(bool(engine.overPriceTicks), "order engine: over-price");
-    need(bool(engine.clearBatch) && bool(engine.trackBatchOrder), "order engine: batch window");
-    need(bool(engine.recordChaseOrder) && ReorderWiring::managerRunning(),
-         "order engine: re-order manager");
+    need(ReorderWiring::managerRunning(), "order engine: re-order manager");
     need(m_application.audit() && m_application.audit()->running(), "audit trail");
 
     const RecordHooks &hooks = m_parts->records.hooks();
@@ -917,13 +809,6 @@ QStringList MainWindowAssembly::wiringGaps() const
     need(bool(hooks.batchWindowInUse) && bool(hooks.batchWindowOrder) &&
              bool(hooks.batchWindowRefresh),
          "records: batch order window");
-
-    const CancelContext &cancel = m_parts->orderActions->context();
-    need(cancel.control && cancel.prompter && cancel.settings, "grid actions services");
-    need(bool(cancel.isLoggedIn) && bool(cancel.isKnownAccount) && bool(cancel.loggedInAccounts),
-         "grid actions: accounts");
-    need(bool(cancel.eventLine) && bool(cancel.settingsChanged), "grid actions: event line");
-    need(bool(cancel.groupsReferredBy) && bool(cancel.groupMembers), "grid actions: groups");
 
     need(m_parts->consumers.others() != nullptr, "session worker: instrument list");
     need(m_fastOrder && m_fastOrder->window() && m_fastKeys, "fast order window");

@@ -1,6 +1,7 @@
 #include "app/OrderGridActions.h"
 
 #include "config/Settings.h"
+#include "config/SettingsStore.h"
 #include "forms/GridPopupMenus.h"
 #include "forms/RecordGridDelegate.h"
 #include "forms/TfrmMain.h"
@@ -12,6 +13,8 @@
 #include "orders/cancel/TPendingFilter.h"
 #include "records/RecordHooks.h"
 #include "records/TEUserGroupMng.h"
+#include "session/TAccount.h"
+#include "session/TAccountlist.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -68,30 +71,65 @@ QString columnName(const QModelIndex &index)
 
 } // namespace
 
-OrderGridActions::OrderGridActions(TfrmMain *window, CancelContext context, RequestRoad &road,
-                                   Settings &settings, const TEUserGroupMng &groups, QObject *owner)
-    : m_window(window), m_context(std::move(context)), m_settings(settings), m_groups(groups),
-      m_owner(owner), m_cancel(m_context, road), m_clear(m_context, m_cancel),
-      m_backhand(m_context, m_cancel), m_modify(m_context, road)
+OrderGridActions::OrderGridActions(const Services &services, QObject *owner)
+    : m_window(&services.window), m_store(services.store), m_accounts(services.accounts),
+      m_eventLine(services.window.eventLine()), m_context{services.control, services.prompter,
+                                                          services.settings.base, *this,
+                                                          services.groupTally},
+      m_settings(services.settings), m_groups(services.groups), m_owner(owner),
+      m_cancel(m_context, services.road), m_clear(m_context, m_cancel),
+      m_backhand(m_context, m_cancel), m_modify(m_context, services.road)
+{}
+
+bool OrderGridActions::isLoggedIn(const QString &account) const
 {
-    m_context.settings = &settings.base;
-    const TEUserGroupMng *groupList = &groups;
-    m_context.groupsReferredBy = [groupList](const QString &account) {
-        QStringList names;
-        for (const TUserGroupItem &group : groupList->groups())
-            if (group.referAccount == account)
-                names << group.name;
-        return names;
-    };
-    m_context.groupMembers = [groupList](const QString &name) -> std::optional<QStringList> {
-        const TUserGroupItem *group = groupList->FindGroup(name);
-        if (!group)
-            return std::nullopt;
-        QStringList accounts;
-        for (const TUserGroupItem::Member &member : group->members)
-            accounts << member.account;
-        return accounts;
-    };
+    const TAccount *found = m_accounts.find(account);
+    return found && found->isLoggedIn();
+}
+
+bool OrderGridActions::isKnownAccount(const QString &account) const
+{
+    return m_accounts.find(account) != nullptr;
+}
+
+QStringList OrderGridActions::loggedInAccounts() const
+{
+    QStringList ids;
+    for (int i = 0; i < m_accounts.size(); ++i) {
+        if (m_accounts.at(i)->isLoggedIn())
+            ids.append(m_accounts.at(i)->accountId());
+    }
+    return ids;
+}
+
+void OrderGridActions::settingsChanged()
+{
+    m_store.runSaver(SettingsStep::BaseConfig);
+}
+
+void OrderGridActions::eventLine(const QString &text, bool error, bool log)
+{
+    m_eventLine(text, error, log);
+}
+
+QStringList OrderGridActions::groupsReferredBy(const QString &account) const
+{
+    QStringList names;
+    for (const TUserGroupItem &group : m_groups.groups())
+        if (group.referAccount == account)
+            names << group.name;
+    return names;
+}
+
+std::optional<QStringList> OrderGridActions::groupMembers(const QString &name) const
+{
+    const TUserGroupItem *group = m_groups.FindGroup(name);
+    if (!group)
+        return std::nullopt;
+    QStringList accounts;
+    for (const TUserGroupItem::Member &member : group->members)
+        accounts << member.account;
+    return accounts;
 }
 
 void OrderGridActions::hookInto(RecordHooks &hooks)
@@ -355,11 +393,10 @@ void OrderGridActions::attachEditors()
                 // Any attempt on an order shows what the exchange said of it.
                 const QString message =
                     GetShownCell(shown, index.row(), u"colWeiTuoStatusMsg").toString();
-                if (m_context.eventLine)
-                    m_context.eventLine(message,
-                                        row.status.contains(QStringLiteral("错误")) ||
-                                            row.status.contains(QStringLiteral("撤单")),
-                                        false);
+                eventLine(message,
+                          row.status.contains(QStringLiteral("错误")) ||
+                              row.status.contains(QStringLiteral("撤单")),
+                          false);
             }
             if (!m_settings.base.changeOrder || !TModifyOrder::CanEdit(row.status))
                 return std::nullopt;

@@ -11,13 +11,19 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class QAction;
 class QObject;
 
 namespace velmora {
 
+class GroupTally;
+class Prompter;
+class SettingsStore;
+class TAccountlist;
 class TEUserGroupMng;
+class TThostControl;
 class TfrmMain;
 struct RecordHooks;
 struct Settings;
@@ -29,17 +35,30 @@ struct Settings;
 //
 // GUI thread, except the record hooks handed out by hookInto(), which the orders store calls
 // on the session worker (each job takes its own lock).
-class OrderGridActions
+class OrderGridActions : public CancelHost
 {
 public:
     // Posted after a price or volume editor closed with a changed value; the parameter names
     // the grid ("1" pending, "2" orders).
     static constexpr std::uint16_t MsgModifyOrder = 0x600;
 
-    // `context` is completed with the settings and the account groups; `owner` scopes the
-    // connections. The window, road, settings and groups must outlive this object.
-    OrderGridActions(TfrmMain *window, CancelContext context, RequestRoad &road, Settings &settings,
-                     const TEUserGroupMng &groups, QObject *owner);
+    // What the jobs and the grids need; all of it must outlive this object. `groupTally` may
+    // be null (no summary line); `owner` scopes the connections.
+    struct Services
+    {
+        TfrmMain &window;
+        TThostControl &control;
+        Prompter &prompter;
+        RequestRoad &road;
+        Settings &settings;
+        // "下次不提示" switches are saved through it.
+        SettingsStore &store;
+        const TAccountlist &accounts;
+        const TEUserGroupMng &groups;
+        GroupTally *groupTally = nullptr;
+    };
+
+    OrderGridActions(const Services &services, QObject *owner);
 
     // Connects the buttons, menus, double clicks, editors and position clicks.
     void attach();
@@ -50,7 +69,14 @@ public:
     TClearPosition &clear() { return m_clear; }
     TBackHand &backhand() { return m_backhand; }
     TModifyOrder &modify() { return m_modify; }
-    const CancelContext &context() const { return m_context; }
+
+    bool isLoggedIn(const QString &account) const override;
+    bool isKnownAccount(const QString &account) const override;
+    QStringList loggedInAccounts() const override;
+    void settingsChanged() override;
+    void eventLine(const QString &text, bool error, bool log) override;
+    QStringList groupsReferredBy(const QString &account) const override;
+    std::optional<QStringList> groupMembers(const QString &group) const override;
 
     // The pending grid's filter after a click on a position row (empty filter: every row).
     void filterPendingRows(const QString &account, const QString &instrument,
@@ -80,6 +106,10 @@ private:
     bool focusedPosition(TBackHand::Position &position) const;
 
     TfrmMain *m_window;
+    SettingsStore &m_store;
+    const TAccountlist &m_accounts;
+    // The window's event line: posted to the GUI thread when called from another.
+    std::function<void(const QString &text, bool error, bool log)> m_eventLine;
     CancelContext m_context;
     Settings &m_settings;
     const TEUserGroupMng &m_groups;

@@ -3,7 +3,7 @@
 #include "config/SettingsStore.h"
 #include "gateway/TThostControl.h"
 #include "market/TEleInstrument.h"
-#include "orders/OrderEngineContext.h"
+#include "orders/ChaseTemplate.h"
 #include "orders/TReOrderManager.h"
 #include "orders/ui/TfrmOverPrice.h"
 #include "records/RecordHooks.h"
@@ -79,17 +79,17 @@ bool ReorderWiring::managerRunning()
     return manager && manager->attached();
 }
 
-void ReorderWiring::fillEngine(OrderEngineContext &engine)
+int ReorderWiring::overPriceTicks(const QString &instrument, char direction, int range) const
 {
-    const OverPriceTable *table = &m_overPrice;
-    engine.overPriceTicks = [table](const QString &instrument, char direction, int range) {
-        return table->Ticks(instrument, TEleInstrument::instance().ProductOf(instrument), direction,
-                            range);
-    };
-    engine.recordChaseOrder = [](const ChaseTemplate &chase, const QString &account, int orderRef) {
-        if (std::shared_ptr<TReOrderManager> manager = TReOrderManager::instance())
-            manager->RecordChaseOrder(chase, account, orderRef);
-    };
+    return m_overPrice.Ticks(instrument, TEleInstrument::instance().ProductOf(instrument),
+                             direction, range);
+}
+
+void ReorderWiring::recordChaseOrder(const ChaseTemplate &chase, const QString &account,
+                                     int orderRef)
+{
+    if (std::shared_ptr<TReOrderManager> manager = TReOrderManager::instance())
+        manager->RecordChaseOrder(chase, account, orderRef);
 }
 
 void ReorderWiring::hookInto(RecordHooks &hooks)

@@ -14,7 +14,7 @@ class RequestRoad;
 class SettingsStore;
 class TAccountlist;
 class TThostControl;
-struct OrderEngineContext;
+struct ChaseTemplate;
 struct RecordHooks;
 
 // Over-price and the automatic re-order in the running terminal: the over-price table with its
@@ -32,7 +32,8 @@ public:
 
     OverPriceTable &overPrice() { return m_overPrice; }
     // The engine's over-price lookup and its hand-over of chase orders.
-    void fillEngine(OrderEngineContext &engine);
+    int overPriceTicks(const QString &instrument, char direction, int range) const;
+    static void recordChaseOrder(const ChaseTemplate &chase, const QString &account, int orderRef);
     // Every ordinary order record reaches the manager before the grids.
     void hookInto(RecordHooks &hooks);
     // The main menu's "品种超价设置(&C)" (an action named mnuSetOverPrice below `menuPlace`).

@@ -46,15 +46,6 @@ void SmallWindowsWiring::attach()
     bind("mnuHelpAbout", [this] { showAbout(); });
 }
 
-std::function<void()> SmallWindowsWiring::idleCheck()
-{
-    QPointer<ScreenLockController> lock = m_lock;
-    return [lock] {
-        if (lock)
-            lock->CheckIdleLock();
-    };
-}
-
 void SmallWindowsWiring::attachLock()
 {
     TfrmMain &window = m_parts.window;

@@ -41,9 +41,6 @@ public:
     // The main menu's items, the tray icon, the activity of every key and mouse press and the
     // event line's log.
     void attach();
-    // Timer1's idle check.
-    std::function<void()> idleCheck();
-
     ScreenLockController *lockController() const { return m_lock; }
     Tformeventlog *eventLogWindow() const { return m_eventLog.data(); }
 

@@ -1,5 +1,7 @@
 #include "chart/ChartLogic.h"
 
+#include <algorithm>
+
 #include "chart/BarRecorder.h"
 
 #include <QDate>
@@ -235,6 +237,24 @@ void ChartLogic::refreshAverages()
         }
         if (volume > 0)
             m_averages.append({cost / volume, isLong, volume});
+    }
+    m_stops.clear();
+    for (const ChartPosition &position : std::as_const(m_positions)) {
+        if (position.volume <= 0 || !accounts.contains(position.account.trimmed()))
+            continue;
+        const double prices[] = {position.stopLoss, position.takeProfit, position.trailingStop};
+        for (int kind = StopLine::StopLoss; kind <= StopLine::TrailingStop; ++kind) {
+            const double price = prices[kind];
+            if (!(price > 0) || !ChartTick::hasValue(price))
+                continue;
+            const auto same = std::find_if(m_stops.begin(), m_stops.end(), [&](const StopLine &l) {
+                return l.kind == kind && l.isLong == position.isLong && l.price == price;
+            });
+            if (same != m_stops.end())
+                ++same->accounts;
+            else
+                m_stops.append({price, StopLine::Kind(kind), position.isLong, 1});
+        }
     }
 }
 

@@ -27,6 +27,10 @@ struct ChartPosition
     bool isLong = true;
     int volume = 0;
     double averagePrice = 0;
+    // the position's armed levels as the summary shows them; 0: none
+    double stopLoss = 0;
+    double takeProfit = 0;
+    double trailingStop = 0;
 };
 
 // What the chart shows and does: it follows the order panel's instrument and account or group,
@@ -72,6 +76,17 @@ public:
         int volume = 0;
     };
 
+    // An armed stop-loss, take-profit or trailing stop of the target's positions: one line per
+    // kind, side and price, with the number of accounts whose level it is.
+    struct StopLine
+    {
+        enum Kind { StopLoss, TakeProfit, TrailingStop };
+        double price = 0;
+        Kind kind = StopLoss;
+        bool isLong = true;
+        int accounts = 0;
+    };
+
     ChartLogic(ChartServices &services, ChartTickSource &ticks, BarRecorder &recorder,
                QObject *parent = nullptr);
 
@@ -95,6 +110,7 @@ public:
     const QList<OrderLine> &orderLines() const { return m_lines; }
     const QList<FillMark> &fills() const { return m_fills; }
     const QList<AverageLine> &averages() const { return m_averages; }
+    const QList<StopLine> &stopLines() const { return m_stops; }
 
     double priceTick() const { return m_info.tick > 0 ? m_info.tick : 1.0; }
     QString priceText(double price) const;
@@ -137,6 +153,7 @@ private:
     QList<OrderLine> m_lines;
     QList<FillMark> m_fills;
     QList<AverageLine> m_averages;
+    QList<StopLine> m_stops;
 };
 
 } // namespace velmora

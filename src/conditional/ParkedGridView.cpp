@@ -23,7 +23,7 @@ QString gridOffsetText(const QString &code)
 
 const TEleInstrument &viewInstruments(const ParkedConditionContext &context)
 {
-    return context.instruments ? *context.instruments : TEleInstrument::instance();
+    return context.instruments;
 }
 
 } // namespace
@@ -51,8 +51,7 @@ QString ParkedGridView::localKey(std::uint32_t number)
 
 void ParkedGridView::status(const QString &text, bool error) const
 {
-    if (context().showEventStatus)
-        context().showEventStatus(text, error, true);
+    context().host.showEventStatus(text, error, true);
 }
 
 // --- the local entries ---
@@ -261,7 +260,7 @@ void ParkedGridView::OnParkedOrder(const MessageEnvelope *envelope, const QStrin
             status(account + QStringLiteral(" 服务器预埋失败:") + error, true);
         return;
     }
-    if (context().knownTarget && !context().knownTarget(account))
+    if (!context().host.knownTarget(account))
         return;
     const CThostFtdcParkedOrderField parked = *record;
     QString statusText = TEleParkedCondition::armedStatus();
@@ -298,8 +297,7 @@ void ParkedGridView::OnParkedOrder(const MessageEnvelope *envelope, const QStrin
     row.set(u"colParkedOrderTrigger", QStringLiteral("交易所开盘时"));
     row.set(u"colParkedOrderTradeType", TEleParkedCondition::serverParkedType());
     m_grid.insertRecords(rows);
-    if (context().ownSession && context().ownSession() &&
-        (parked.Status == '1' || parked.Status == '3')) {
+    if (context().host.ownSession() && (parked.Status == '1' || parked.Status == '3')) {
         status(account +
                    (parked.Status == '1' ? QStringLiteral(" 预埋成功: ")
                                          : QStringLiteral(" 删除预埋成功: ")) +
@@ -333,15 +331,13 @@ void ParkedGridView::DeleteSelected(int record)
     const QString number =
         GetCell(&m_grid, record, u"colParkedOrderAutoNumber").toString().trimmed();
     if (type == TEleParkedCondition::serverParkedType()) {
-        if (context().removeParkedOrder)
-            context().removeParkedOrder(account, number);
+        context().host.removeParkedOrder(account, number);
         return;
     }
     if (type == TEleParkedCondition::serverConditionType()) {
-        if (context().cancelOrder)
-            context().cancelOrder(
-                account, number,
-                ExchangeText(GetCell(&m_grid, record, u"colParkedOrderExchange").toString()));
+        context().host.cancelOrder(
+            account, number,
+            ExchangeText(GetCell(&m_grid, record, u"colParkedOrderExchange").toString()));
         return;
     }
     m_store.Delete(number.toUInt());
@@ -353,7 +349,7 @@ void ParkedGridView::DeleteAll()
         status(QStringLiteral("无本地预埋条件单！"), true);
         return;
     }
-    if (!context().confirm || !context().confirm(QStringLiteral("确认删除当前所有本地预埋条件单?")))
+    if (!context().host.confirm(QStringLiteral("确认删除当前所有本地预埋条件单?")))
         return;
     m_store.DeleteAll();
     for (int record = 0; record < m_grid.rowCount(); ++record) {
@@ -364,10 +360,10 @@ void ParkedGridView::DeleteAll()
         const QString account = GetCell(&m_grid, record, u"colParkedOrderAccountID").toString();
         const QString number =
             GetCell(&m_grid, record, u"colParkedOrderAutoNumber").toString().trimmed();
-        if (type == TEleParkedCondition::serverParkedType() && context().removeParkedOrder)
-            context().removeParkedOrder(account, number);
-        else if (type == TEleParkedCondition::serverConditionType() && context().cancelOrder)
-            context().cancelOrder(
+        if (type == TEleParkedCondition::serverParkedType())
+            context().host.removeParkedOrder(account, number);
+        else if (type == TEleParkedCondition::serverConditionType())
+            context().host.cancelOrder(
                 account, number,
                 ExchangeText(GetCell(&m_grid, record, u"colParkedOrderExchange").toString()));
     }

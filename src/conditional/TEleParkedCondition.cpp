@@ -111,10 +111,8 @@ TEleParkedCondition::TEleParkedCondition(ParkedConditionContext context,
     : m_context(std::move(context)), m_subscriptions(subscriptions)
 {
     // Statuses reported before the store existed are not a change.
-    if (m_context.exchangeStatus) {
-        for (int exchange = 0; exchange < 4; ++exchange)
-            m_seenStatus[std::size_t(exchange)] = m_context.exchangeStatus(exchange);
-    }
+    for (int exchange = 0; exchange < 4; ++exchange)
+        m_seenStatus[std::size_t(exchange)] = m_context.host.exchangeStatus(exchange);
 }
 
 TEleParkedCondition::~TEleParkedCondition() = default;
@@ -126,7 +124,7 @@ void TEleParkedCondition::setObserver(ParkedEntryObserver *observer)
 
 const TEleInstrument &TEleParkedCondition::instruments() const
 {
-    return m_context.instruments ? *m_context.instruments : TEleInstrument::instance();
+    return m_context.instruments;
 }
 
 int TEleParkedCondition::exchangeIndex(const QString &exchangeText) const
@@ -145,9 +143,9 @@ int TEleParkedCondition::exchangeIndex(const QString &exchangeText) const
 
 QString TEleParkedCondition::clockText(int exchange) const
 {
-    if (exchange < 0 || !m_context.exchangeClock)
+    if (exchange < 0)
         return {};
-    QString digits = m_context.exchangeClock(exchange);
+    QString digits = m_context.host.exchangeClock(exchange);
     digits.remove(QLatin1Char(':'));
     digits = digits.trimmed();
     if (digits.size() <= 5)
@@ -188,8 +186,7 @@ double TEleParkedCondition::levelKey(const ParkedEntry &entry) const
 
 void TEleParkedCondition::status(const QString &text, bool error) const
 {
-    if (m_context.showEventStatus)
-        m_context.showEventStatus(text, error, true);
+    m_context.host.showEventStatus(text, error, true);
 }
 
 // --- texts ---
@@ -507,12 +504,10 @@ void TEleParkedCondition::OnTick(const CThostFtdcDepthMarketDataField &record)
 
 void TEleParkedCondition::OnExchangeStatus()
 {
-    if (!m_context.exchangeStatus)
-        return;
     // read before the lock: the statuses (atomics) and the clocks (their own lock)
     std::array<char, 4> statuses{};
     for (int exchange = 0; exchange < 4; ++exchange)
-        statuses[std::size_t(exchange)] = m_context.exchangeStatus(exchange);
+        statuses[std::size_t(exchange)] = m_context.host.exchangeStatus(exchange);
     const Times now = times();
     std::vector<ParkedEntry> opened;
     {
@@ -603,8 +598,7 @@ QString TEleParkedCondition::fire(const ParkedEntry &entry)
     intent.confirmMode = -1;
     intent.fromPanel = false;
     intent.isMarket = false;
-    const QString message =
-        m_context.submitChase ? m_context.submitChase(intent) : QStringLiteral("下单功能不可用");
+    const QString message = m_context.host.submitChase(intent);
     if (!message.isEmpty())
         status(message, true);
     return message;
@@ -820,7 +814,7 @@ void TEleParkedCondition::LoadEntries(const QString &fileName)
             dropped = true; // unreadable: the rewrite leaves it out
             continue;
         }
-        if (m_context.knownTarget && !m_context.knownTarget(entry.account))
+        if (!m_context.host.knownTarget(entry.account))
             continue;
         const QString c = entry.createTime;
         const QDate made =

@@ -7,8 +7,6 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
-
 namespace velmora {
 
 class ExchangeClocks;
@@ -16,51 +14,56 @@ class Prompter;
 struct SessionFlags;
 struct Settings;
 
-// What the main window needs from the rest of the program. The start-up sequence fills it
-// after the login; tests fill only what they use. Pointers must outlive the window; empty
-// functions mean "not wired yet" and are skipped.
-struct MainWindowContext
+// What the main window asks of the terminal around it: the accounts, the market data and the
+// quote board, the lock, the notices and the exit.
+class MainWindowHost
 {
-    // Required.
-    Settings *settings = nullptr;
-    SessionFlags *flags = nullptr;
-
-    // Where "DataShowList.ini" and "Dock.ini" live (its "ini" folder).
-    HomeFolder home;
-    // Exchange trading states (1828); none: every exchange shows "non-trading".
-    const ConnectionState *connection = nullptr;
-    // Exchange clocks; none: the clocks show local time.
-    const ExchangeClocks *clocks = nullptr;
-    // The event notices drained on 1250.
-    EventNoticeQueue *notices = nullptr;
-    // The exit question; none: the window closes without asking.
-    Prompter *prompter = nullptr;
-
+public:
     // The account list: id, active flag, login state.
-    std::function<QList<ConnectionState::AccountState>()> accounts;
-    // TThostControl::IsMDlogined, polled by TimerMD until market data is up.
-    std::function<bool()> isMarketDataLoggedIn;
+    virtual QList<ConnectionState::AccountState> accounts() const = 0;
+    // Polled by TimerMD until market data is up.
+    virtual bool isMarketDataLoggedIn() const = 0;
     // The quote board's refresh, run by TimerMD every 30 ms once market data is up.
-    std::function<void()> quoteRefresh;
+    virtual void quoteRefresh() = 0;
     // The quote board shows a group (group tab changes and the first show).
-    std::function<void(const QString &group)> showQuoteGroup;
+    virtual void showQuoteGroup(const QString &group) = 0;
     // Market data is back (1248): the quote board subscribes again.
-    std::function<void()> resubscribeQuotes;
+    virtual void resubscribeQuotes() = 0;
     // Timer1: the idle lock check.
-    std::function<void()> checkIdleLock;
-    // The login notice for 1825 and the window that shows it (default: a plain window).
-    std::function<QString()> noticeText;
-    std::function<void(const QString &text)> showNotice;
+    virtual void checkIdleLock() = 0;
+    // The login notice for 1825 (empty: none) and the window that shows it.
+    virtual QString noticeText() const = 0;
+    virtual void showNotice(const QString &text) = 0;
     // 1250: one event notice, shown as the notice window or played as a sound, by the tips
     // setting of its kind.
-    std::function<void(const EventNoticeQueue::Entry &entry)> showNoticeWindow;
-    std::function<void(const EventNoticeQueue::Entry &entry)> playNoticeSound;
+    virtual void showNoticeWindow(const EventNoticeQueue::Entry &entry) = 0;
+    virtual void playNoticeSound(const EventNoticeQueue::Entry &entry) = 0;
     // Whether an account is the reference account of its group (cell highlight).
-    std::function<bool(const QString &accountId)> isReferenceAccount;
+    virtual bool isReferenceAccount(const QString &accountId) const = 0;
     // The rest of the shutdown after the exit question was answered yes and the window has
-    // hidden (timers stopped, settings saved, library down, worker stopped, process end).
-    // None: the layouts are saved and the window closes.
-    std::function<void()> shutdown;
+    // hidden: timers stopped, layouts and settings saved, library down, worker stopped,
+    // process end.
+    virtual void shutdown() = 0;
+
+protected:
+    ~MainWindowHost() = default;
+};
+
+// What the main window needs from the rest of the program; all of it outlives the window.
+struct MainWindowContext
+{
+    Settings &settings;
+    SessionFlags &flags;
+    // Where "DataShowList.ini" and "Dock.ini" live (its "ini" folder).
+    HomeFolder home;
+    // Exchange trading states (1828).
+    const ConnectionState &connection;
+    const ExchangeClocks &clocks;
+    // The event notices drained on 1250.
+    EventNoticeQueue &notices;
+    // The exit question.
+    Prompter &prompter;
+    MainWindowHost &host;
 };
 
 } // namespace velmora

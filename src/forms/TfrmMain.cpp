@@ -30,7 +30,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QDialog>
 #include <QDockWidget>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -45,7 +44,6 @@
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTextBrowser>
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
@@ -125,7 +123,6 @@ void ignoringFailures(Work &&work)
 TfrmMain::TfrmMain(MainWindowContext context, QWidget *parent)
     : QMainWindow(parent), m_context(std::move(context))
 {
-    Q_ASSERT(m_context.settings && m_context.flags);
     setObjectName(QStringLiteral("frmMain"));
     QFont panelFont;
     panelFont.setFamilies({QStringLiteral("NSimSun"), QStringLiteral("新宋体"),
@@ -135,7 +132,7 @@ TfrmMain::TfrmMain(MainWindowContext context, QWidget *parent)
     setFont(panelFont);
     setMinimumSize(MinimumSize);
     resize(DesignWidth, DesignHeight);
-    setWindowTitle(m_context.settings->caption.sysCaption);
+    setWindowTitle(m_context.settings.caption.sysCaption);
     setDockOptions(QMainWindow::AnimatedDocks);
     AccessiblePopups::install(); // the grids' menus below
 
@@ -164,7 +161,7 @@ TfrmMain::TfrmMain(MainWindowContext context, QWidget *parent)
     m_trayIcon = new QSystemTrayIcon(this);
     m_trayIcon->setObjectName(QStringLiteral("TrayIcon1"));
     m_trayIcon->setIcon(QIcon(StatusPictures::picture(StatusPictures::Picture::Connected, 32)));
-    m_trayIcon->setToolTip(m_context.settings->caption.sysCaption);
+    m_trayIcon->setToolTip(m_context.settings.caption.sysCaption);
     if (QSystemTrayIcon::isSystemTrayAvailable())
         m_trayIcon->show();
 
@@ -173,24 +170,22 @@ TfrmMain::TfrmMain(MainWindowContext context, QWidget *parent)
     qApp->installEventFilter(m_eventFilter);
 
     // The connection cells start from what the login left.
-    bool allLoggedIn = true;
-    if (m_context.accounts)
-        allLoggedIn = ConnectionState::everyActiveLoggedIn(m_context.accounts());
+    const bool allLoggedIn = ConnectionState::everyActiveLoggedIn(m_context.host.accounts());
     setTradeHostState(allLoggedIn ? ConnectedText : DisconnectedText, allLoggedIn);
-    const bool marketUp = m_context.flags->marketDataUp.load();
+    const bool marketUp = m_context.flags.marketDataUp.load();
     setMarketHostState(marketUp ? ConnectedText : DisconnectedText, marketUp);
-    m_statusBar->setEventStatus(QStringLiteral("欢迎使用") + m_context.settings->caption.sysCaption,
+    m_statusBar->setEventStatus(QStringLiteral("欢迎使用") + m_context.settings.caption.sysCaption,
                                 false);
 
     buildTimers();
     applyListStyles();
     GridPopupMenus::setClearItemsVisible(popupMenu(GridPopupMenus::Menu::PositionSummary),
-                                         m_context.settings->base.isClearAll);
+                                         m_context.settings.base.isClearAll);
     refreshClocks();
     RefreshExchangeStates();
-    m_context.flags->mainWindowExists.store(true);
+    m_context.flags.mainWindowExists.store(true);
 
-    if (m_context.noticeText && !m_context.noticeText().isEmpty())
+    if (!m_context.host.noticeText().isEmpty())
         postMessage(MsgShowNotice);
 }
 
@@ -221,8 +216,7 @@ void TfrmMain::buildTopBar()
     setMenuWidget(top);
     connect(m_informationTabs, &TfrmInformationTabs::groupTabChanged, this,
             [this](const QString &group) {
-                if (m_context.showQuoteGroup)
-                    ignoringFailures([&] { m_context.showQuoteGroup(group); });
+                ignoringFailures([&] { m_context.host.showQuoteGroup(group); });
             });
 }
 
@@ -556,10 +550,8 @@ void TfrmMain::buildTimers()
     m_idleTimer = new QTimer(this);
     m_idleTimer->setObjectName(QStringLiteral("Timer1"));
     m_idleTimer->setInterval(1000);
-    connect(m_idleTimer, &QTimer::timeout, this, [this] {
-        if (m_context.checkIdleLock)
-            ignoringFailures(m_context.checkIdleLock);
-    });
+    connect(m_idleTimer, &QTimer::timeout, this,
+            [this] { ignoringFailures([this] { m_context.host.checkIdleLock(); }); });
 
     m_clockTimer->start();
     m_marketDataTimer->start();
@@ -568,7 +560,7 @@ void TfrmMain::buildTimers()
 
 void TfrmMain::applyListStyles()
 {
-    const Settings &settings = *m_context.settings;
+    const Settings &settings = m_context.settings;
     for (GridId id : GridCatalog::recordGrids()) {
         RecordGridDelegate *delegate = grid(id).delegate;
         if (!delegate)
@@ -577,7 +569,9 @@ void TfrmMain::applyListStyles()
         rules.setRowColoursOnly(id == GridId::HeYue);
         rules.setReferenceHighlight(settings.base.isColorHighLightReferOnTable,
                                     QuoteStyleSet::FromBgr(settings.base.colorRefer),
-                                    m_context.isReferenceAccount);
+                                    [&host = m_context.host](const QString &account) {
+                                        return host.isReferenceAccount(account);
+                                    });
         const ListStyles::Style &style =
             settings.listStyles.style(ListStyleEditorPlan::tableOf(id));
         const ListStyleLook look = ListStyleLook::of(style, font());
@@ -611,7 +605,7 @@ void TfrmMain::registerSettingsSteps(SettingsStore &store)
 
 void TfrmMain::applySettings()
 {
-    const Settings &settings = *m_context.settings;
+    const Settings &settings = m_context.settings;
     setWindowTitle(settings.caption.sysCaption);
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
@@ -626,7 +620,7 @@ void TfrmMain::refreshSettings()
 {
     applyListStyles();
     GridPopupMenus::setClearItemsVisible(popupMenu(GridPopupMenus::Menu::PositionSummary),
-                                         m_context.settings->base.isClearAll);
+                                         m_context.settings.base.isClearAll);
 }
 
 void TfrmMain::restoreLayouts()
@@ -724,7 +718,7 @@ void TfrmMain::saveAtExit(SettingsStore *store)
 {
     stopTimers();
     if (m_shown)
-        m_context.settings->mainFormPos = WindowPlacement::capture(normalGeometry());
+        m_context.settings.mainFormPos = WindowPlacement::capture(normalGeometry());
     if (store) {
         store->saveAll();
     } else {
@@ -747,11 +741,11 @@ void TfrmMain::onFirstShow()
     m_shown = true;
     for (GridId id : GridCatalog::allGrids())
         fitColumnsOnce(id);
-    m_context.flags->mainWindowShown.store(true);
-    if (m_context.settings->base.windowsTop)
+    m_context.flags.mainWindowShown.store(true);
+    if (m_context.settings.base.windowsTop)
         setTopMost(true);
-    if (m_context.showQuoteGroup)
-        ignoringFailures([this] { m_context.showQuoteGroup(m_informationTabs->ActiveGroupTab()); });
+    ignoringFailures(
+        [this] { m_context.host.showQuoteGroup(m_informationTabs->ActiveGroupTab()); });
     emit firstShown();
 }
 
@@ -772,19 +766,16 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    const QString question = QStringLiteral("确定要退出") + m_context.settings->caption.sysCaption +
+    const QString question = QStringLiteral("确定要退出") + m_context.settings.caption.sysCaption +
                              QStringLiteral("吗?");
-    if (m_context.prompter && !m_context.prompter->yesNo(question, QStringLiteral("系统退出"))) {
+    if (!m_context.prompter.yesNo(question, QStringLiteral("系统退出"))) {
         event->ignore();
         return;
     }
     hide();
     m_closing = true;
-    m_context.flags->quitting.store(true);
-    if (m_context.shutdown)
-        ignoringFailures(m_context.shutdown);
-    else
-        saveAtExit(nullptr);
+    m_context.flags.quitting.store(true);
+    ignoringFailures([this] { m_context.host.shutdown(); });
     event->accept();
 }
 
@@ -839,8 +830,7 @@ void TfrmMain::handleMessage(std::uint16_t message, const QString &accountId)
         break;
     case MsgMarketReconnected:
         setMarketHostState(ConnectedText, true);
-        if (m_context.resubscribeQuotes)
-            ignoringFailures(m_context.resubscribeQuotes);
+        ignoringFailures([this] { m_context.host.resubscribeQuotes(); });
         ShowEventStatus(QStringLiteral("行情主机重新连接."), false, true);
         break;
     case MsgOnline:
@@ -850,26 +840,8 @@ void TfrmMain::handleMessage(std::uint16_t message, const QString &accountId)
         RefreshExchangeStates();
         break;
     case MsgShowNotice: {
-        const QString text = m_context.noticeText ? m_context.noticeText() : QString();
-        ignoringFailures([&] {
-            if (m_context.showNotice) {
-                m_context.showNotice(text);
-                return;
-            }
-            auto *notice = new QDialog(this, Qt::Dialog | Qt::WindowStaysOnTopHint);
-            notice->setObjectName(QStringLiteral("frmNoticeShow"));
-            notice->setAttribute(Qt::WA_DeleteOnClose);
-            notice->setWindowTitle(QStringLiteral("系统通知"));
-            notice->resize(442, 330);
-            auto *layout = new QVBoxLayout(notice);
-            auto *browser = new QTextBrowser(notice);
-            browser->setHtml(text);
-            auto *ok = new QPushButton(QStringLiteral("确认"), notice);
-            connect(ok, &QPushButton::clicked, notice, &QDialog::close);
-            layout->addWidget(browser, 1);
-            layout->addWidget(ok, 0, Qt::AlignHCenter);
-            notice->show();
-        });
+        const QString text = m_context.host.noticeText();
+        ignoringFailures([&] { m_context.host.showNotice(text); });
         break;
     }
     case MsgEventNotices:
@@ -884,10 +856,8 @@ void TfrmMain::handleMessage(std::uint16_t message, const QString &accountId)
 
 void TfrmMain::handleEventNotices()
 {
-    if (!m_context.notices)
-        return;
-    const MessageTypes &types = m_context.settings->messageTypes;
-    m_context.notices->drain([&](const EventNoticeQueue::Entry &entry) {
+    const MessageTypes &types = m_context.settings.messageTypes;
+    m_context.notices.drain([&](const EventNoticeQueue::Entry &entry) {
         int tips = MessageTypes::TipsNone;
         switch (entry.kind) {
         case EventNoticeQueue::Trade:
@@ -902,10 +872,10 @@ void TfrmMain::handleEventNotices()
         default:
             break;
         }
-        if (tips == MessageTypes::TipsWindow && m_context.showNoticeWindow)
-            m_context.showNoticeWindow(entry);
-        else if (tips == MessageTypes::TipsSound && m_context.playNoticeSound)
-            m_context.playNoticeSound(entry);
+        if (tips == MessageTypes::TipsWindow)
+            m_context.host.showNoticeWindow(entry);
+        else if (tips == MessageTypes::TipsSound)
+            m_context.host.playNoticeSound(entry);
     });
 }
 
@@ -936,7 +906,7 @@ void TfrmMain::hideOfflineWindow()
 
 void TfrmMain::ShowEventStatus(const QString &text, bool error, bool log)
 {
-    if (m_closing || m_context.flags->quitting.load() || !m_context.flags->startupDone.load())
+    if (m_closing || m_context.flags.quitting.load() || !m_context.flags.startupDone.load())
         return;
     m_statusBar->setEventStatus(text, error);
     if (log)
@@ -972,8 +942,7 @@ void TfrmMain::RefreshExchangeStates()
 {
     for (int exchange = 0; exchange < MainStatusBar::ExchangeCount; ++exchange) {
         // The status bar's cells and the session flags share the order SHFE, DCE, CZCE, CFFEX.
-        const char status =
-            m_context.connection ? m_context.connection->exchangeStatusOf(exchange) : '\0';
+        const char status = m_context.connection.exchangeStatusOf(exchange);
         const bool open = ConnectionState::isTradingStatus(status);
         m_statusBar->setExchangeState(
             exchange, open,
@@ -986,10 +955,7 @@ void TfrmMain::refreshClocks()
 {
     const QDateTime now = QDateTime::currentDateTime();
     for (int exchange = 0; exchange < MainStatusBar::ExchangeCount; ++exchange) {
-        m_statusBar->setExchangeClock(
-            exchange, m_context.clocks
-                          ? m_context.clocks->clockText(exchange, now)
-                          : now.time().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' '));
+        m_statusBar->setExchangeClock(exchange, m_context.clocks.clockText(exchange, now));
     }
     m_statusBar->setSystemTime(ExchangeClocks::systemClockText(now));
 }
@@ -997,21 +963,16 @@ void TfrmMain::refreshClocks()
 void TfrmMain::onMarketDataTimer()
 {
     if (m_marketTimerOnQuotes) {
-        if (m_context.quoteRefresh)
-            ignoringFailures(m_context.quoteRefresh);
+        ignoringFailures([this] { m_context.host.quoteRefresh(); });
         return;
     }
     bool loggedIn = false;
-    if (m_context.isMarketDataLoggedIn)
-        ignoringFailures([&] { loggedIn = m_context.isMarketDataLoggedIn(); });
+    ignoringFailures([&] { loggedIn = m_context.host.isMarketDataLoggedIn(); });
     if (!loggedIn)
         return;
     // From now on the timer serves the quote board only.
     m_marketTimerOnQuotes = true;
-    if (m_context.quoteRefresh)
-        m_marketDataTimer->setInterval(30);
-    else
-        m_marketDataTimer->stop();
+    m_marketDataTimer->setInterval(30);
 }
 
 // --- Grids ----------------------------------------------------------------------------------
@@ -1065,9 +1026,9 @@ void TfrmMain::sortShownRows(GridId id)
     if (g.records && id != GridId::Info && id != GridId::Money && id != GridId::HeYue) {
         g.shown->setSortRole(RecordTableModel::RecordIndexRole);
         g.shown->sort(0, Qt::DescendingOrder);
-    } else if (g.records && id == GridId::Money && m_context.accounts) {
+    } else if (g.records && id == GridId::Money) {
         QHash<QString, int> places;
-        for (const ConnectionState::AccountState &account : m_context.accounts())
+        for (const ConnectionState::AccountState &account : m_context.host.accounts())
             places.insert(account.accountId, int(places.size()));
         g.shown->setRowRank([places, column = -1](const RecordTableModel &records,
                                                   int row) mutable {

@@ -72,10 +72,8 @@ actOrder::actOrder(OrderEngineContext context, RequestRoad &road, QObject *paren
 void actOrder::publishFacts()
 {
     auto facts = std::make_shared<Facts>();
-    if (m_context.settings)
-        facts->settings = orderSettingsOf(*m_context.settings);
-    if (m_context.groups)
-        facts->groups = *m_context.groups;
+    facts->settings = orderSettingsOf(m_context.settings);
+    facts->groups = m_context.groups;
     m_facts.store(std::move(facts));
 }
 
@@ -90,8 +88,8 @@ actOrder::CallScope actOrder::liveScope(RequestOrigin origin, bool unattended) c
         scope.settings = scope.facts->settings;
         scope.groups = &scope.facts->groups;
     } else {
-        scope.settings = orderSettingsOf(*m_context.settings);
-        scope.groups = m_context.groups;
+        scope.settings = orderSettingsOf(m_context.settings);
+        scope.groups = &m_context.groups;
     }
     return scope;
 }
@@ -100,17 +98,17 @@ actOrder::CallScope actOrder::liveScope(RequestOrigin origin, bool unattended) c
 
 const TEleInstrument &actOrder::instruments() const
 {
-    return m_context.instruments ? *m_context.instruments : TEleInstrument::instance();
+    return m_context.instruments;
 }
 
 bool actOrder::listed(const QString &account) const
 {
-    return m_context.accountListed && m_context.accountListed(account);
+    return m_context.host.accountListed(account);
 }
 
 bool actOrder::loggedIn(const QString &account) const
 {
-    return m_context.accountLoggedIn && m_context.accountLoggedIn(account);
+    return m_context.host.accountLoggedIn(account);
 }
 
 bool actOrder::fundKind(const TUserGroupItem &group, QString &kind)
@@ -129,7 +127,7 @@ bool actOrder::fundKind(const TUserGroupItem &group, QString &kind)
 
 double actOrder::fund(const QString &account, const QString &kind) const
 {
-    return m_context.fundValue ? m_context.fundValue(account, kind) : 0.0;
+    return m_context.host.fundValue(account, kind);
 }
 
 actOrder::Figures actOrder::figures(const QString &account, const QString &hedge,
@@ -137,9 +135,9 @@ actOrder::Figures actOrder::figures(const QString &account, const QString &hedge
                                     double price) const
 {
     Figures f;
-    m_context.control->AccountInvestorOffset(account, firstChar(hedge), firstChar(direction),
-                                             instrument, price, f.openable, f.closableToday,
-                                             f.closable);
+    m_context.control.AccountInvestorOffset(account, firstChar(hedge), firstChar(direction),
+                                            instrument, price, f.openable, f.closableToday,
+                                            f.closable);
     return f;
 }
 
@@ -147,20 +145,17 @@ QString actOrder::panelHedge() const
 {
     if (m_context.panel)
         return m_context.panel->PanelHedge();
-    return BaseConfig::normalizedHedgeFlag(m_context.settings->base.hedgeFlag);
+    return BaseConfig::normalizedHedgeFlag(m_context.settings.base.hedgeFlag);
 }
 
 void actOrder::status(const QString &text)
 {
-    if (m_context.showEventStatus)
-        m_context.showEventStatus(text, true, true);
+    m_context.host.showEventStatus(text, true, true);
 }
 
 void actOrder::information(const QString &text, const CallScope &scope)
 {
-    Prompter *prompter = m_context.prompter;
-    if (!prompter)
-        return;
+    Prompter *prompter = &m_context.prompter;
     if (scope.postBoxes) {
         // The caller (an armed entry on the core tick thread) must not wait for the operator.
         QMetaObject::invokeMethod(
@@ -208,12 +203,12 @@ int actOrder::roundRatio(qint64 numerator, qint64 denominator, const OrderSettin
 
 int actOrder::RoundVolume(double x) const
 {
-    return roundVolume(x, orderSettingsOf(*m_context.settings));
+    return roundVolume(x, orderSettingsOf(m_context.settings));
 }
 
 int actOrder::RoundRatio(qint64 numerator, qint64 denominator) const
 {
-    return roundRatio(numerator, denominator, orderSettingsOf(*m_context.settings));
+    return roundRatio(numerator, denominator, orderSettingsOf(m_context.settings));
 }
 
 int actOrder::DefaultVolume(const QString &instrument, const QString &group) const
@@ -253,7 +248,7 @@ int actOrder::DefaultVolume(const QString &instrument, const QString &group) con
     if (productSlot >= 0)
         volume = m_productVolumes.slot(productSlot).volume;
     if (volume < 1)
-        volume = m_context.settings->base.orderDefaultVolume;
+        volume = m_context.settings.base.orderDefaultVolume;
     return std::max(volume, 1);
 }
 
@@ -270,7 +265,7 @@ int actOrder::CloseDefaultVolume(const QString &account, const QString &offset,
     const Figures f =
         figures(account, hedge.isEmpty() ? panelHedge() : hedge, direction, instrument, price);
     int base = offset == QLatin1String("3") ? f.closableToday : f.closable;
-    if (m_context.settings->base.pOffsetVolumeFlag == 0 && defaultVolume < base)
+    if (m_context.settings.base.pOffsetVolumeFlag == 0 && defaultVolume < base)
         base = defaultVolume;
     return std::max(base, 1);
 }
@@ -279,9 +274,9 @@ int actOrder::CloseDefaultVolume(const QString &account, const QString &offset,
 
 int actOrder::OverPriceTicks(const QString &instrument, char direction, int range) const
 {
-    if (instrument.isEmpty() || range < 0 || range > 5 || !m_context.overPriceTicks)
+    if (instrument.isEmpty() || range < 0 || range > 5)
         return 0;
-    return m_context.overPriceTicks(instrument, direction, range);
+    return m_context.host.overPriceTicks(instrument, direction, range);
 }
 
 double actOrder::OverPriceOffset(const QString &instrument, char direction, int range) const
@@ -306,7 +301,7 @@ char actOrder::ConditionCode(int priceKind, int comparison)
 
 bool actOrder::ConfirmOrderList(const TOrderList &list, int mode)
 {
-    return OrderAsk::AskOrderList(m_context.prompter, *m_context.settings,
+    return OrderAsk::AskOrderList(&m_context.prompter, m_context.settings,
                                   OrderListText::Text(list), OrderListText::Title(list), mode);
 }
 
@@ -366,7 +361,7 @@ void actOrder::splitList(TOrderList &list, const OrderSettings &settings)
 
 void actOrder::SplitOrderList(TOrderList &list) const
 {
-    splitList(list, orderSettingsOf(*m_context.settings));
+    splitList(list, orderSettingsOf(m_context.settings));
 }
 
 QString actOrder::SendOrderList(const TOrderList &list, bool trackBatch)
@@ -408,7 +403,7 @@ actOrder::screen(const TOrderList &list, const CallScope &scope, bool &locked,
     Admitted go(list.size());
     locked = false;
     const RequestTag tag{scope.origin, m_road.newSubmission(), false};
-    const bool canAsk = !scope.unattended && !scope.postBoxes && m_context.prompter;
+    const bool canAsk = !scope.unattended && !scope.postBoxes;
     std::vector<std::size_t> asked;
     QStringList questions;
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -436,8 +431,8 @@ actOrder::screen(const TOrderList &list, const CallScope &scope, bool &locked,
         }
         refused(list[i].account, admitted.refusal());
     }
-    if (asked.empty() || !m_context.prompter->okCancel(questions.join(QLatin1Char('\n')),
-                                                       QStringLiteral("风控提示")))
+    if (asked.empty() ||
+        !m_context.prompter.okCancel(questions.join(QLatin1Char('\n')), QStringLiteral("风控提示")))
         return go;
     // The operator's yes covers the asking limits only; the counting ones still hold.
     RequestTag answered = tag;
@@ -458,8 +453,7 @@ actOrder::screen(const TOrderList &list, const CallScope &scope, bool &locked,
 
 QString actOrder::send(const TOrderList &list, bool trackBatch, const CallScope &scope)
 {
-    if (m_context.clearBatch)
-        m_context.clearBatch();
+    m_context.host.clearBatch();
     const bool handOverBatch = trackBatch && scope.settings.orderBatchActive;
     QStringList failed;
     QString firstFailure;
@@ -520,10 +514,10 @@ QString actOrder::send(const TOrderList &list, bool trackBatch, const CallScope 
                 fail(item.account, text);
                 status(QStringLiteral("账户 ") + item.account + text);
             } else if (normal) {
-                if (handOverBatch && m_context.trackBatchOrder)
-                    m_context.trackBatchOrder(item);
-                if (scope.chase && m_context.recordChaseOrder)
-                    m_context.recordChaseOrder(*scope.chase, item.account, result);
+                if (handOverBatch)
+                    m_context.host.trackBatchOrder(item);
+                if (scope.chase)
+                    m_context.host.recordChaseOrder(*scope.chase, item.account, result);
             }
         } catch (...) {
             // One request's trouble must not stop the others.
@@ -561,7 +555,7 @@ actOrder::Result actOrder::submit(const OrderIntent &in, const CallScope &scope)
 {
     m_lastOrderError.store(NoError, std::memory_order_relaxed);
     const OrderSettings &settings = scope.settings;
-    TThostControl &control = *m_context.control;
+    TThostControl &control = m_context.control;
 
     // 1: account or group.
     const TUserGroupItem *group = nullptr;
@@ -722,7 +716,7 @@ actOrder::Result actOrder::SubmitChaseOrder(const ChaseIntent &intent)
 
 actOrder::Result actOrder::chase(const ChaseIntent &in, const CallScope &scope)
 {
-    TThostControl &control = *m_context.control;
+    TThostControl &control = m_context.control;
     const QString stored = instruments().InstrumentCode(in.instrument.trimmed());
     const QString instrument = stored.isEmpty() ? in.instrument.trimmed() : stored;
 
@@ -783,7 +777,7 @@ void actOrder::SubmitQuickOrder(const QString &accountOrGroup, const QString &in
         source == HotKey ? RequestOrigin::HotKey : RequestOrigin::QuoteDoubleClick, false);
     if (m_road.refuses(scope.origin))
         return;
-    const Settings &settings = *m_context.settings;
+    const Settings &settings = m_context.settings;
     OrderPanelAccess *panel = m_context.panel;
     const bool isGroup = panel && panel->PanelIsBatch();
     const QString hedge = panelHedge();
@@ -794,7 +788,7 @@ void actOrder::SubmitQuickOrder(const QString &accountOrGroup, const QString &in
     double referFund = 0.0;
     int referRatio = 0;
     if (isGroup) {
-        group = m_context.groups ? m_context.groups->FindGroup(accountOrGroup) : nullptr;
+        group = m_context.groups.FindGroup(accountOrGroup);
         if (!group) {
             information(QStringLiteral("当前输入的账户组不存在,请返回确认"), scope);
             if (panel)
@@ -855,8 +849,8 @@ void actOrder::SubmitQuickOrder(const QString &accountOrGroup, const QString &in
     auto offsetOf = [&](const QString &account) {
         if (!offsetOrEmpty.isEmpty())
             return offsetOrEmpty;
-        const char automatic = m_context.control->GetOffsetFlagByFilter(account, firstChar(hedge),
-                                                                        code, directionCode);
+        const char automatic =
+            m_context.control.GetOffsetFlagByFilter(account, firstChar(hedge), code, directionCode);
         return QString(QLatin1Char(automatic));
     };
     auto add = [&](const QString &account, const QString &offset, int volume) {
@@ -952,7 +946,7 @@ void actOrder::SubmitQuickClose(const QString &account, const QString &instrumen
     item.price = price;
     item.volume = CloseDefaultVolume(account, offset, direction, QString(), QString(), price, code);
     if (confirm &&
-        !OrderAsk::AskOrderList(m_context.prompter, *m_context.settings, OrderListText::Line(item),
+        !OrderAsk::AskOrderList(&m_context.prompter, m_context.settings, OrderListText::Line(item),
                                 QStringLiteral("下单确认"), source))
         return;
     if (hedge.isEmpty())

@@ -3,6 +3,7 @@
 // them at the broker after the grid's question, a right click cancels them, a click puts its
 // price into the panel. A restart on the same day shows the day so far; a docking layout saved
 // before the chart existed leaves it on show, a layout template places it.
+#include "support/MainWindowDouble.h"
 #include "support/SimTradingRig.h"
 #include "support/TerminalFixture.h"
 
@@ -204,11 +205,8 @@ TEST_F(ChartTerminalTest, ARestartOnTheSameDayShowsTheDaySoFarAndLayoutsOldAndNe
     {
         Settings settings;
         SessionFlags flags;
-        MainWindowContext context;
-        context.settings = &settings;
-        context.flags = &flags;
-        context.home = HomeFolder(home());
-        TfrmMain before(context);
+        StillTerminal still(flags);
+        TfrmMain before(still.context(settings, flags, HomeFolder(home())));
         before.resize(1365, 700);
         ASSERT_TRUE(QDir().mkpath(home() + QStringLiteral("/ini")));
         ASSERT_TRUE(

@@ -8,6 +8,7 @@
 #include "orders/cancel/CancelRow.h"
 #include "orders/cancel/TCancelOrder.h"
 #include "session/testing/ScriptedPrompter.h"
+#include "support/CancelHostDouble.h"
 #include "support/RoadParts.h"
 
 #include <QSet>
@@ -24,16 +25,10 @@ struct CancelRig
     {
         flags.online = true;
         control.setSleeper([](int) {});
-        context.control = &control;
-        context.prompter = &prompter;
-        context.settings = &settings;
-        context.settingsChanged = [this] { ++settingsSaved; };
-        context.isLoggedIn = [this](const QString &account) {
-            return !loggedOut.contains(account);
-        };
-        context.isKnownAccount = [](const QString &account) { return account.startsWith('a'); };
-        context.loggedInAccounts = [] { return QStringList{"a1", "a2"}; };
-        context.eventLine = [this](const QString &text, bool error, bool) {
+        host.loggedIn = [this](const QString &account) { return !loggedOut.contains(account); };
+        host.knownAccount = [](const QString &account) { return account.startsWith('a'); };
+        host.reloadAccounts = {"a1", "a2"};
+        host.onEventLine = [this](const QString &text, bool error, bool) {
             events << text;
             lastEventError = error;
         };
@@ -54,11 +49,12 @@ struct CancelRig
     RequestRoad &road = parts.road;
     BaseConfig settings;
     ScriptedPrompter prompter;
-    CancelContext context;
+    test::CancelHostDouble host;
+    CancelContext context{control, prompter, settings, host};
     QSet<QString> loggedOut;
     QStringList events;
     bool lastEventError = false;
-    int settingsSaved = 0;
+    const int &settingsSaved = host.settingsSaved;
     qint64 nowMs = 0;
 };
 

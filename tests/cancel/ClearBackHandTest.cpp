@@ -181,10 +181,10 @@ protected:
     BackHandTest()
     {
         rig.settings.isBackHand = true;
-        rig.context.groupsReferredBy = [](const QString &account) {
+        rig.host.referredBy = [](const QString &account) {
             return account == "a1" ? QStringList{"g1", "g2"} : QStringList();
         };
-        rig.context.groupMembers = [](const QString &group) -> std::optional<QStringList> {
+        rig.host.members = [](const QString &group) -> std::optional<QStringList> {
             if (group == "g1")
                 return QStringList{"a1", "a2"};
             if (group == "g2")

@@ -10,6 +10,7 @@
 #include "orders/cancel/TClearPosition.h"
 #include "records/RecordText.h"
 #include "session/testing/ScriptedPrompter.h"
+#include "support/CancelHostDouble.h"
 #include "support/RoadParts.h"
 #include "support/SimTradingRig.h"
 
@@ -20,6 +21,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,8 +78,6 @@ protected:
         settings.isClearAll = true;
         settings.isCancelFirst = 0; // "先撤未成交平仓单"
         settings.isClearPrice = 0;  // counter-side price
-        cancelContext.prompter = &prompter;
-        cancelContext.settings = &settings;
     }
 
     void SetUp() override
@@ -92,10 +92,10 @@ protected:
     // to the clear job; the library call goes through the spy.
     void wire(SimTradingRig &rig)
     {
-        cancelContext.control = &rig.control();
+        cancelContext.emplace(CancelContext{rig.control(), prompter, settings, host});
         road = std::make_unique<test::RoadParts>(rig.control());
-        cancel = std::make_unique<TCancelOrder>(cancelContext, road->road);
-        clear = std::make_unique<TClearPosition>(cancelContext, *cancel);
+        cancel = std::make_unique<TCancelOrder>(*cancelContext, road->road);
+        clear = std::make_unique<TClearPosition>(*cancelContext, *cancel);
         g_realClearPosition = rig.api().ClearPosition;
         rig.api().ClearPosition = &spyClearPosition;
         rig.context.hooks().clearPositionCancelConfirmed = [this](const QString &key) {
@@ -199,7 +199,9 @@ protected:
 
     BaseConfig settings;
     ScriptedPrompter prompter;
-    CancelContext cancelContext;
+    test::CancelHostDouble host;
+    // Made with the rig's library wrapper.
+    std::optional<CancelContext> cancelContext;
     // Outlive the rig (a local of each test): its worker calls the job until it stops. Made
     // with the rig's library wrapper.
     std::unique_ptr<test::RoadParts> road;

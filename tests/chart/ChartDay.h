@@ -90,8 +90,9 @@ public:
                            price, i % 3 != 0, 1 + i % 2});
         }
         logic.setTrades(trades);
-        logic.setPositions({{"a1", true, 4, close - 0.6},
-                            {"a2", true, 2, close - 0.2},
+        // with armed levels: a stop shared by two accounts, a take-profit, a trailing stop
+        logic.setPositions({{"a1", true, 4, close - 0.6, close - 2.0, close + 2.0, 0},
+                            {"a2", true, 2, close - 0.2, close - 2.0, 0, close - 1.0},
                             {"a3", false, 3, close + 0.5}});
     }
 

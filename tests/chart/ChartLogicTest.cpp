@@ -155,6 +155,22 @@ TEST_F(ChartLogicTest, AGroupsOrdersMakeOneLinePerPriceAndSideWithItsMembers)
     EXPECT_DOUBLE_EQ(logic.averages()[0].price, 3495);
     EXPECT_EQ(logic.averages()[0].volume, 8);
     EXPECT_FALSE(logic.averages()[1].isLong);
+
+    // armed levels: one line per kind, side and price, counting the accounts at it
+    logic.setPositions({{"a1", true, 2, 3480, 3450, 3550, 0},
+                        {"a2", true, 6, 3500, 3450, 3560, 3470},
+                        {"a3", true, 9, 3500, 3400, 0, 0},
+                        {"a2", false, 0, 3510, 3540, 0, 0}});
+    using Stop = ChartLogic::StopLine;
+    QStringList stops;
+    for (const Stop &stop : logic.stopLines())
+        stops << QStringLiteral("%1 %2 %3 %4")
+                     .arg(int(stop.kind))
+                     .arg(stop.isLong)
+                     .arg(stop.price)
+                     .arg(stop.accounts);
+    EXPECT_EQ(stops, (QStringList{QStringLiteral("0 1 3450 2"), QStringLiteral("1 1 3550 1"),
+                                  QStringLiteral("1 1 3560 1"), QStringLiteral("2 1 3470 1")}));
 }
 
 TEST_F(ChartLogicTest, ClicksEnterPricesAndLinesModifyOrCancelTheirOrders)

@@ -8,6 +8,7 @@
 #include "core/CoreLoop.h"
 #include "core/TickIntake.h"
 #include "core/TickMailbox.h"
+#include "support/ParkedHostDouble.h"
 #include "support/QuoteSources.h"
 #include "support/WaitFor.h"
 
@@ -66,12 +67,12 @@ TEST(ArmedTick, AnEntryFiresWhileASlotHoldsTheGuiThread)
     rig.accounts.insert(QStringLiteral("8001"));
     actOrder engine{rig.context(), rig.road};
     QuoteSources quotes;
-    ParkedConditionContext c;
-    c.instruments = &rig.instruments;
-    c.submitChase = [&engine](const ChaseIntent &intent) {
+    test::ParkedHostDouble parkedHost;
+    ParkedConditionContext c(rig.instruments, parkedHost);
+    parkedHost.onSubmit = [&engine](const ChaseIntent &intent) {
         return engine.SubmitChaseOrder(intent).message;
     };
-    c.exchangeClock = [](int) { return QStringLiteral("10:00:00"); };
+    parkedHost.clock = [](int) { return QStringLiteral("10:00:00"); };
     c.now = [] { return QDateTime(QDate(2025, 1, 6), QTime(10, 0)); };
     TEleParkedCondition store(std::move(c), quotes.subscriptions);
     ASSERT_TRUE(store.AddLocalEntry(armedEntry(3510)));

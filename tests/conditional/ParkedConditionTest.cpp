@@ -10,6 +10,7 @@
 #include "market/grid/GridBinding.h"
 #include "market/grid/GridCatalog.h"
 #include "market/grid/RecordTableModel.h"
+#include "support/ParkedHostDouble.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -53,30 +54,30 @@ protected:
         record.VolumeMultiple = 10;
         instruments.AddInstrument(&record);
 
-        ParkedConditionContext c;
-        c.instruments = &instruments;
-        c.submitChase = [this](const ChaseIntent &intent) {
+        ParkedConditionContext c(instruments, parkedHost);
+        parkedHost.onSubmit = [this](const ChaseIntent &intent) {
             sent.push_back(intent);
             return engineAnswer;
         };
-        c.showEventStatus = [this](const QString &text, bool error, bool) {
+        parkedHost.onStatus = [this](const QString &text, bool error, bool) {
             lines.append(text);
             errors.append(error);
         };
-        c.exchangeClock = [this](int exchange) { return clocks[std::size_t(exchange)]; };
+        parkedHost.clock = [this](int exchange) { return clocks[std::size_t(exchange)]; };
         c.now = [] { return QDateTime(QDate(2025, 1, 6), QTime(10, 0)); };
-        c.exchangeStatus = [this](int exchange) { return statuses[std::size_t(exchange)]; };
-        c.removeParkedOrder = [this](const QString &account, const QString &number) {
+        parkedHost.status = [this](int exchange) { return statuses[std::size_t(exchange)]; };
+        parkedHost.onRemoveParked = [this](const QString &account, const QString &number) {
             removed.append(account + QLatin1Char('/') + number);
             return 0;
         };
-        c.cancelOrder = [this](const QString &account, const QString &sysId, const QString &ex) {
+        parkedHost.onCancel = [this](const QString &account, const QString &sysId,
+                                     const QString &ex) {
             cancelled.append(account + QLatin1Char('/') + sysId + QLatin1Char('/') + ex);
             return 0;
         };
-        c.knownTarget = [](const QString &target) { return target != QLatin1String("gone"); };
-        c.ownSession = [] { return true; };
-        c.confirm = [this](const QString &) { return confirmAnswer; };
+        parkedHost.known = [](const QString &target) { return target != QLatin1String("gone"); };
+        parkedHost.ours = [] { return true; };
+        parkedHost.onConfirm = [this](const QString &) { return confirmAnswer; };
         store = std::make_unique<TEleParkedCondition>(std::move(c), subscriptions);
         view = std::make_unique<ParkedGridView>(*store, grid);
     }
@@ -140,6 +141,7 @@ protected:
     RecordTableModel grid{GridCatalog::columns(GridId::ParkedOrder)};
     SubscriptionLine line;
     MarketSubscriptions subscriptions{line};
+    test::ParkedHostDouble parkedHost;
     std::unique_ptr<TEleParkedCondition> store;
     std::unique_ptr<ParkedGridView> view;
     std::vector<ChaseIntent> sent;

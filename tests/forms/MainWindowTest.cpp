@@ -13,6 +13,7 @@
 #include "session/Prompter.h"
 #include "session/worker/ConnectionState.h"
 #include "session/worker/MainWindowMessage.h"
+#include "support/MainWindowDouble.h"
 
 #include <QAction>
 #include <QApplication>
@@ -100,20 +101,14 @@ protected:
         accounts = {{"8001", true, 101}, {"8002", true, 101}, {"8003", false, 0}};
     }
 
-    MainWindowContext context()
+    MainWindowContext context() { return contextWith(connection); }
+    MainWindowContext contextWith(const ConnectionState &state)
     {
-        MainWindowContext c;
-        c.settings = &settings;
-        c.flags = &flags;
-        c.home = HomeFolder(home.path());
-        c.connection = &connection;
-        c.notices = &notices;
-        c.prompter = &prompter;
-        c.accounts = [this] {
+        host.accountStates = [this] {
             std::lock_guard lock(accountsLock);
             return accounts;
         };
-        return c;
+        return {settings, flags, HomeFolder(home.path()), state, clocks, notices, prompter, host};
     }
 
     void setLoginState(const QString &id, int state)
@@ -135,8 +130,10 @@ protected:
                                    return accounts;
                                },
                                {}};
+    ExchangeClocks clocks;
     EventNoticeQueue notices;
     AnsweringPrompter prompter;
+    MainWindowHostDouble host;
 };
 
 int offlineWindowCount()
@@ -224,9 +221,7 @@ TEST_F(MainWindowTest, ExchangePicturesFollowTheStatusMessages)
     ConnectionState state(
         flags, [this] { return accounts; },
         [&](std::uint16_t message, const QString &id) { target->postMessage(message, id); });
-    MainWindowContext c = context();
-    c.connection = &state;
-    TfrmMain window(c);
+    TfrmMain window(contextWith(state));
     target = &window;
     window.show();
     state.setExchangeStatus(1, '2'); // SHFE continuous trading
@@ -277,9 +272,8 @@ TEST_F(MainWindowTest, FirstShowReleasesTheWorkerAndShowsTheActiveQuoteGroup)
 {
     settings.base.windowsTop = true;
     QStringList groups;
-    MainWindowContext c = context();
-    c.showQuoteGroup = [&](const QString &group) { groups << group; };
-    TfrmMain window(c);
+    host.onShowQuoteGroup = [&](const QString &group) { groups << group; };
+    TfrmMain window(context());
     window.informationTabs()->SetGroupTabs({"自选", "上期所"});
     EXPECT_FALSE(flags.mainWindowShown.load());
     window.show();
@@ -295,9 +289,8 @@ TEST_F(MainWindowTest, FirstShowReleasesTheWorkerAndShowsTheActiveQuoteGroup)
 TEST_F(MainWindowTest, ExitQuestionNoKeepsRunningYesSavesAndShutsDown)
 {
     int shutdowns = 0;
-    MainWindowContext c = context();
-    c.shutdown = [&] { ++shutdowns; };
-    TfrmMain window(c);
+    host.onShutdown = [&] { ++shutdowns; };
+    TfrmMain window(context());
     window.show();
 
     prompter.answers = {false};
@@ -324,6 +317,7 @@ TEST_F(MainWindowTest, WithoutAShutdownStepClosingSavesBothLayouts)
 {
     {
         TfrmMain window(context());
+        host.window = &window;
         window.show();
         prompter.answers = {true};
         window.close();
@@ -404,9 +398,8 @@ TEST_F(MainWindowTest, GridCellsAreColouredByTheRules)
 {
     settings.base.isColorHighLightReferOnTable = true;
     settings.base.colorRefer = 0x00FFFF; // yellow in blue-green-red order
-    MainWindowContext c = context();
-    c.isReferenceAccount = [](const QString &id) { return id == "8001"; };
-    TfrmMain window(c);
+    host.referenceAccount = [](const QString &id) { return id == "8001"; };
+    TfrmMain window(context());
     window.applySettings();
 
     RecordTableModel *pending = window.model(GridId::GuaDan);
@@ -538,10 +531,9 @@ TEST_F(MainWindowTest, MarketDataTimerHandsOverToTheQuoteBoard)
 {
     int polls = 0;
     int refreshes = 0;
-    MainWindowContext c = context();
-    c.isMarketDataLoggedIn = [&] { return ++polls >= 3; };
-    c.quoteRefresh = [&] { ++refreshes; };
-    TfrmMain window(c);
+    host.marketDataLoggedIn = [&] { return ++polls >= 3; };
+    host.onQuoteRefresh = [&] { ++refreshes; };
+    TfrmMain window(context());
     QTimer *timer = window.findChild<QTimer *>("TimerMD");
     ASSERT_TRUE(timer);
     EXPECT_EQ(timer->interval(), 1000);
@@ -558,10 +550,9 @@ TEST_F(MainWindowTest, EventNoticesAreShownByTheirKindsSetting)
     settings.messageTypes.tipsTypeOrder = MessageTypes::TipsWindow;
     settings.messageTypes.tipsTypeCancel = MessageTypes::TipsSound;
     QList<int> windows, sounds;
-    MainWindowContext c = context();
-    c.showNoticeWindow = [&](const EventNoticeQueue::Entry &e) { windows << e.kind; };
-    c.playNoticeSound = [&](const EventNoticeQueue::Entry &e) { sounds << e.kind; };
-    TfrmMain window(c);
+    host.onNoticeWindow = [&](const EventNoticeQueue::Entry &e) { windows << e.kind; };
+    host.onNoticeSound = [&](const EventNoticeQueue::Entry &e) { sounds << e.kind; };
+    TfrmMain window(context());
     for (int kind : {6, 7, 8, 6}) {
         EventNoticeQueue::Entry entry;
         entry.kind = kind;

@@ -7,6 +7,7 @@
 #include "forms/TfrmMain.h"
 #include "forms/TfrmSettingGiude.h"
 #include "gateway/SessionFlags.h"
+#include "support/MainWindowDouble.h"
 
 #include <QAction>
 #include <QApplication>
@@ -224,17 +225,11 @@ class LayoutTemplateTest : public ::testing::Test
 {
 protected:
     LayoutTemplateTest() { QDir(home.path()).mkpath(QStringLiteral("ini")); }
-    MainWindowContext context()
-    {
-        MainWindowContext c;
-        c.settings = &settings;
-        c.flags = &flags;
-        c.home = HomeFolder(home.path());
-        return c;
-    }
+    MainWindowContext context() { return still.context(settings, flags, HomeFolder(home.path())); }
     QTemporaryDir home;
     Settings settings;
     SessionFlags flags;
+    StillTerminal still{flags};
 };
 
 TEST_F(LayoutTemplateTest, EachTemplateAppliesAndSurvivesARestart)

@@ -576,8 +576,8 @@ TEST_F(OrderEngineTest, TrackedOrdersGoToTheBatchWindowOnlyWhenSwitchedOn)
 {
     QStringList tracked;
     int clears = 0;
-    engine.context().clearBatch = [&] { ++clears; };
-    engine.context().trackBatchOrder = [&](const TOrderItem &item) { tracked << item.account; };
+    rig.onClearBatch = [&] { ++clears; };
+    rig.onTrackBatchOrder = [&](const TOrderItem &item) { tracked << item.account; };
     rig.addGroup(QStringLiteral("G"), {{"A1", 1}, {"A2", 1}});
 
     engine.SubmitOrder(order(QStringLiteral("G"), 1, true));
@@ -690,8 +690,7 @@ TEST_F(OrderEngineTest, ChaseTakesTheMarketPriceMovedByTicks)
 {
     rig.accounts.insert(QStringLiteral("A"));
     std::vector<std::pair<QString, int>> recorded;
-    engine.context().recordChaseOrder = [&](const ChaseTemplate &chase, const QString &account,
-                                            int orderRef) {
+    rig.onChaseOrder = [&](const ChaseTemplate &chase, const QString &account, int orderRef) {
         EXPECT_EQ(chase.firstPrice, 3503.0);
         recorded.emplace_back(account, orderRef);
     };

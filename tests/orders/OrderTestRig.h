@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -39,8 +40,8 @@ inline QHash<QString, InvestorFigures> &investorFigures()
 
 // Everything the order engine talks to: the fake library (with closable volumes per account),
 // the wrapper, the request road, settings, instruments, groups, accounts, funds and a scripted
-// prompter.
-class OrderTestRig
+// prompter. It answers the engine's questions of the terminal itself.
+class OrderTestRig : public OrderEngineHost
 {
 public:
     OrderTestRig() : control(&table, flags)
@@ -87,22 +88,34 @@ public:
 
     OrderEngineContext context()
     {
-        OrderEngineContext c;
-        c.control = &control;
-        c.settings = &settings;
-        c.prompter = &prompter;
-        c.instruments = &instruments;
-        c.groups = &groups;
-        c.accountListed = [this](const QString &a) { return accounts.contains(a); };
-        c.accountLoggedIn = [this](const QString &a) { return accounts.contains(a); };
-        c.fundValue = [this](const QString &a, const QString &kind) {
-            return funds.value(a + QLatin1Char('|') + kind);
-        };
-        c.showEventStatus = [this](const QString &text, bool, bool) { statusLines << text; };
-        c.overPriceTicks = [this](const QString &instrument, char direction, int range) {
-            return overPrice.value(instrument + QLatin1Char(direction) + QString::number(range));
-        };
-        return c;
+        return OrderEngineContext(control, settings, prompter, instruments, groups, *this);
+    }
+
+    bool accountListed(const QString &a) const override { return accounts.contains(a); }
+    bool accountLoggedIn(const QString &a) const override { return accounts.contains(a); }
+    double fundValue(const QString &a, const QString &kind) const override
+    {
+        return funds.value(a + QLatin1Char('|') + kind);
+    }
+    void showEventStatus(const QString &text, bool, bool) override { statusLines << text; }
+    int overPriceTicks(const QString &instrument, char direction, int range) const override
+    {
+        return overPrice.value(instrument + QLatin1Char(direction) + QString::number(range));
+    }
+    void clearBatch() override
+    {
+        if (onClearBatch)
+            onClearBatch();
+    }
+    void trackBatchOrder(const TOrderItem &item) override
+    {
+        if (onTrackBatchOrder)
+            onTrackBatchOrder(item);
+    }
+    void recordChaseOrder(const ChaseTemplate &chase, const QString &account, int orderRef) override
+    {
+        if (onChaseOrder)
+            onChaseOrder(chase, account, orderRef);
     }
 
     // (account, volume) of every call of one insert function, in order.
@@ -128,6 +141,11 @@ public:
     // instrument + direction + range -> ticks
     QHash<QString, int> overPrice;
     QStringList statusLines;
+    // The batch window's and the re-order manager's side, when a test looks.
+    std::function<void()> onClearBatch;
+    std::function<void(const TOrderItem &item)> onTrackBatchOrder;
+    std::function<void(const ChaseTemplate &chase, const QString &account, int orderRef)>
+        onChaseOrder;
     RoadParts parts{control, instruments};
     RequestRoad &road = parts.road;
 };

@@ -117,8 +117,12 @@ int main(int argc, char **argv)
     }
 
     if (mode == QLatin1String("confirm")) {
+        // The confirmation shows for real: an engine that asks through real boxes.
         ShowingPrompter prompter;
-        engine.context().prompter = &prompter;
+        OrderEngineContext asking(rig.control, rig.settings, prompter, rig.instruments, rig.groups,
+                                  rig);
+        asking.panel = &fields;
+        actOrder askingEngine(asking, rig.road);
         OrderIntent in;
         in.accountOrGroup = QStringLiteral("批次一");
         in.isGroup = true;
@@ -129,7 +133,7 @@ int main(int argc, char **argv)
         in.price = 3612;
         in.volume = 4;
         in.confirmMode = 0;
-        engine.SubmitOrder(in);
+        askingEngine.SubmitOrder(in);
         return app.exec();
     }
 

@@ -42,6 +42,10 @@ const QPen BuyPen(BuyLine, 1, Qt::SolidLine);
 const QPen SellPen(SellLine, 1, Qt::SolidLine);
 const QPen LongPen(LongAverage, 1, Qt::DashDotLine);
 const QPen ShortPen(ShortAverage, 1, Qt::DashDotLine);
+// armed levels, in the order of ChartLogic::StopLine::Kind
+const QPen StopPens[] = {QPen(QColor(255, 69, 0), 1, Qt::DashLine),
+                         QPen(QColor(50, 205, 50), 1, Qt::DashLine),
+                         QPen(QColor(0, 191, 255), 1, Qt::DotLine)};
 const QPen UpperPen(UpperColour, 1, Qt::DashLine);
 const QPen LowerPen(LowerColour, 1, Qt::DashLine);
 const QPen SettlementPen(SettlementColour, 1, Qt::DotLine);
@@ -281,6 +285,8 @@ void ChartView::fitScales()
         include(line.price);
     for (const ChartLogic::AverageLine &average : m_logic.averages())
         include(average.price);
+    for (const ChartLogic::StopLine &stop : m_logic.stopLines())
+        include(stop.price);
     if (high < low) // no bars yet: around the previous settlement
         include(m_logic.levels().preSettlement);
     // room for the last bar to grow before everything is painted again
@@ -528,6 +534,22 @@ void ChartView::layoutTexts()
             chartFont);
         label.anchor = int(std::lround(yOfPrice(average.price)));
         label.pen = average.isLong ? &LongPen : &ShortPen;
+        const QSize size = label.text.size().toSize();
+        label.box = place(QRect(QPoint(pane.left() + 4, label.anchor - size.height() - 1), size));
+        m_texts.averages.append(label);
+    }
+    for (const ChartLogic::StopLine &stop : m_logic.stopLines()) {
+        static const QString captions[] = {QStringLiteral("止损"), QStringLiteral("止盈"),
+                                           QStringLiteral("浮动止损")};
+        QString text = QStringLiteral("%1 %2 %3")
+                           .arg(stop.isLong ? QStringLiteral("多") : QStringLiteral("空"),
+                                captions[stop.kind], m_logic.priceText(stop.price));
+        if (stop.accounts > 1)
+            text += QStringLiteral(" (%1户)").arg(stop.accounts);
+        PlacedText label;
+        label.text = staticText(text, chartFont);
+        label.anchor = int(std::lround(yOfPrice(stop.price)));
+        label.pen = &StopPens[stop.kind];
         const QSize size = label.text.size().toSize();
         label.box = place(QRect(QPoint(pane.left() + 4, label.anchor - size.height() - 1), size));
         m_texts.averages.append(label);

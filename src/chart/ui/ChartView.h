@@ -92,8 +92,8 @@ private:
     {
         QList<PlacedText> grid;
         QList<PlacedText> levels;
-        QList<PlacedText> averages;
-        QList<PlacedText> lines; // one per order line, in the logic's order
+        QList<PlacedText> averages; // the average prices and the armed levels
+        QList<PlacedText> lines;    // one per order line, in the logic's order
         QList<PlacedText> times;
     };
 

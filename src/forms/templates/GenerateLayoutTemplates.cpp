@@ -7,6 +7,7 @@
 #include "forms/DockLayoutFile.h"
 #include "forms/TfrmMain.h"
 #include "gateway/SessionFlags.h"
+#include "support/MainWindowDouble.h"
 
 #include <QAction>
 #include <QApplication>
@@ -280,11 +281,8 @@ int main(int argc, char **argv)
     for (const Arrangement &a : arrangements) {
         Settings settings;
         SessionFlags flags;
-        MainWindowContext context;
-        context.settings = &settings;
-        context.flags = &flags;
-        context.home = HomeFolder(home.path());
-        TfrmMain window(context);
+        StillTerminal still(flags);
+        TfrmMain window(still.context(settings, flags, HomeFolder(home.path())));
         window.resize(1365, 700);
         window.orderPanelPlace()->setVisible(a.kind == Arrangement::Classical1 ||
                                              a.kind == Arrangement::Pro1);

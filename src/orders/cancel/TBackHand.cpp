@@ -30,13 +30,12 @@ TBackHand::Menu TBackHand::BuildBackHandMenu(const Position *focused)
 {
     Menu menu;
     m_targets.clear();
-    if (!m_context.settings->isBackHand || !focused || focused->account.isEmpty() ||
+    if (!m_context.settings.isBackHand || !focused || focused->account.isEmpty() ||
         focused->instrument.isEmpty() || focused->direction.trimmed().isEmpty())
         return menu;
     m_targets << focused->account;
     menu.showSelected = true;
-    const QStringList groups =
-        m_context.groupsReferredBy ? m_context.groupsReferredBy(focused->account) : QStringList();
+    const QStringList groups = m_context.host.groupsReferredBy(focused->account);
     for (const QString &group : groups) {
         m_targets << group;
         menu.groupItems.append({QStringLiteral("反手 (组[%1] [%2] [%3])")
@@ -55,7 +54,7 @@ TBackHand::Result TBackHand::BackHandAction(int tag, const QString &caption,
                                             const Position *focused,
                                             const QList<CancelRow> &pendingRows)
 {
-    const BaseConfig &settings = *m_context.settings;
+    const BaseConfig &settings = m_context.settings;
     if (!settings.isBackHand || !caption.contains(QStringLiteral("反手")))
         return Result::Ignored;
     if (tag < 1 || tag > m_targets.size() || !focused || focused->instrument.isEmpty())
@@ -74,12 +73,10 @@ TBackHand::Result TBackHand::BackHandAction(int tag, const QString &caption,
     if (!hedge) {
         // An arbitrage leg (or an unknown flag) has no single opposite to open: reversing it
         // as speculation would change what the operator holds, so it is refused.
-        if (m_context.prompter)
-            m_context.prompter->error(
-                QStringLiteral("合约[%1]的%2持仓不支持快速反手,请手工平仓后再开仓")
-                    .arg(focused->instrument, focused->hedge.isEmpty()
-                                                  ? QStringLiteral("未知投保类型")
-                                                  : focused->hedge));
+        m_context.prompter.error(QStringLiteral("合约[%1]的%2持仓不支持快速反手,请手工平仓后再开仓")
+                                     .arg(focused->instrument, focused->hedge.isEmpty()
+                                                                   ? QStringLiteral("未知投保类型")
+                                                                   : focused->hedge));
         return Result::Refused;
     }
 
@@ -87,8 +84,7 @@ TBackHand::Result TBackHand::BackHandAction(int tag, const QString &caption,
     if (tag == 1) {
         members << target;
     } else {
-        const std::optional<QStringList> found =
-            m_context.groupMembers ? m_context.groupMembers(target) : std::nullopt;
+        const std::optional<QStringList> found = m_context.host.groupMembers(target);
         if (!found || found->isEmpty())
             return Result::Ignored;
         members = *found;
@@ -101,8 +97,7 @@ TBackHand::Result TBackHand::BackHandAction(int tag, const QString &caption,
             QStringLiteral("]") + (tag == 1 ? QString() : QStringLiteral("内的所有账户")) +
             QStringLiteral(" 合约[") + focused->instrument + QStringLiteral("] 方向[") +
             focused->direction.trimmed() + QStringLiteral("] 进行快速反手?");
-        if (!m_context.prompter ||
-            !m_context.prompter->okCancel(text, QString::fromUtf8(Prompter::InformationCaption)))
+        if (!m_context.prompter.okCancel(text, QString::fromUtf8(Prompter::InformationCaption)))
             return Result::Declined;
     }
 

@@ -69,11 +69,11 @@ int TCancelOrder::CancelOrder(const QString &account, const QString &orderNumber
     const QString code = ExchangeText(exchangeName);
     if (account.isEmpty() || code.isEmpty() || orderNumber.trimmed().isEmpty())
         return NotSent;
-    if (m_context.isLoggedIn && !m_context.isLoggedIn(account))
+    if (!m_context.host.isLoggedIn(account))
         return NotSent;
     const int result = m_road.cancel({account, orderNumber, code, QString()}, {origin});
-    if (result == ConnectionBroken && m_context.eventLine)
-        m_context.eventLine(
+    if (result == ConnectionBroken)
+        m_context.host.eventLine(
             QStringLiteral("账户 ") + account +
                 QStringLiteral(": 下单失败,可能是初始化数据连接错误,请退出后重新登录"),
             true, true);
@@ -82,7 +82,7 @@ int TCancelOrder::CancelOrder(const QString &account, const QString &orderNumber
 
 bool TCancelOrder::modeAsks(int mode) const
 {
-    const BaseConfig &settings = *m_context.settings;
+    const BaseConfig &settings = m_context.settings;
     if (mode == ModeHotKey)
         return settings.fastConfirmBeforeCancelOrder;
     return settings.confirmBeforeCancelOrder;
@@ -91,20 +91,17 @@ bool TCancelOrder::modeAsks(int mode) const
 void TCancelOrder::switchOff(int mode)
 {
     if (mode == ModeHotKey)
-        m_context.settings->fastConfirmBeforeCancelOrder = false;
+        m_context.settings.fastConfirmBeforeCancelOrder = false;
     else
-        m_context.settings->confirmBeforeCancelOrder = false;
-    if (m_context.settingsChanged)
-        m_context.settingsChanged();
+        m_context.settings.confirmBeforeCancelOrder = false;
+    m_context.host.settingsChanged();
 }
 
 bool TCancelOrder::confirmSingle(const QString &text, int mode)
 {
     if (!modeAsks(mode))
         return true;
-    if (!m_context.prompter)
-        return false;
-    const Prompter::Answer answer = m_context.prompter->cancelDialog(text);
+    const Prompter::Answer answer = m_context.prompter.cancelDialog(text);
     if (answer.ok && answer.dontAskAgain)
         switchOff(mode);
     return answer.ok;
@@ -114,9 +111,7 @@ bool TCancelOrder::confirmList(const QString &text, const QString &caption, int 
 {
     if (!modeAsks(mode))
         return true;
-    if (!m_context.prompter)
-        return false;
-    const Prompter::Answer answer = m_context.prompter->orderList(text, caption);
+    const Prompter::Answer answer = m_context.prompter.orderList(text, caption);
     if (answer.ok && answer.dontAskAgain)
         switchOff(mode);
     return answer.ok;
@@ -247,7 +242,7 @@ int TCancelOrder::ParkedCancel(const QString &account, const QString &orderNumbe
 {
     if (account.isEmpty() || orderNumber.trimmed().isEmpty())
         return NotSent;
-    if (m_context.isLoggedIn && !m_context.isLoggedIn(account))
+    if (!m_context.host.isLoggedIn(account))
         return NotSent;
     const QString code = ExchangeText(exchangeName);
     if (code.isEmpty())
@@ -278,9 +273,8 @@ bool TCancelOrder::ReloadParked()
     if ((current - m_lastReloadMs) / 1000 < ParkedReloadSeconds)
         return false;
     m_lastReloadMs = current;
-    if (m_context.loggedInAccounts)
-        for (const QString &account : m_context.loggedInAccounts())
-            m_context.control->ReqQryParkedOrder(account);
+    for (const QString &account : m_context.host.loggedInAccounts())
+        m_context.control.ReqQryParkedOrder(account);
     return true;
 }
 

@@ -27,7 +27,7 @@ TClearPosition::Result TClearPosition::ClearPositionAction(Scope scope,
                                                            bool hasPositionRows,
                                                            const QList<CancelRow> &pendingRows)
 {
-    const BaseConfig &settings = *m_context.settings;
+    const BaseConfig &settings = m_context.settings;
     if (!settings.isClearAll || !hasPositionRows)
         return Result::Ignored;
     if (m_road.refuses(RequestOrigin::ClearMenu))
@@ -42,14 +42,12 @@ TClearPosition::Result TClearPosition::ClearPositionAction(Scope scope,
         if (account.isEmpty())
             return Result::Ignored;
         if (m_job.snapshot().active && !m_account.isEmpty() && m_account != account) {
-            if (m_context.prompter)
-                m_context.prompter->error(BusyText(m_account));
+            m_context.prompter.error(BusyText(m_account));
             return Result::Busy;
         }
         text = QStringLiteral("确认对账户[") + account + QStringLiteral("]进行清仓操作?");
     }
-    if (!m_context.prompter ||
-        !m_context.prompter->okCancel(text, QString::fromUtf8(Prompter::InformationCaption)))
+    if (!m_context.prompter.okCancel(text, QString::fromUtf8(Prompter::InformationCaption)))
         return Result::Declined;
 
     // Taken from the settings now, so that the worker thread never reads them.

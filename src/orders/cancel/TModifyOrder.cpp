@@ -50,8 +50,7 @@ std::optional<TModifyOrder::Request> TModifyOrder::FromRow(const CancelRow &row,
 
 void TModifyOrder::event(const QString &text, bool error) const
 {
-    if (m_context.eventLine)
-        m_context.eventLine(text, error, true);
+    m_context.host.eventLine(text, error, true);
 }
 
 TModifyOrder::Result TModifyOrder::ModifyOrder(const Request &request)
@@ -64,17 +63,16 @@ TModifyOrder::Result TModifyOrder::ModifyOrders(const QList<Request> &requests,
 {
     QList<Request> known;
     for (const Request &request : requests) {
-        if (!m_context.isKnownAccount || m_context.isKnownAccount(request.account))
+        if (m_context.host.isKnownAccount(request.account))
             known.append(request);
     }
     if (known.isEmpty())
         return Result::Ignored;
     if (m_road.refuses(origin))
         return Result::Refused;
-    BaseConfig &settings = *m_context.settings;
+    BaseConfig &settings = m_context.settings;
     auto refuse = [this](const char *text) {
-        if (m_context.prompter)
-            m_context.prompter->information(QString::fromUtf8(text));
+        m_context.prompter.information(QString::fromUtf8(text));
         return Result::Refused;
     };
     for (const Request &request : std::as_const(known)) {
@@ -82,20 +80,17 @@ TModifyOrder::Result TModifyOrder::ModifyOrders(const QList<Request> &requests,
             return refuse("数量值错误,请返回确认");
         if (request.offset == QStringLiteral("0") && request.volume > settings.volumeLimit)
             return refuse("下单手数大于最大下单数量,请检查");
-        if (!m_context.control->PriceIsRight(request.instrument, request.price))
+        if (!m_context.control.PriceIsRight(request.instrument, request.price))
             return refuse("价格不允许超出涨停价或跌停价,请返回确认");
     }
     if (settings.confirmUpdateOrder) {
-        if (!m_context.prompter)
-            return Result::Declined;
         const Prompter::Answer answer =
-            m_context.prompter->cancelDialog(QStringLiteral("下单参数已更改,是否执行改单操作?"));
+            m_context.prompter.cancelDialog(QStringLiteral("下单参数已更改,是否执行改单操作?"));
         if (!answer.ok)
             return Result::Declined;
         if (answer.dontAskAgain) {
             settings.confirmUpdateOrder = false;
-            if (m_context.settingsChanged)
-                m_context.settingsChanged();
+            m_context.host.settingsChanged();
         }
     }
     Result result = Result::CancelSent;

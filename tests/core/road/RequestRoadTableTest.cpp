@@ -14,6 +14,7 @@
 #include "orders/cancel/TCancelOrder.h"
 #include "orders/cancel/TClearPosition.h"
 #include "orders/cancel/TModifyOrder.h"
+#include "support/CancelHostDouble.h"
 
 #include <gtest/gtest.h>
 
@@ -54,10 +55,7 @@ struct TableRig
         cancelSettings.isCancelFirst = 0;
         cancelSettings.isBackHand = true;
         cancelSettings.isConfirmBackHand = false;
-        cancelContext.control = &rig.control;
-        cancelContext.prompter = &rig.prompter;
-        cancelContext.settings = &cancelSettings;
-        cancelContext.eventLine = [this](const QString &text, bool, bool) {
+        cancelHost.onEventLine = [this](const QString &text, bool, bool) {
             rig.statusLines << text;
         };
 
@@ -191,7 +189,8 @@ struct TableRig
 
     OrderTestRig rig;
     BaseConfig cancelSettings;
-    CancelContext cancelContext;
+    test::CancelHostDouble cancelHost;
+    CancelContext cancelContext{rig.control, rig.prompter, cancelSettings, cancelHost};
     actOrder engine;
     TCancelOrder cancel;
     TModifyOrder modify;

@@ -47,6 +47,7 @@
 #include "session/worker/EventNoticeQueue.h"
 #include "session/worker/ExchangeClocks.h"
 #include "session/worker/ThdAccount.h"
+#include "support/ParkedHostDouble.h"
 #include "support/QuoteSources.h"
 
 #include <QCoreApplication>
@@ -1094,27 +1095,26 @@ private:
     // The conditional orders with a few armed local entries, in front of the instrument list.
     void wireConditional(FuzzedDataProvider &in)
     {
-        ParkedConditionContext context;
-        context.instruments = &m_instruments;
-        context.submitChase = [this](const ChaseIntent &) {
+        ParkedConditionContext context(m_instruments, m_parkedHost);
+        m_parkedHost.onSubmit = [this](const ChaseIntent &) {
             ++m_chases;
             return QString();
         };
-        context.showEventStatus = [this](const QString &text, bool, bool) {
+        m_parkedHost.onStatus = [this](const QString &text, bool, bool) {
             m_statusChars.fetch_add(text.size());
         };
-        context.exchangeClock = [this](int exchange) {
+        m_parkedHost.clock = [this](int exchange) {
             return m_clocks.clockText(exchange, QDateTime::currentDateTime());
         };
         context.now = [] { return QDateTime(QDate(2025, 1, 6), QTime(10, 0)); };
-        context.exchangeStatus = [this](int exchange) {
+        m_parkedHost.status = [this](int exchange) {
             return m_connection.exchangeStatusOf(exchange);
         };
-        context.removeParkedOrder = [](const QString &, const QString &) { return 0; };
-        context.cancelOrder = [](const QString &, const QString &, const QString &) { return 0; };
-        context.knownTarget = [](const QString &) { return true; };
-        context.ownSession = [this] { return m_records.ownSession(); };
-        context.confirm = [](const QString &) { return true; };
+        m_parkedHost.onRemoveParked = [](const QString &, const QString &) { return 0; };
+        m_parkedHost.onCancel = [](const QString &, const QString &, const QString &) { return 0; };
+        m_parkedHost.known = [](const QString &) { return true; };
+        m_parkedHost.ours = [this] { return m_records.ownSession(); };
+        m_parkedHost.onConfirm = [](const QString &) { return true; };
         m_parked =
             std::make_unique<TEleParkedCondition>(std::move(context), m_quoteSources.subscriptions);
         m_parkedView = std::make_unique<ParkedGridView>(*m_parked, m_parkedGrid);
@@ -1413,6 +1413,7 @@ private:
     TEleAccountMoney m_funds;
     RecordsConsumers m_consumers;
     InstrumentListConsumer m_instrumentList;
+    test::ParkedHostDouble m_parkedHost;
     std::unique_ptr<TEleParkedCondition> m_parked;
     std::unique_ptr<ParkedGridView> m_parkedView;
     std::unique_ptr<ParkedConditionConsumer> m_parkedConsumer;
