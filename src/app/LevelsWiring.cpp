@@ -13,8 +13,11 @@
 #include "market/grid/GridBinding.h"
 #include "market/grid/RecordTableModel.h"
 #include "orders/TReOrderManager.h"
+#include "orders/levels/GroupLevels.h"
 #include "orders/levels/LevelRow.h"
+#include "orders/ui/TfrmGroupLossProfit.h"
 #include "orders/ui/TfrmLossProfit.h"
+#include "records/TEUserGroupMng.h"
 #include "session/Prompter.h"
 #include "session/SessionContext.h"
 #include "session/worker/ConnectionState.h"
@@ -116,6 +119,7 @@ void LevelsWiring::attach()
     if (QAction *item = GridPopupMenus::action(menu, QStringLiteral("止损止盈(&P)"))) {
         item->setEnabled(true);
         connect(item, &QAction::triggered, this, [this] { OpenLossProfit(); });
+        connect(menu, &QMenu::aboutToShow, this, [this] { rebuildGroupItems(); });
     }
     // The grid's level cells follow arming, firing and the trailing stops' moves; a row the
     // worker inserts later gets its cells at the next round.
@@ -284,6 +288,117 @@ void LevelsWiring::showLevels()
                 model->setCell(row, shown[i], text);
         }
     }
+}
+
+void LevelsWiring::rebuildGroupItems()
+{
+    QMenu *menu = m_parts.window.popupMenu(GridPopupMenus::Menu::PositionSummary);
+    for (const QPointer<QAction> &item : std::as_const(m_groupItems))
+        delete item.data();
+    m_groupItems.clear();
+    LossProfitPosition position;
+    QAction *stopLevels = GridPopupMenus::action(menu, QStringLiteral("止损止盈(&P)"));
+    if (!stopLevels || !m_engine->active() || !focusedRow(position))
+        return;
+    // right after "止损止盈(&P)", in the groups' order
+    const QList<QAction *> actions = menu->actions();
+    const qsizetype at = actions.indexOf(stopLevels);
+    QAction *before = at + 1 < actions.size() ? actions[at + 1] : nullptr;
+    for (const TUserGroupItem &group : m_parts.groups.groups()) {
+        if (group.referAccount != position.account)
+            continue;
+        auto *item =
+            new QAction(QStringLiteral("止损止盈 (组[%1] [%2] [%3])")
+                            .arg(group.name, position.instrument, position.direction.trimmed()),
+                        menu);
+        menu->insertAction(before, item);
+        const QString name = group.name;
+        connect(item, &QAction::triggered, this, [this, name] { OpenGroupLossProfit(name); });
+        m_groupItems.append(item);
+    }
+}
+
+bool LevelsWiring::focusedRow(LossProfitPosition &position) const
+{
+    QTableView *view = m_parts.window.view(GridId::ChiCangCollect);
+    const QAbstractItemModel *shown = view ? view->model() : nullptr;
+    if (!shown || shown->rowCount() == 0)
+        return false;
+    const int row = view->currentIndex().isValid() ? view->currentIndex().row() : 0;
+    const auto text = [shown, row](QStringView column) {
+        return GetShownCell(shown, row, column).toString();
+    };
+    position.account = text(u"colChiCangUserID").trimmed();
+    position.instrument = text(u"colChiCangCollectInstrument").trimmed();
+    position.direction = text(u"colChiCangSell");
+    position.hedge = text(u"colChiCangHedge");
+    return !position.account.isEmpty() && !position.instrument.isEmpty();
+}
+
+void LevelsWiring::OpenGroupLossProfit(const QString &group)
+{
+    TfrmMain &window = m_parts.window;
+    const TUserGroupItem *found = m_parts.groups.FindGroup(group);
+    LossProfitPosition position;
+    const RecordTableModel *model = window.model(GridId::ChiCangCollect);
+    if (!found || !model || !focusedRow(position))
+        return;
+    QStringList members;
+    for (const TUserGroupItem::Member &member : found->members)
+        members << member.account;
+    // the members' volumes of the same instrument, direction and hedge, from the totals grid
+    const int account = model->columnOf(u"colChiCangUserID");
+    const int instrument = model->columnOf(u"colChiCangCollectInstrument");
+    const int direction = model->columnOf(u"colChiCangSell");
+    const int hedge = model->columnOf(u"colChiCangHedge");
+    const int total = model->columnOf(u"colChiCangTotalPosition");
+    if (account < 0 || instrument < 0 || direction < 0 || hedge < 0 || total < 0)
+        return;
+    QHash<QString, int> holdings;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->cell(row, instrument).toString().trimmed() == position.instrument &&
+            model->cell(row, direction).toString().trimmed() == position.direction.trimmed() &&
+            model->cell(row, hedge).toString().trimmed() == position.hedge.trimmed())
+            holdings[model->cell(row, account).toString().trimmed()] +=
+                model->cell(row, total).toString().trimmed().toInt();
+    }
+
+    TfrmGroupLossProfit::Inputs inputs;
+    inputs.group = group;
+    inputs.position = position;
+    for (const QString &member : std::as_const(members))
+        if (holdings.value(member) > 0)
+            inputs.holdings.append({member, holdings.value(member)});
+    const TEleInstrument &instruments = TEleInstrument::instance();
+    const QString stored = instruments.InstrumentCode(position.instrument);
+    const QString code = stored.isEmpty() ? position.instrument : stored;
+    if (const double last = m_parts.market.book().lastPrice(code); last > 0.0 && last < 1e300)
+        inputs.lastPrice = last;
+    inputs.priceTick = instruments.PriceTick(code);
+    inputs.lowerLimit = m_parts.control.getLowerLimitPrice(code);
+    inputs.upperLimit = m_parts.control.getUpperLimitPrice(code);
+
+    TfrmGroupLossProfit dialog(inputs, &window);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const LossProfitRow levels = dialog.levels();
+    const GroupLevels::Plan plan = GroupLevels::plan(
+        members, position, holdings, levels,
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    const bool acting = m_engine->active();
+    for (const LossProfitEntry &entry : plan.entries) {
+        // each member's levels of the position are replaced by its one row
+        disarm(entry.position);
+        m_levels.replace(entry.position,
+                         GroupLevels::empty(levels) ? QList<LossProfitRow>{}
+                                                    : QList<LossProfitRow>{entry.row},
+                         acting);
+        if (acting)
+            arm(&entry.position);
+    }
+    m_parts.events.show(GroupLevels::eventText(group, plan), false, true);
+    if (!m_levels.saveFile(levelsFile()))
+        window.ShowEventStatus(QStringLiteral("止损止盈设置保存失败"), true, true);
 }
 
 void LevelsWiring::OpenLossProfit()

@@ -4,11 +4,15 @@
 #include "orders/levels/LevelEngine.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+class QAction;
 
 namespace velmora {
 
@@ -20,6 +24,7 @@ class RequestRoad;
 class SessionContext;
 class SettingsStore;
 class TThostControl;
+class TEUserGroupMng;
 class TfrmMain;
 struct Settings;
 
@@ -44,6 +49,7 @@ public:
         MarketCore &market;
         const ConnectionState &connection;
         Prompter &prompter;
+        const TEUserGroupMng &groups;
     };
 
     LevelsWiring(Parts parts, QObject *parent);
@@ -57,6 +63,9 @@ public:
 
     // "止损止盈(&P)": the levels dialog for the position summary's focused row.
     void OpenLossProfit();
+    // "止损止盈 (组[G] [X] [买])": one level for the focused row's position across every member
+    // of group G that holds it, each member's row of its own volume.
+    void OpenGroupLossProfit(const QString &group);
     // The position summary's "止损", "止盈" and "浮动止损": the nearest level of each kind
     // recorded for the row's position (the trailing stop's current trigger price while armed).
     void showLevels();
@@ -79,6 +88,10 @@ private:
     int arm(const LossProfitPosition *only);
     void disarm(const LossProfitPosition &position);
     QString levelsFile() const;
+    // The group items of the position menu, for the focused row, after "止损止盈(&P)".
+    void rebuildGroupItems();
+    // The position summary's focused row, with its last price and total volume.
+    bool focusedRow(LossProfitPosition &position) const;
 
     Parts m_parts;
     LossProfitList m_levels;
@@ -89,7 +102,8 @@ private:
     bool m_onTicks = false;
     bool m_started = false; // the settings were applied once (at the start)
     bool m_restoreAsked = false;
-    bool m_levelsShown = false; // the grid holds level cells to clear
+    bool m_levelsShown = false;            // the grid holds level cells to clear
+    QList<QPointer<QAction>> m_groupItems; // the group items of the last popup
 };
 
 } // namespace velmora

@@ -618,7 +618,7 @@ void MainWindowAssembly::attachLevels()
 {
     m_levels = new LevelsWiring({*w, m_settings, m_services.store, m_session, m_control,
                                  m_services.road, m_services.events, m_services.market,
-                                 m_services.connection, m_services.prompter},
+                                 m_services.connection, m_services.prompter, m_parts->groups},
                                 m_parts);
     m_levels->attach();
 }

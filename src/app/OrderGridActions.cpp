@@ -314,10 +314,15 @@ void OrderGridActions::rebuildPositionMenu()
         if (at > 0 && actions[at - 1]->isSeparator())
             actions[at - 1]->setVisible(items.showSelected);
     }
-    // The group items go right after "止损止盈(&P)", before its separator.
+    // The group items go after "止损止盈(&P)" and its own group items, before its separator.
     QAction *stopLevels = GridPopupMenus::action(menu, QStringLiteral("止损止盈(&P)"));
-    const qsizetype stopAt = actions.indexOf(stopLevels);
-    QAction *before = stopAt >= 0 && stopAt + 1 < actions.size() ? actions[stopAt + 1] : nullptr;
+    QAction *before = nullptr;
+    for (qsizetype i = actions.indexOf(stopLevels); i >= 0 && i + 1 < actions.size(); ++i) {
+        if (actions[i + 1]->isSeparator()) {
+            before = actions[i + 1];
+            break;
+        }
+    }
     for (const TBackHand::MenuItem &entry : items.groupItems) {
         auto *item = new QAction(entry.caption, menu);
         item->setData(entry.tag);

@@ -32,7 +32,9 @@ namespace {
 class LevelsTerminalTest : public TerminalFixture
 {
 protected:
-    LevelsTerminalTest() : TerminalFixture({QStringLiteral("t1001")}) {}
+    explicit LevelsTerminalTest(QStringList accounts = {QStringLiteral("t1001")})
+        : TerminalFixture(std::move(accounts))
+    {}
 
     QStringList auditLines() const
     {
@@ -215,6 +217,84 @@ TEST_F(LevelsTerminalTest, StoredLevelsAreArmedAfterARestartOnlyWhenTheOperatorS
     EXPECT_TRUE(waitFor([&] {
         return eventLineText().contains(QStringLiteral("止损止盈已恢复 (1条)"));
     })) << eventLineText().toStdString();
+}
+
+// One level for a group: each member holding the position gets a row of its own volume and
+// closes exactly that.
+class GroupLevelsTerminalTest : public LevelsTerminalTest
+{
+protected:
+    GroupLevelsTerminalTest()
+        : LevelsTerminalTest({QStringLiteral("t1001"), QStringLiteral("t1002")})
+    {}
+};
+
+TEST_F(GroupLevelsTerminalTest, AGroupLevelArmsEachMemberWithItsOwnVolume)
+{
+    writeIni(QStringLiteral("BaseConfig.ini"),
+             "[BaseConfig]\nConfirmBeforeOrder=0\n[LossProfit]\nLossProfitActive=1\n"
+             "LossType=0\nLossPoint1=1\nLossFlag=0\nLossPoint2=1\n");
+    writeIni(QStringLiteral("userGroup.ini"),
+             "[Group0]\ngroupname=G1\ngroupRefer=t1001\nUserList=t1001:1;t1002:1;\n");
+    ASSERT_TRUE(logIn());
+    const QString cu = simInstrument("cu");
+    ASSERT_TRUE(simSetQuote(cu, 75000, 74990, 50, 75010, 50));
+    // t1001 2 lots; a sell fills at once, a buy rests and one at the ask fills
+    sendPanelOrder(QStringLiteral("t1001"), cu, QStringLiteral("74000"), QStringLiteral("2"));
+    ASSERT_TRUE(waitFor([&] {
+        return model(GridId::GuaDan)->rowCount() == 1 ||
+               brokerPosition(QStringLiteral("t1001"), cu) == 2;
+    }));
+    ASSERT_TRUE(waitFor([] { return simIdle(100); }));
+    const bool filled = brokerPosition(QStringLiteral("t1001"), cu) == 2;
+    const QString filling = filled ? QStringLiteral("74000") : QStringLiteral("75010");
+    if (!filled)
+        sendPanelOrder(QStringLiteral("t1001"), cu, filling, QStringLiteral("2"));
+    sendPanelOrder(QStringLiteral("t1002"), cu, filling, QStringLiteral("1"));
+    ASSERT_TRUE(waitFor([&] {
+        return model(GridId::ChiCangCollect)->rowCount() == 2 &&
+               brokerPosition(QStringLiteral("t1001"), cu) == 2 &&
+               brokerPosition(QStringLiteral("t1002"), cu) == 1;
+    }));
+    int referRow = 0;
+    while (shownText(GridId::ChiCangCollect, referRow, u"colChiCangUserID").trimmed() !=
+           QStringLiteral("t1001"))
+        ++referRow;
+    const QString side = shownText(GridId::ChiCangCollect, referRow, u"colChiCangSell").trimmed();
+    const bool isLong = side == QStringLiteral("买");
+    const QString level = isLong ? QStringLiteral("74900") : QStringLiteral("75100");
+
+    bool accepted = false;
+    onNextDialog([&](QDialog *dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("止损止盈设置 (组)"));
+        auto *loss = dialog->findChild<QDoubleSpinBox *>(QStringLiteral("edtLoss"));
+        ASSERT_NE(loss, nullptr);
+        typeIntoSpin(loss, level);
+        saveShot(dialog, QStringLiteral("levels-group-dialog"));
+        QTest::mouseClick(button(dialog, QStringLiteral("确定")), Qt::LeftButton);
+        accepted = true;
+    });
+    clickRow(GridId::ChiCangCollect, referRow);
+    clickGridMenuItem(GridId::ChiCangCollect,
+                      QStringLiteral("止损止盈 (组[G1] [%1] [%2])").arg(cu, side));
+    ASSERT_TRUE(waitFor([&] { return accepted && !QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(eventLineText().contains(
+        QStringLiteral("止损止盈(组[G1]) 已设置: 账户[t1001] 数量[2], 账户[t1002] 数量[1]")))
+        << eventLineText().toStdString();
+
+    const double cross = isLong ? 74800 : 75200;
+    ASSERT_TRUE(simSetQuote(cu, cross, cross - 10, 50, cross + 10, 50));
+    ASSERT_TRUE(waitFor([&] {
+        return brokerPosition(QStringLiteral("t1001"), cu) == 0 &&
+               brokerPosition(QStringLiteral("t1002"), cu) == 0;
+    })) << eventLineText().toStdString();
+    ASSERT_TRUE(waitFor([] { return simIdle(100); }));
+    const auto first = brokerCloses(QStringLiteral("t1001"), cu);
+    const auto second = brokerCloses(QStringLiteral("t1002"), cu);
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(first[0].VolumeTotalOriginal, 2);
+    EXPECT_EQ(second[0].VolumeTotalOriginal, 1);
 }
 
 } // namespace

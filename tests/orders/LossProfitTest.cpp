@@ -2,13 +2,18 @@
 #include "config/IniFile.h"
 #include "orders/LossProfitList.h"
 #include "orders/LossProfitRows.h"
+#include "orders/ui/TfrmGroupLossProfit.h"
 #include "orders/ui/TfrmLossProfit.h"
 
 #include <QApplication>
+#include <QDoubleSpinBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -218,6 +223,41 @@ TEST(LossProfitDialog, ShowsTheStoredRowsAndHoldsTypedValuesInsideTheirBounds)
     QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btnDeleteAll")),
                       Qt::LeftButton);
     EXPECT_EQ(volumes(dialog.rows()), (QList<int>{5}));
+}
+
+TEST(LossProfitDialog, GroupDialogListsTheHoldersAndGivesOneLevelInsideTheLimits)
+{
+    TfrmGroupLossProfit::Inputs in;
+    in.group = QStringLiteral("G1");
+    in.position = {QStringLiteral("t1001"), QStringLiteral("cu2502"), QStringLiteral("买   "),
+                   QStringLiteral("投机")};
+    in.holdings = {{QStringLiteral("t1001"), 3}, {QStringLiteral("t1002"), 1}};
+    in.lastPrice = 75010;
+    in.priceTick = 10;
+    in.lowerLimit = 70000;
+    in.upperLimit = 80000;
+    TfrmGroupLossProfit dialog(in);
+    EXPECT_EQ(dialog.captionLine(), QStringLiteral("组:G1,合约:cu2502,买   ,投机"));
+    ASSERT_EQ(dialog.grid()->rowCount(), 2);
+    EXPECT_EQ(dialog.grid()->item(1, 0)->text(), QStringLiteral("t1002"));
+    EXPECT_EQ(dialog.grid()->item(1, 1)->text(), QStringLiteral("1"));
+    EXPECT_EQ(dialog.levels(), LossProfitRow{});
+
+    // a click into the empty 止损 takes the last price; typed values stay inside the limits
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::mouseClick(dialog.lossEdit()->findChild<QLineEdit *>(), Qt::LeftButton);
+    EXPECT_EQ(dialog.levels().lossPrice, 75010);
+    dialog.profitEdit()->setValue(90000);
+    dialog.trailEdit()->setValue(5);
+    EXPECT_EQ(dialog.levels().profitPrice, 80000);
+    EXPECT_EQ(dialog.levels().trailPoints, 5);
+    dialog.lossEdit()->setValue(100);
+    EXPECT_EQ(dialog.levels().lossPrice, 70000);
+
+    in.holdings.clear(); // nobody in the group holds it: nothing to confirm
+    TfrmGroupLossProfit none(in);
+    EXPECT_FALSE(none.findChild<QPushButton *>(QStringLiteral("btnOK"))->isEnabled());
 }
 
 } // namespace
