@@ -49,8 +49,6 @@ protected:
     HomeFolder m_home;
 };
 
-} // namespace
-
 TEST_F(SettingsTest, FreshInstallationHasDefaultsAndFirstShutdownCreatesFiles)
 {
     Settings settings;
@@ -406,3 +404,5 @@ TEST_F(SettingsTest, ColumnLayoutFrame)
               (QList<ColumnLayoutFile::Column>{{"A", 1, 50, true, 0}, {"B", 2, 60, false, 1}}));
     EXPECT_EQ(file.load("quote").size(), 1);
 }
+
+} // namespace

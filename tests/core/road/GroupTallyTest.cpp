@@ -46,6 +46,10 @@ protected:
     {
         const QString account = QString::fromUtf8(step.account);
         const QString key = QString::fromUtf8(step.key);
+        if (!action && (step.what == Step::Expect || step.what == Step::Fail)) {
+            ADD_FAILURE() << "a request step among the answers";
+            return;
+        }
         switch (step.what) {
         case Step::Expect:
             action->expect(account, key);
