@@ -42,29 +42,23 @@ struct Case
 class GroupTallyTest : public ::testing::Test
 {
 protected:
-    void apply(const Step &step, GroupTally::Action *action, GroupTally::Kind kind)
+    // A request step goes to the action that is open; an answer step to the tally.
+    void apply(const Step &step, GroupTally::Action *open, GroupTally::Kind kind)
     {
         const QString account = QString::fromUtf8(step.account);
         const QString key = QString::fromUtf8(step.key);
-        if (!action && (step.what == Step::Expect || step.what == Step::Fail)) {
-            ADD_FAILURE() << "a request step among the answers";
-            return;
-        }
-        switch (step.what) {
-        case Step::Expect:
-            action->expect(account, key);
-            break;
-        case Step::Fail:
-            action->fail(account);
-            break;
-        case Step::Answer:
-            tally.answer(kind, key, step.ok);
+        if (step.what == Step::Answer || step.what == Step::AnswerAccount) {
+            if (step.what == Step::Answer)
+                tally.answer(kind, key, step.ok);
+            else
+                tally.answerAccount(kind, account, step.ok);
             tally.flush();
-            break;
-        case Step::AnswerAccount:
-            tally.answerAccount(kind, account, step.ok);
-            tally.flush();
-            break;
+        } else if (open == nullptr) {
+            ADD_FAILURE() << "a request step after the action was sealed";
+        } else if (step.what == Step::Expect) {
+            open->expect(account, key);
+        } else {
+            open->fail(account);
         }
     }
 
