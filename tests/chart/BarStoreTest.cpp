@@ -138,6 +138,14 @@ TEST(BarStoreTest, AKillDuringAWriteLeavesTheLastWholeWrite)
         const long first = 1000L * (kill + 1);
         loop.start(QStringLiteral(VELMORA_STORE_LOOP_EXE), {path, QString::number(first)});
         ASSERT_TRUE(loop.waitForReadyRead(30000)) << "the store loop did not start";
+        // every other run is killed only after one whole write of its own, so the store is seen
+        // to move on however slow the machine is; the others at any moment
+        if (kill % 2 == 1) {
+            QByteArray out;
+            while (!out.contains("written") && loop.waitForReadyRead(60000))
+                out += loop.readAll();
+            ASSERT_TRUE(out.contains("written")) << "the store loop wrote nothing";
+        }
         QThread::usleep(QRandomGenerator::global()->bounded(2000, 120000));
         loop.kill(); // SIGKILL
         ASSERT_TRUE(loop.waitForFinished(30000));

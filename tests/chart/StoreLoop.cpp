@@ -1,7 +1,7 @@
 // Writes bars into a bar store over and over until it is killed:
 // `chart_store_loop DATABASE FIRST_GENERATION`. Each round stores every bar of 40 instruments'
 // 90 minutes with all its figures equal to the round's generation, in one write. Prints
-// "ready" once the store is open.
+// "ready" once the store is open and "written" after its first whole write.
 #include "chart/BarStore.h"
 
 #include <cstdio>
@@ -29,5 +29,9 @@ int main(int argc, char **argv)
         }
         if (!store.flush())
             return 1;
+        if (generation == std::atol(argv[2])) {
+            std::printf("written\n");
+            std::fflush(stdout);
+        }
     }
 }
