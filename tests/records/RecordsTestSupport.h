@@ -109,4 +109,3 @@ inline QString shown(const RecordTableModel &model, int row, const char16_t *col
 }
 
 } // namespace velmora::test
-
