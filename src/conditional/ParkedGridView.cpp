@@ -1,5 +1,7 @@
 #include "conditional/ParkedGridView.h"
 
+#include <optional>
+
 #include "conditional/TEleParkedCondition.h"
 #include "gateway/EnvelopeReader.h"
 #include "market/DataDictionary.h"
@@ -308,23 +310,32 @@ void ParkedGridView::OnParkedOrder(const MessageEnvelope *envelope, const QStrin
     }
 }
 
-void ParkedGridView::DeleteSelected(int record)
+std::optional<QString> ParkedGridView::openRowStatus(int record, const QString &noRowText) const
 {
     if (record < 0 || record >= m_grid.rowCount()) {
-        status(QStringLiteral("请选择所要删除的预埋条件单！"), true);
-        return;
+        status(noRowText, true);
+        return std::nullopt;
     }
     const QString rowStatus =
         GetCell(&m_grid, record, u"colParkedOrderStatus").toString().trimmed();
     if (rowStatus == TEleParkedCondition::deletedStatus()) {
         status(QStringLiteral("该预埋条件单已删除！"), true);
-        return;
+        return std::nullopt;
     }
     if (rowStatus == TEleParkedCondition::firedStatus()) {
         status(QStringLiteral("该预埋条件单已触发！"), true);
-        return;
+        return std::nullopt;
     }
-    if (rowStatus != TEleParkedCondition::armedStatus())
+    return rowStatus;
+}
+
+void ParkedGridView::DeleteSelected(int record)
+{
+    const std::optional<QString> rowStatus =
+        openRowStatus(record, QStringLiteral("请选择所要删除的预埋条件单！"));
+    if (!rowStatus)
+        return;
+    if (*rowStatus != TEleParkedCondition::armedStatus())
         return; // expired: history only
     const QString type = GetCell(&m_grid, record, u"colParkedOrderTradeType").toString();
     const QString account = GetCell(&m_grid, record, u"colParkedOrderAccountID").toString();
@@ -371,27 +382,17 @@ void ParkedGridView::DeleteAll()
 
 void ParkedGridView::SendNow(int record)
 {
-    if (record < 0 || record >= m_grid.rowCount()) {
-        status(QStringLiteral("请选择所要发送的预埋条件单！"), true);
+    const std::optional<QString> rowStatus =
+        openRowStatus(record, QStringLiteral("请选择所要发送的预埋条件单！"));
+    if (!rowStatus)
         return;
-    }
-    const QString rowStatus =
-        GetCell(&m_grid, record, u"colParkedOrderStatus").toString().trimmed();
-    if (rowStatus == TEleParkedCondition::deletedStatus()) {
-        status(QStringLiteral("该预埋条件单已删除！"), true);
-        return;
-    }
-    if (rowStatus == TEleParkedCondition::firedStatus()) {
-        status(QStringLiteral("该预埋条件单已触发！"), true);
-        return;
-    }
     const QString type = GetCell(&m_grid, record, u"colParkedOrderTradeType").toString();
     if (type == TEleParkedCondition::serverParkedType() ||
         type == TEleParkedCondition::serverConditionType()) {
         status(QStringLiteral("服务器的预埋条件单不能立即发送！"), true);
         return;
     }
-    if (rowStatus != TEleParkedCondition::armedStatus())
+    if (*rowStatus != TEleParkedCondition::armedStatus())
         return;
     const QString number =
         GetCell(&m_grid, record, u"colParkedOrderAutoNumber").toString().trimmed();

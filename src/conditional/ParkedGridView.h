@@ -5,7 +5,9 @@
 
 #include <QObject>
 #include <QString>
+
 #include <QVariant>
+#include <optional>
 
 #include <mutex>
 #include <utility>
@@ -64,6 +66,9 @@ private:
     void writeRow(const ParkedEntry &entry);
     void writeStatus(const ParkedEntry &entry);
     void status(const QString &text, bool error) const;
+    // The status of a chosen row that is neither deleted nor fired; otherwise the event line
+    // says why (noRowText: no row chosen) and there is none.
+    std::optional<QString> openRowStatus(int record, const QString &noRowText) const;
 
     TEleParkedCondition &m_store;
     RecordTableModel &m_grid;

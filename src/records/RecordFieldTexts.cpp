@@ -1,6 +1,7 @@
 #include "records/RecordFieldTexts.h"
 
 #include "gateway/GbkText.h"
+#include "records/RecordContext.h"
 
 namespace velmora {
 
@@ -166,6 +167,18 @@ CodeTexts::CodeTexts(QString (*text)(char code))
     TextPool &pool = TextPool::instance();
     for (int c = 0; c < 256; ++c)
         m_ids[size_t(c)] = pool.intern(text(char(c)));
+}
+
+GridCell PriceCells::cell(TextId instrument, double price, const RecordContext &context)
+{
+    auto known = m_decimals.constFind(instrument);
+    if (known == m_decimals.constEnd()) {
+        const int decimals = context.instrumentDecimals(TextPool::instance().text(instrument));
+        if (decimals < 0)
+            return GridCell::text(TextPool::Empty); // not known (yet): no price text
+        known = m_decimals.insert(instrument, decimals);
+    }
+    return GridCell::price(price, *known);
 }
 
 } // namespace velmora

@@ -18,6 +18,19 @@
 
 namespace velmora {
 
+class RecordContext;
+
+// Price cells with their instrument's decimals, looked up once per instrument; an instrument
+// not known yet gets an empty cell and is looked up again next time. One per store thread.
+class PriceCells
+{
+public:
+    GridCell cell(TextId instrument, double price, const RecordContext &context);
+
+private:
+    QHash<TextId, int> m_decimals;
+};
+
 // The texts of record fields as TextPool numbers, remembered by the field's bytes: a field
 // seen before costs a hash of its bytes, with no decoding, no lock and no allocation. A record
 // store keeps one for the thread it reads records on (not locked).

@@ -56,7 +56,7 @@ private:
     RecordTableModel *m_totalsModel = nullptr;
     // Worker only: field texts, price decimals and exchange names already looked up.
     RecordFieldTexts m_fields;
-    QHash<TextId, int> m_priceDecimals;
+    PriceCells m_prices;
     QHash<TextId, TextId> m_exchangeTexts;
     QString m_statusText;
     bool m_noticesPending = false;

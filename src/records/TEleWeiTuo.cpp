@@ -260,14 +260,7 @@ TextId TEleWeiTuo::orderKey(const QString &account, const CThostFtdcOrderField &
 
 GridCell TEleWeiTuo::priceCell(TextId instrument, double price)
 {
-    auto known = m_priceDecimals.constFind(instrument);
-    if (known == m_priceDecimals.constEnd()) {
-        const int decimals = m_context.instrumentDecimals(TextPool::instance().text(instrument));
-        if (decimals < 0)
-            return GridCell::text(TextPool::Empty); // not known (yet): no price text
-        known = m_priceDecimals.insert(instrument, decimals);
-    }
-    return GridCell::price(price, *known);
+    return m_prices.cell(instrument, price, m_context);
 }
 
 void TEleWeiTuo::handleOrder(const CThostFtdcOrderField &order, const QString &account,

@@ -74,7 +74,7 @@ private:
     RecordTableModel *m_pendingModel = nullptr;
     // Worker only: field texts, price decimals and exchange names already looked up.
     RecordFieldTexts m_fields;
-    QHash<TextId, int> m_priceDecimals;
+    PriceCells m_prices;
     QHash<TextId, TextId> m_exchangeTexts;
     QSet<TextId> m_cancelSeen;  // order keys whose cancel was reported
     QSet<TextId> m_statusSeen;  // order keys that had a status other than "unknown"
